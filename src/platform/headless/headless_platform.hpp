@@ -1,0 +1,104 @@
+// A platform that runs without a display: it records every request as a JSON event, answers
+// prompts when told to, and keeps a fake clock that the driver moves on frame by frame.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace dravelle {
+
+/// All platform facilities, headless. One instance serves every run of a driver session.
+class HeadlessPlatform final : public Sound,
+                               public Links,
+                               public Display,
+                               public System,
+                               public Clock,
+                               public Random,
+                               public Dialogs,
+                               public Notifications,
+                               public Log,
+                               public Social,
+                               public Ads {
+ public:
+  using Event = nlohmann::ordered_json;
+
+  HeadlessPlatform(SystemKind system, std::uint32_t seed);
+
+  /// The facilities as the runtime takes them.
+  [[nodiscard]] Platform platform();
+
+  // Driver controls.
+  /// Sets the local date-time.
+  void set_clock(DateTime now) { now_ = now; }
+  /// Moves the clock on by one frame, 1/30 s.
+  void advance_frame();
+  /// Confirms the open prompt with `number`; the answer arrives in the next frame. False when no
+  /// prompt is open.
+  bool answer_prompt(int number);
+  /// Cancels the open prompt. False when no prompt is open.
+  bool cancel_prompt();
+  /// The id of the prompt waiting for an answer, if any.
+  [[nodiscard]] std::optional<int> open_prompt() const { return open_prompt_; }
+  /// What the social client reports from now on.
+  void set_social_status(std::string status) { social_status_ = std::move(status); }
+  /// What the advertising client reports from now on.
+  void set_ads_status(std::string status) { ads_status_ = std::move(status); }
+  /// Everything recorded since the last call, in order.
+  [[nodiscard]] std::vector<Event> take_events();
+
+  // Sound
+  void play(std::string_view name) override;
+  // Links
+  void open(LinkRole role) override;
+  // Display
+  void keep_awake() override;
+  // System
+  [[nodiscard]] SystemKind kind() const override { return system_; }
+  // Clock
+  [[nodiscard]] DateTime now() const override { return now_; }
+  // Random
+  int choose(int count) override;
+  // Dialogs
+  int prompt_number(std::string_view text, int default_number) override;
+  void message_box(std::string_view text) override;
+  std::vector<DialogAnswer> take_answers() override;
+  // Notifications
+  void schedule(DateTime at, std::string_view title, std::string_view message,
+                std::string_view data) override;
+  // Log
+  void line(std::string_view text) override;
+  // Social
+  void init() override;
+  [[nodiscard]] std::string status() override { return social_status_; }
+  void login(const std::vector<std::string>& permissions) override;
+  void graph_request(std::string_view path, std::string_view method,
+                     const GraphFields& fields) override;
+  // Ads
+  void init(std::string_view banner_unit, std::string_view interstitial_unit) override;
+  void add_banner() override;
+  void load_interstitial() override;
+  [[nodiscard]] std::string interstitial_status() override { return ads_status_; }
+  void show_interstitial() override;
+
+ private:
+  void record(Event event) { events_.push_back(std::move(event)); }
+
+  SystemKind system_;
+  std::mt19937 random_;
+  DateTime now_;
+  int next_dialog_id_ = 1;
+  std::optional<int> open_prompt_;
+  std::vector<DialogAnswer> answers_;
+  std::string social_status_ = "IDLE";
+  std::string ads_status_ = "Loading";
+  std::vector<Event> events_;
+};
+
+}  // namespace dravelle

@@ -1,0 +1,39 @@
+#include "platform/platform.hpp"
+
+#include "build_settings.hpp"
+
+namespace dravelle {
+
+std::string_view link_role_name(LinkRole role) {
+  switch (role) {
+    case LinkRole::CompanionApp:
+      return "companion_app";
+    case LinkRole::ExerciseVideos:
+      return "exercise_videos";
+    case LinkRole::MakerIos:
+      return "maker_ios";
+    case LinkRole::MakerOther:
+      return "maker_other";
+    case LinkRole::FullEdition:
+      return "full_edition";
+  }
+  return "full_edition";
+}
+
+std::string_view link_address(LinkRole role) {
+  switch (role) {
+    case LinkRole::CompanionApp:
+      return build::kLinkCompanionApp;
+    case LinkRole::ExerciseVideos:
+      return build::kLinkExerciseVideos;
+    case LinkRole::MakerIos:
+      return build::kLinkMakerIos;
+    case LinkRole::MakerOther:
+      return build::kLinkMakerOther;
+    case LinkRole::FullEdition:
+      return build::kLinkFullEdition;
+  }
+  return build::kLinkFullEdition;
+}
+
+}  // namespace dravelle

@@ -1,0 +1,158 @@
+// The engine facilities that screens and services call. Each is a small interface so that the
+// desktop back end (platform/sdl) and the headless one (platform/headless) can stand behind it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/date_time.hpp"
+
+namespace dravelle {
+
+/// Plays a named sound once.
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  /// Plays `name` (the app's one sound is "snd_click") once, without waiting for it.
+  virtual void play(std::string_view name) = 0;
+};
+
+/// The links the app opens, by role; their addresses are build settings.
+enum class LinkRole { CompanionApp, ExerciseVideos, MakerIos, MakerOther, FullEdition };
+
+/// The role's name as the headless driver prints it ("companion_app").
+[[nodiscard]] std::string_view link_role_name(LinkRole role);
+/// The role's address, from the build settings.
+[[nodiscard]] std::string_view link_address(LinkRole role);
+
+/// Opens store pages and web pages outside the app.
+class Links {
+ public:
+  virtual ~Links() = default;
+  /// Opens the link of `role`; the outcome is not reported.
+  virtual void open(LinkRole role) = 0;
+};
+
+/// Keeps the screen from dimming and locking.
+class Display {
+ public:
+  virtual ~Display() = default;
+  /// Asks the system to keep the screen awake while the app runs.
+  virtual void keep_awake() = 0;
+};
+
+/// Which system the app runs on, as far as the app cares.
+enum class SystemKind { Ios, Other };
+
+/// The system's identity.
+class System {
+ public:
+  virtual ~System() = default;
+  [[nodiscard]] virtual SystemKind kind() const = 0;
+};
+
+/// The local clock.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// The current local date-time.
+  [[nodiscard]] virtual DateTime now() const = 0;
+};
+
+/// Uniform random choices.
+class Random {
+ public:
+  virtual ~Random() = default;
+  /// An index in [0, count), each equally likely; `count` is at least 1.
+  virtual int choose(int count) = 0;
+};
+
+/// The answer to a number prompt, delivered in a later frame.
+struct DialogAnswer {
+  int id = 0;
+  bool confirmed = false;  ///< false when the user cancelled
+  int number = 0;
+};
+
+/// Asynchronous dialogs.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  /// Opens a prompt for a whole number; returns its id, which the answer carries.
+  virtual int prompt_number(std::string_view text, int default_number) = 0;
+  /// Shows a message that does not block and whose dismissal is not awaited.
+  virtual void message_box(std::string_view text) = 0;
+  /// The answers that arrived since the last call, oldest first; the runtime calls it once a
+  /// frame.
+  virtual std::vector<DialogAnswer> take_answers() = 0;
+};
+
+/// Local notifications, handed to the system's scheduler.
+class Notifications {
+ public:
+  virtual ~Notifications() = default;
+  /// Schedules one notification at `at`.
+  virtual void schedule(DateTime at, std::string_view title, std::string_view message,
+                        std::string_view data) = 0;
+};
+
+/// The debug log.
+class Log {
+ public:
+  virtual ~Log() = default;
+  /// Writes one line.
+  virtual void line(std::string_view text) = 0;
+};
+
+/// Text fields of a Graph request, in the order they are sent.
+using GraphFields = std::vector<std::pair<std::string, std::string>>;
+
+/// The social network's client.
+class Social {
+ public:
+  virtual ~Social() = default;
+  /// Sets the client up; safe to call again.
+  virtual void init() = 0;
+  /// "IDLE", "AUTHORISED", "DENIED", "FAILED", or a status of the client's own while it waits.
+  [[nodiscard]] virtual std::string status() = 0;
+  /// Starts a login asking for `permissions`; its outcome shows in later statuses.
+  virtual void login(const std::vector<std::string>& permissions) = 0;
+  /// Sends a Graph request without waiting for its answer.
+  virtual void graph_request(std::string_view path, std::string_view method,
+                             const GraphFields& fields) = 0;
+};
+
+/// The advertising client.
+class Ads {
+ public:
+  virtual ~Ads() = default;
+  /// Sets the client up with the banner's and the interstitial's ad-unit ids.
+  virtual void init(std::string_view banner_unit, std::string_view interstitial_unit) = 0;
+  /// Shows the banner in the strip below the screen content.
+  virtual void add_banner() = 0;
+  /// Starts loading an interstitial.
+  virtual void load_interstitial() = 0;
+  /// The interstitial's status; "Ready" once it can be shown.
+  [[nodiscard]] virtual std::string interstitial_status() = 0;
+  /// Shows the loaded interstitial over the app.
+  virtual void show_interstitial() = 0;
+};
+
+/// Every facility in one place, handed to the runtime and the controllers.
+struct Platform {
+  Sound& sound;
+  Links& links;
+  Display& display;
+  System& system;
+  Clock& clock;
+  Random& random;
+  Dialogs& dialogs;
+  Notifications& notifications;
+  Log& log;
+  Social& social;
+  Ads& ads;
+};
+
+}  // namespace dravelle

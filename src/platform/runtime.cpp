@@ -1,0 +1,174 @@
+#include "platform/runtime.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace dravelle {
+
+std::string_view room_name(Room room) {
+  switch (room) {
+    case Room::rm_start:
+      return "rm_start";
+    case Room::rm_training:
+      return "rm_training";
+    case Room::rm_record:
+      return "rm_record";
+    case Room::rm_setting:
+      return "rm_setting";
+  }
+  return "rm_start";
+}
+
+void Controller::arm_timer(int index, int frames) {
+  if (index < 0 || index > 1) return;
+  timers_[static_cast<std::size_t>(index)] = std::max(frames, 0);
+}
+
+void Controller::end() {
+  runtime_.end_controller(*this);
+}
+
+Runtime::Runtime(Platform& platform, RoomFactory rooms, LaunchHook on_launch)
+    : platform_(platform), rooms_(std::move(rooms)), on_launch_(std::move(on_launch)) {}
+
+Runtime::~Runtime() {
+  for (auto& controller : controllers_) {
+    if (controller->live_) {
+      controller->live_ = false;
+      controller->on_end();
+    }
+  }
+}
+
+void Runtime::launch() {
+  ++depth_;
+  enter(Room::rm_start);
+  if (on_launch_) on_launch_(*this);
+  --depth_;
+  settle();
+}
+
+void Runtime::adopt(std::unique_ptr<Controller> controller) {
+  Controller& ref = *controller;
+  controllers_.push_back(std::move(controller));
+  // Creation runs at once, inside whatever handler asked for it.
+  ++depth_;
+  ref.on_create();
+  --depth_;
+  if (depth_ == 0) settle();
+}
+
+void Runtime::end_controller(Controller& controller) {
+  if (!controller.live_) return;
+  controller.live_ = false;
+  controller.timers_ = {0, 0};
+  controller.on_end();
+}
+
+void Runtime::change_room(Room room) {
+  has_pending_room_ = true;
+  pending_room_ = room;
+}
+
+void Runtime::restart() {
+  pending_restart_ = true;
+}
+
+void Runtime::enter(Room room) {
+  room_ = room;
+  if (rooms_) {
+    if (auto controller = rooms_(*this, room)) adopt(std::move(controller));
+  }
+}
+
+std::vector<Controller*> Runtime::snapshot() const {
+  std::vector<Controller*> live;
+  live.reserve(controllers_.size());
+  for (const auto& controller : controllers_) {
+    if (controller->live_) live.push_back(controller.get());
+  }
+  return live;
+}
+
+std::vector<const Controller*> Runtime::live_controllers() const {
+  std::vector<const Controller*> live;
+  for (const auto& controller : controllers_) {
+    if (controller->live_) live.push_back(controller.get());
+  }
+  return live;
+}
+
+template <class F>
+void Runtime::dispatch(Controller& controller, F&& handler) {
+  if (!controller.live_) return;
+  ++depth_;
+  handler(controller);
+  --depth_;
+  if (depth_ == 0) settle();
+}
+
+void Runtime::settle() {
+  // A restart outranks a room change asked for in the same handler.
+  while (pending_restart_ || has_pending_room_) {
+    if (pending_restart_) {
+      pending_restart_ = false;
+      has_pending_room_ = false;
+      ++depth_;
+      for (Controller* controller : snapshot()) end_controller(*controller);
+      enter(Room::rm_start);
+      if (on_launch_) on_launch_(*this);
+      --depth_;
+      continue;
+    }
+    has_pending_room_ = false;
+    ++depth_;
+    for (Controller* controller : snapshot()) {
+      if (controller->role() == Role::Screen) end_controller(*controller);
+    }
+    enter(pending_room_);
+    --depth_;
+  }
+}
+
+void Runtime::purge() {
+  std::erase_if(controllers_, [](const auto& controller) { return !controller->live_; });
+}
+
+void Runtime::step() {
+  ++frame_;
+
+  for (Controller* controller : snapshot()) {
+    for (int index = 0; index < 2; ++index) {
+      int& left = controller->timers_[static_cast<std::size_t>(index)];
+      if (!controller->live_ || left <= 0) continue;
+      if (--left == 0) dispatch(*controller, [index](Controller& c) { c.on_timer(index); });
+    }
+  }
+
+  std::vector<Tap> taps;
+  taps.swap(pending_taps_);
+  for (const Tap tap : taps) {
+    for (Controller* controller : snapshot()) {
+      dispatch(*controller, [tap](Controller& c) { c.on_tap(tap); });
+    }
+  }
+
+  for (const DialogAnswer& answer : platform_.dialogs.take_answers()) {
+    for (Controller* controller : snapshot()) {
+      dispatch(*controller, [&answer](Controller& c) { c.on_dialog(answer); });
+    }
+  }
+
+  for (Controller* controller : snapshot()) {
+    dispatch(*controller, [](Controller& c) { c.on_update(); });
+  }
+
+  draw_.clear();
+  for (Controller* controller : snapshot()) {
+    dispatch(*controller, [this](Controller& c) { c.on_draw(draw_); });
+  }
+
+  purge();
+}
+
+}  // namespace dravelle

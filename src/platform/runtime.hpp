@@ -1,0 +1,155 @@
+// The frame loop: controllers, their timers and events, rooms, hand-over and restart.
+//
+// One frame, in this order:
+//   1. timers count down; a timer that reaches zero fires;
+//   2. queued taps are delivered, each to every controller live when its delivery began;
+//   3. dialog answers are delivered the same way;
+//   4. per-frame updates;
+//   5. draws, into a fresh draw list.
+// A room change or restart asked for inside a handler takes effect once that handler is done.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/draw_list.hpp"
+#include "platform/platform.hpp"
+
+namespace dravelle {
+
+/// The app's four rooms.
+enum class Room { rm_start, rm_training, rm_record, rm_setting };
+
+/// The room's name as the headless driver prints it ("rm_start").
+[[nodiscard]] std::string_view room_name(Room room);
+
+/// A tap's position in layout units.
+struct Tap {
+  double x = 0;
+  double y = 0;
+};
+
+/// Screens belong to a room and end when it is left; background controllers live on.
+enum class Role { Screen, Background };
+
+class Runtime;
+
+/// The unit of every screen and of the two background controllers. Every event handler runs to
+/// its end; a controller that ends itself gets no later event.
+class Controller {
+ public:
+  virtual ~Controller() = default;
+  Controller(const Controller&) = delete;
+  Controller& operator=(const Controller&) = delete;
+
+  /// The controller's name ("start_control"), as the headless driver prints it.
+  [[nodiscard]] virtual std::string_view name() const = 0;
+  /// Whether a room change ends this controller.
+  [[nodiscard]] virtual Role role() const { return Role::Screen; }
+
+  /// Runs once, at once, when the controller is created.
+  virtual void on_create() {}
+  /// Runs when timer `index` (0 or 1) runs out.
+  virtual void on_timer(int index) { (void)index; }
+  /// Runs for every tap anywhere on the screen.
+  virtual void on_tap(Tap tap) { (void)tap; }
+  /// Runs for every dialog answer; each controller checks the id against its own prompt.
+  virtual void on_dialog(const DialogAnswer& answer) { (void)answer; }
+  /// Runs every frame, before any controller draws.
+  virtual void on_update() {}
+  /// Draws the controller's whole screen, every frame.
+  virtual void on_draw(DrawList& draw) { (void)draw; }
+  /// Runs once when the controller ends, by whatever path.
+  virtual void on_end() {}
+
+  /// False once the controller has ended.
+  [[nodiscard]] bool is_live() const { return live_; }
+
+ protected:
+  explicit Controller(Runtime& runtime) : runtime_(runtime) {}
+
+  /// Arms timer `index` to run out after `frames` frames; arming again replaces the count.
+  void arm_timer(int index, int frames);
+  /// Ends this controller; the running handler still goes on to its end.
+  void end();
+  [[nodiscard]] Runtime& runtime() const { return runtime_; }
+
+ private:
+  friend class Runtime;
+  Runtime& runtime_;
+  std::array<int, 2> timers_{0, 0};  // frames to go; 0 is disarmed
+  bool live_ = true;
+};
+
+/// Owns the live controllers and steps them frame by frame.
+class Runtime {
+ public:
+  /// Makes the controller that must come to life when a room is entered.
+  using RoomFactory = std::function<std::unique_ptr<Controller>(Runtime&, Room)>;
+  /// Creates the background controllers of a run; called at launch and after each restart.
+  using LaunchHook = std::function<void(Runtime&)>;
+
+  Runtime(Platform& platform, RoomFactory rooms, LaunchHook on_launch);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// Enters the first room and runs the launch hook; call once, before the first frame.
+  void launch();
+  /// Runs one frame.
+  void step();
+  /// Queues a tap for the next frame.
+  void queue_tap(Tap tap) { pending_taps_.push_back(tap); }
+
+  /// Adds a controller and runs its creation at once; returns it for the caller's use.
+  template <class T>
+  T& create(std::unique_ptr<T> controller) {
+    T& ref = *controller;
+    adopt(std::move(controller));
+    return ref;
+  }
+  /// Changes room once the running handler has finished.
+  void change_room(Room room);
+  /// Ends every controller and starts again at rm_start once the running handler has finished.
+  void restart();
+
+  [[nodiscard]] Platform& platform() const { return platform_; }
+  [[nodiscard]] Room room() const { return room_; }
+  /// Frames run so far.
+  [[nodiscard]] std::uint64_t frame() const { return frame_; }
+  /// The last frame's draw calls.
+  [[nodiscard]] const DrawList& last_draw() const { return draw_; }
+  /// Live controllers in creation order.
+  [[nodiscard]] std::vector<const Controller*> live_controllers() const;
+
+ private:
+  friend class Controller;
+  void adopt(std::unique_ptr<Controller> controller);
+  void end_controller(Controller& controller);
+  void enter(Room room);
+  std::vector<Controller*> snapshot() const;
+  // Runs one top-level handler, then applies what it asked for.
+  template <class F>
+  void dispatch(Controller& controller, F&& handler);
+  void settle();
+  void purge();
+
+  Platform& platform_;
+  RoomFactory rooms_;
+  LaunchHook on_launch_;
+  std::vector<std::unique_ptr<Controller>> controllers_;
+  std::vector<Tap> pending_taps_;
+  DrawList draw_;
+  Room room_ = Room::rm_start;
+  std::uint64_t frame_ = 0;
+  int depth_ = 0;
+  bool pending_restart_ = false;
+  bool has_pending_room_ = false;
+  Room pending_room_ = Room::rm_start;
+};
+
+}  // namespace dravelle

@@ -1,0 +1,26 @@
+// The start screen: the title, the animated icon and the six-button menu.
+#pragma once
+
+#include "services/app_context.hpp"
+
+namespace dravelle {
+
+/// The controller of rm_start; created at launch, on every return to the room and after a restart.
+class start_control final : public Controller {
+ public:
+  explicit start_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+
+  [[nodiscard]] std::string_view name() const override { return "start_control"; }
+  void on_create() override;
+  void on_timer(int index) override;
+  void on_update() override;
+  void on_tap(Tap tap) override;
+  void on_draw(DrawList& draw) override;
+
+ private:
+  AppContext& ctx_;
+  int con_ = 0;
+  int icon_ticks_ = 0;
+};
+
+}  // namespace dravelle

@@ -1,0 +1,115 @@
+// The save file "savedata.ini": the user's whole history. This header is the only place that
+// spells its sections, keys and defaults.
+//
+// Every access follows the open-access-close pattern: a screen opens the file, reads and writes
+// the keys of one action, and closes it inside one event handler:
+//
+//   SaveFile file = storage.open();
+//   const int total = file.total();
+//   file.set_total(total + reps);
+//   (void)file.close();
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/progress_code.hpp"
+#include "platform/date_time.hpp"
+
+namespace dravelle {
+
+class Clock;
+class FileSystem;
+class SaveFile;
+
+/// How a close or a delete went. A failure leaves the old file intact.
+enum class WriteResult { Ok, Failed };
+
+/// Every section and key of the file as stored text, for the headless driver.
+using SaveSnapshot = std::map<std::string, std::map<std::string, std::string>>;
+
+/// The save file of one data directory. Keeps the parsed file so that opening an unchanged file
+/// costs one stat.
+class SaveStorage {
+ public:
+  /// The file "savedata.ini" in `directory`; `clock` gives the default of "Nextworkout".
+  SaveStorage(std::filesystem::path directory, const Clock& clock);
+  /// As above, with the file calls going through `files` (tests inject faults there).
+  SaveStorage(std::filesystem::path directory, const Clock& clock, FileSystem& files);
+  ~SaveStorage();
+  SaveStorage(const SaveStorage&) = delete;
+  SaveStorage& operator=(const SaveStorage&) = delete;
+
+  /// Opens the file for one action; an absent or unreadable file reads as all defaults.
+  [[nodiscard]] SaveFile open();
+  /// Deletes the file; a missing file is no error.
+  WriteResult remove();
+  /// The file's contents as text, or nothing when there is no readable file.
+  [[nodiscard]] std::optional<SaveSnapshot> snapshot();
+
+  /// Path of "savedata.ini".
+  [[nodiscard]] const std::filesystem::path& path() const;
+
+  struct State;
+
+ private:
+  friend class SaveFile;
+  std::unique_ptr<State> state_;
+};
+
+/// One opening of the save file. Reads give the key's default when it is absent or holds no
+/// usable number; writes last once close() has succeeded.
+class SaveFile {
+ public:
+  SaveFile(SaveFile&& other) noexcept;
+  SaveFile& operator=(SaveFile&&) = delete;
+  /// Closes the file if close() was not called; a failure is logged nowhere, as with close().
+  ~SaveFile();
+
+  /// "save1"/"Progress", default 111. May be outside the 72 valid codes in a changed file.
+  [[nodiscard]] ProgressCode progress() const;
+  void set_progress(ProgressCode code);
+
+  /// "save1"/"Total": reps done in all finished sets, default 0.
+  [[nodiscard]] int total() const;
+  void set_total(int reps);
+
+  /// "save1"/"Day": completed training days, default 0.
+  [[nodiscard]] int day() const;
+  void set_day(int days);
+
+  /// "save1"/"Firsttime": 1 until the fitness test has been answered, default 1.
+  [[nodiscard]] int firsttime() const;
+  void set_firsttime(int value);
+
+  /// "save1"/"Nextworkout": the next training day, default the current date-time.
+  [[nodiscard]] DateTime nextworkout() const;
+  void set_nextworkout(DateTime when);
+
+  /// "Date"/index: the date text of a training day, default "None".
+  [[nodiscard]] std::string date(int index) const;
+  void set_date(int index, std::string_view text);
+
+  /// "Dailytotal"/index: the reps of a training day, default 0.
+  [[nodiscard]] int dailytotal(int index) const;
+  void set_dailytotal(int index, int reps);
+
+  /// Makes the writes lasting (crash-safe: temp file, fsync, rename, directory fsync). Without
+  /// writes it touches nothing.
+  [[nodiscard]] WriteResult close();
+
+ private:
+  friend class SaveStorage;
+  explicit SaveFile(SaveStorage::State& state);
+  SaveStorage::State* state_;
+  bool dirty_ = false;
+};
+
+/// The text of the default date: a history row with this date draws no date.
+inline constexpr std::string_view kNoDate = "None";
+
+}  // namespace dravelle

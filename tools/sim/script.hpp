@@ -1,0 +1,48 @@
+// The headless driver's script language: one command a line, '#' starts a comment.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/sim/simulator.hpp"
+
+namespace dravelle {
+
+/// A malformed line: the driver stops with this message and exit status 2.
+struct ScriptError {
+  std::string message;
+};
+
+/// Runs script lines against a simulator, printing state lines to `out`.
+class ScriptRunner {
+ public:
+  /// A command's handler; it gets the words after the command's name and throws ScriptError on a
+  /// malformed line.
+  using Handler = std::function<void(Simulator&, const std::vector<std::string>& args)>;
+
+  ScriptRunner(Simulator& simulator, std::ostream& out);
+
+  /// Adds or replaces a command; the driver's optional back ends add theirs this way.
+  void add_command(std::string name, Handler handler);
+  /// Runs every line of `script`; returns 0, or 2 after printing the first error to `err`.
+  int run(std::istream& script, std::ostream& err);
+  /// Runs one line; throws ScriptError when it is malformed.
+  void run_line(std::string_view line);
+
+ private:
+  Simulator& simulator_;
+  std::ostream& out_;
+  std::map<std::string, Handler, std::less<>> commands_;
+};
+
+/// Parses a whole decimal integer; throws ScriptError naming `what` otherwise.
+int parse_int(std::string_view text, std::string_view what);
+/// Parses a decimal number; throws ScriptError naming `what` otherwise.
+double parse_number(std::string_view text, std::string_view what);
+
+}  // namespace dravelle

@@ -1,0 +1,60 @@
+// The app on the headless platform, stepped frame by frame: what the headless driver and the
+// tests run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/headless_platform.hpp"
+#include "screens/app.hpp"
+
+namespace dravelle {
+
+/// One driver session: a headless platform that outlives relaunches, and the app's current run.
+class Simulator {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  /// A session whose save file is `data_directory`/savedata.ini. The app is launched at once.
+  Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed);
+  /// As above, with the save file's calls going through `files` (which must outlive the session).
+  Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed,
+            FileSystem& files);
+  ~Simulator();
+
+  /// Quits the app and starts it again: global state gone, save file and platform kept.
+  void relaunch();
+  /// Runs `count` frames; the clock moves on by 1/30 s after each.
+  void frames(int count);
+  /// Queues a tap for the next frame.
+  void tap(double x, double y) { app_->runtime().queue_tap(Tap{x, y}); }
+
+  [[nodiscard]] HeadlessPlatform& platform() { return platform_; }
+  [[nodiscard]] App& app() { return *app_; }
+  [[nodiscard]] const std::filesystem::path& data_directory() const { return data_directory_; }
+
+  /// The state line: frame, room, controllers, globals, save, draw, and the events since the
+  /// previous call.
+  [[nodiscard]] Json state();
+
+ private:
+  void start();
+
+  std::filesystem::path data_directory_;
+  HeadlessPlatform platform_;
+  FileSystem* files_ = nullptr;
+  std::unique_ptr<App> app_;
+};
+
+/// The draw list as the driver prints it.
+[[nodiscard]] Simulator::Json draw_list_json(const DrawList& draw);
+/// Every field of the global state by its name.
+[[nodiscard]] Simulator::Json globals_json(const GlobalState& globals);
+
+/// One line of JSON; invalid UTF-8 in texts is replaced rather than fatal.
+[[nodiscard]] std::string dump_line(const Simulator::Json& json);
+
+}  // namespace dravelle
