@@ -2,7 +2,6 @@
 #pragma once
 
 #include <limits>
-#include <span>
 
 #include "platform/runtime.hpp"
 
@@ -47,9 +46,9 @@ struct Band {
 
 /// Tests each band in order, each by itself, and fires every one that holds the tap; a later test
 /// sees what an earlier action changed.
-template <class Action, class Fire>
-void for_each_hit(std::span<const Band<Action>> bands, Tap tap, Fire&& fire) {
-  for (const Band<Action>& band : bands) {
+template <class Bands, class Fire>
+void for_each_hit(const Bands& bands, Tap tap, Fire&& fire) {
+  for (const auto& band : bands) {
     if (band.contains(tap)) fire(band.action);
   }
 }

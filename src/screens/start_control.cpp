@@ -57,7 +57,7 @@ void start_control::on_update() {
 
 void start_control::on_tap(Tap tap) {
   if (con_ == 1) {
-    for_each_hit(std::span(kBands), tap, [this](Action action) {
+    for_each_hit(kBands, tap, [this](Action action) {
       switch (action) {
         case Action::Training:
           ctx_.runtime.change_room(Room::rm_training);

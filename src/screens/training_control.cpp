@@ -67,7 +67,7 @@ void training_control::on_dialog(const DialogAnswer& answer) {
 }
 
 void training_control::on_tap(Tap tap) {
-  for_each_hit(std::span(kBands), tap, [this](Action action) {
+  for_each_hit(kBands, tap, [this](Action action) {
     GlobalState& g = ctx_.globals;
     switch (action) {
       case Action::StartToday:

@@ -1,0 +1,2 @@
+// FIXME: placeholder until the progression rule is built.
+#pragma once

@@ -1,0 +1,1 @@
+#include "screens/day_done_control.hpp"

@@ -1,0 +1,1 @@
+#include "screens/feedback_control.hpp"

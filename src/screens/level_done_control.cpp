@@ -1,0 +1,1 @@
+#include "screens/level_done_control.hpp"

@@ -1,0 +1,1 @@
+#include "screens/program_done_control.hpp"

@@ -1,0 +1,1 @@
+#include "screens/record_control.hpp"

@@ -1,0 +1,1 @@
+#include "screens/reset_control.hpp"

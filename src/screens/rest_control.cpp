@@ -1,0 +1,1 @@
+#include "screens/rest_control.hpp"

@@ -1,0 +1,1 @@
+#include "screens/set_control.hpp"

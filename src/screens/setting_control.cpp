@@ -1,0 +1,1 @@
+#include "screens/setting_control.hpp"

@@ -1,0 +1,1 @@
+#include "services/facebook_post.hpp"

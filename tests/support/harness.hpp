@@ -1,0 +1,88 @@
+// Test support: the app on the headless platform in a fresh temporary data directory, with
+// helpers to read what the platform recorded and what the save file holds.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/sim/simulator.hpp"
+
+namespace dravelle::test {
+
+using Json = nlohmann::ordered_json;
+
+/// A temporary directory removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  /// Path of the save file inside it.
+  [[nodiscard]] std::filesystem::path save_path() const { return path_ / "savedata.ini"; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// Writes `text` as the save file before launch.
+void write_file(const std::filesystem::path& path, std::string_view text);
+/// The whole file as bytes; empty when it cannot be read.
+[[nodiscard]] std::string read_file(const std::filesystem::path& path);
+
+/// The app, launched on a headless platform with its own data directory.
+class Harness {
+ public:
+  /// Launches at once. `save_file`, when given, is written as savedata.ini before launch.
+  explicit Harness(std::optional<std::string_view> save_file = std::nullopt,
+                   SystemKind system = SystemKind::Other, std::uint32_t seed = 1);
+
+  Simulator& sim() { return *sim_; }
+  App& app() { return sim_->app(); }
+  GlobalState& globals() { return sim_->app().globals(); }
+  HeadlessPlatform& platform() { return sim_->platform(); }
+  const TempDir& dir() const { return dir_; }
+
+  /// Runs `count` frames.
+  void frames(int count) { sim_->frames(count); }
+  /// Queues a tap and runs the one frame that delivers it.
+  void tap(double x, double y);
+  /// Waits out a screen's half-second input delay (15 frames), then taps.
+  void tap_after_delay(double x, double y);
+
+  /// Names of the live controllers, in creation order.
+  [[nodiscard]] std::vector<std::string> controllers();
+  /// Live controllers that are screens (neither facebook_post nor oControl).
+  [[nodiscard]] std::vector<std::string> screens();
+  /// The only live screen; fails the test when there is not exactly one.
+  [[nodiscard]] std::string screen();
+
+  /// Events recorded since the last call (or since the last state()).
+  [[nodiscard]] std::vector<Json> events();
+  /// The last frame's draw list as the driver prints it.
+  [[nodiscard]] Json draw();
+  /// Texts of the last frame's draw list, in order.
+  [[nodiscard]] std::vector<std::string> texts();
+  /// The stored text of section/key, or nothing when the file or the key is absent.
+  [[nodiscard]] std::optional<std::string> stored(std::string_view section, std::string_view key);
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<Simulator> sim_;
+};
+
+/// Events of one kind: those whose object has `key` ("sound", "url", "prompt", ...).
+[[nodiscard]] std::vector<Json> events_with(const std::vector<Json>& events, std::string_view key);
+/// Whether the draw list holds a text command with this exact text.
+[[nodiscard]] bool draws_text(const Json& draw, std::string_view text);
+/// The first draw command with this text or sprite name, or null.
+[[nodiscard]] Json find_drawn(const Json& draw, std::string_view text_or_sprite);
+
+}  // namespace dravelle::test
