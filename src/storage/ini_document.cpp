@@ -1,0 +1,186 @@
+#include "storage/ini_document.hpp"
+
+namespace dravelle::ini {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool is_quoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
+
+bool has_line_breaking_byte(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// A value that the reader would otherwise change (trimmed blanks, a quoted form) is written in
+// quotes, so that every stored text reads back as it was.
+bool needs_quotes(std::string_view value) {
+  return !value.empty() && (is_blank(value.front()) || is_blank(value.back()) || is_quoted(value));
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    }
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;   // overlong
+      if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;   // overlong
+      if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    if (p[1] < low || p[1] > high) return false;
+    for (int i = 2; i < length; ++i) {
+      if (p[i] < 0x80 || p[i] > 0xBF) return false;
+    }
+    p += length;
+  }
+  return true;
+}
+
+Document Document::parse(std::string_view text) {
+  Document document;
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  if (!text.empty() && text.back() != '\n') document.damaged_ = true;
+
+  Section* current = nullptr;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    line = trim(line);
+    if (line.empty()) continue;
+    if (line.find('\0') != std::string_view::npos || line.find('\r') != std::string_view::npos ||
+        !is_valid_utf8(line)) {
+      document.damaged_ = true;
+      if (line.front() == '[') current = nullptr;
+      continue;
+    }
+    if (line.front() == '[') {
+      const std::string_view name =
+          line.back() == ']' ? trim(line.substr(1, line.size() - 2)) : std::string_view();
+      if (name.empty()) {
+        document.damaged_ = true;
+        current = nullptr;
+      } else {
+        current = &document.section_named(name);
+      }
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    const std::string_view key =
+        equals == std::string_view::npos ? std::string_view() : trim(line.substr(0, equals));
+    if (key.empty() || current == nullptr) {
+      document.damaged_ = true;
+      continue;
+    }
+    std::string_view value = trim(line.substr(equals + 1));
+    if (is_quoted(value)) value = value.substr(1, value.size() - 2);
+    document.put(*current, key, value);
+  }
+  return document;
+}
+
+std::string Document::serialise() const {
+  std::size_t size = 0;
+  for (const Section& section : sections_) {
+    size += section.name.size() + 4;
+    for (const auto& [key, value] : section.entries) size += key.size() + value.size() + 4;
+  }
+  std::string out;
+  out.reserve(size);
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    const Section& section = sections_[i];
+    if (i > 0) out += '\n';
+    out += '[';
+    out += section.name;
+    out += "]\n";
+    for (const auto& [key, value] : section.entries) {
+      out += key;
+      out += '=';
+      if (needs_quotes(value)) {
+        out += '"';
+        out += value;
+        out += '"';
+      } else {
+        out += value;
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+const std::string* Document::find(std::string_view section, std::string_view key) const {
+  const auto s = section_index_.find(section);
+  if (s == section_index_.end()) return nullptr;
+  const Section& found = sections_[s->second];
+  const auto k = found.index.find(key);
+  return k == found.index.end() ? nullptr : &found.entries[k->second].second;
+}
+
+bool Document::set(std::string_view section, std::string_view key, std::string_view value) {
+  const auto storable_name = [](std::string_view name) {
+    return !name.empty() && name == trim(name) && !has_line_breaking_byte(name);
+  };
+  if (!storable_name(section) || section.find(']') != std::string_view::npos ||
+      !storable_name(key) || key.front() == '[' || key.find('=') != std::string_view::npos ||
+      has_line_breaking_byte(value)) {
+    return false;
+  }
+  put(section_named(section), key, value);
+  return true;
+}
+
+Document::Section& Document::section_named(std::string_view name) {
+  const auto found = section_index_.find(name);
+  if (found != section_index_.end()) return sections_[found->second];
+  section_index_.emplace(std::string(name), sections_.size());
+  Section& added = sections_.emplace_back();
+  added.name = std::string(name);
+  return added;
+}
+
+void Document::put(Section& section, std::string_view key, std::string_view value) {
+  const auto found = section.index.find(key);
+  if (found != section.index.end()) {
+    section.entries[found->second].second.assign(value);
+    return;
+  }
+  section.index.emplace(std::string(key), section.entries.size());
+  section.entries.emplace_back(std::string(key), std::string(value));
+}
+
+}  // namespace dravelle::ini

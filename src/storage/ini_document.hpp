@@ -1,0 +1,77 @@
+// A small strict INI codec: "[section]" lines, "key=value" lines and blank lines, nothing else.
+// It keeps the order of sections and keys so that a rewrite changes only what was written.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace dravelle::ini {
+
+/// Hashes std::string and std::string_view alike, so lookups by view allocate nothing.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+/// A parsed INI text.
+///
+/// Reading rules: spaces and tabs around keys and values are trimmed, one pair of double quotes
+/// around a value is removed, CR LF and LF both end a line, a leading UTF-8 byte order mark is
+/// skipped, and of duplicate keys in a section the last one wins. A line it cannot parse (no
+/// '=', an empty key, a bad "[section]", a NUL byte, a stray CR, invalid UTF-8, a key before any
+/// section) is skipped and marks the document damaged; after a bad section line, the keys up to
+/// the next good one are skipped too, since their section is unknown. A text that does not end
+/// in a line break is damaged as well: it was probably cut short.
+class Document {
+ public:
+  /// Parses `text`; never fails, see damaged().
+  [[nodiscard]] static Document parse(std::string_view text);
+
+  /// The whole document as text: every section in order, LF line breaks.
+  [[nodiscard]] std::string serialise() const;
+
+  /// The value of `key` in `section`, or nullptr; allocates nothing.
+  [[nodiscard]] const std::string* find(std::string_view section, std::string_view key) const;
+
+  /// Sets `key` in `section`, adding either at the end when new. Returns false, changing
+  /// nothing, when the names or the value cannot be stored (a line break, a NUL byte, an '=' or
+  /// a leading '[' in a key, an empty name).
+  bool set(std::string_view section, std::string_view key, std::string_view value);
+
+  /// Whether any part of the text could not be read.
+  [[nodiscard]] bool damaged() const { return damaged_; }
+
+  /// Calls `visit(section, key, value)` for every entry, in order.
+  template <typename Visit>
+  void for_each(Visit&& visit) const {
+    for (const Section& section : sections_) {
+      for (const auto& [key, value] : section.entries) visit(section.name, key, value);
+    }
+  }
+
+ private:
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index;
+  };
+
+  Section& section_named(std::string_view name);
+  void put(Section& section, std::string_view key, std::string_view value);
+
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> section_index_;
+  bool damaged_ = false;
+};
+
+/// Whether `text` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
+[[nodiscard]] bool is_valid_utf8(std::string_view text);
+
+}  // namespace dravelle::ini

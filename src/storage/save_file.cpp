@@ -1,0 +1,421 @@
+#include "storage/save_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/platform.hpp"
+#include "storage/file_system.hpp"
+#include "storage/ini_document.hpp"
+
+namespace dravelle {
+namespace {
+
+constexpr std::string_view kFileName = "savedata.ini";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kSetAsideSuffix = ".bad";
+
+constexpr std::string_view kSave = "save1";
+constexpr std::string_view kDates = "Date";
+constexpr std::string_view kDailyTotals = "Dailytotal";
+constexpr std::string_view kProgress = "Progress";
+constexpr std::string_view kTotal = "Total";
+constexpr std::string_view kDay = "Day";
+constexpr std::string_view kFirsttime = "Firsttime";
+constexpr std::string_view kNextworkout = "Nextworkout";
+
+constexpr int kDefaultTotal = 0;
+constexpr int kDefaultDay = 0;
+constexpr int kDefaultFirsttime = 1;
+constexpr int kDefaultDailytotal = 0;
+
+// Far beyond any real history, yet safe to add to and to draw.
+constexpr double kCountLimit = 1'000'000'000.0;
+
+// A save file larger than this is not ours; reading it would only cost memory.
+constexpr std::size_t kMaxFileSize = 8u << 20u;
+
+// Dates are short; anything longer was not written by the app.
+constexpr std::size_t kMaxDateSize = 64;
+
+struct IntRange {
+  double low;
+  double high;
+};
+constexpr IntRange kCounts{0.0, kCountLimit};
+constexpr IntRange kSigned{-kCountLimit, kCountLimit};
+
+/// A stored number, or nothing when the text is not exactly one finite number.
+std::optional<double> parse_number(const std::string* text) {
+  if (text == nullptr) return std::nullopt;
+  double value = 0.0;
+  const char* first = text->data();
+  const char* last = first + text->size();
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+int to_int(double value, IntRange range) {
+  const double whole = std::trunc(value);
+  return static_cast<int>(whole < range.low ? range.low : whole > range.high ? range.high : whole);
+}
+
+/// The text of a training-day index, in a buffer on the stack.
+class IndexText {
+ public:
+  explicit IndexText(int index) {
+    const auto result = std::to_chars(buffer_.data(), buffer_.data() + buffer_.size(), index);
+    size_ = static_cast<std::size_t>(result.ptr - buffer_.data());
+  }
+  [[nodiscard]] std::string_view view() const { return {buffer_.data(), size_}; }
+
+ private:
+  std::array<char, 16> buffer_{};
+  std::size_t size_ = 0;
+};
+
+template <typename Number>
+std::string number_text(Number value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+/// What identifies one version of the file on disk.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modified_ns = 0;
+
+  static FileIdentity of(const struct stat& info) {
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
+                        static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL +
+                            static_cast<long long>(info.st_mtim.tv_nsec)};
+  }
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// What the path held at the last look.
+enum class Found {
+  Nothing,   ///< no regular file: reads as defaults
+  Read,      ///< a regular file, read into the document
+  Unusable,  ///< a regular file not read (too large, or it could not be read)
+};
+
+}  // namespace
+
+struct SaveStorage::State {
+  // Without a file system of its own, the storage uses the real one.
+  State(std::filesystem::path dir, const Clock& time, FileSystem* file_system)
+      : directory(std::move(dir)),
+        path(directory / kFileName),
+        temp_path(path.string() + std::string(kTempSuffix)),
+        set_aside_path(path.string() + std::string(kSetAsideSuffix)),
+        clock(time),
+        files(file_system != nullptr ? *file_system : own_files),
+        earliest(from_civil(CivilTime{1, 1, 1, 0, 0, 0.0}).days),
+        latest(from_civil(CivilTime{9999, 12, 31, 23, 59, 59.0}).days) {}
+
+  void refresh();
+  void load(const struct stat& seen);
+  WriteResult write();
+  bool write_all(int fd, std::string_view bytes);
+  bool sync_directory();
+  void forget() { cached = false; }
+
+  std::filesystem::path directory;
+  std::filesystem::path path;
+  std::string temp_path;
+  std::string set_aside_path;
+  const Clock& clock;
+  PosixFileSystem own_files;
+  FileSystem& files;
+  double earliest;
+  double latest;
+
+  // The cache: the document as the file at `identity` holds it.
+  bool cached = false;
+  Found found = Found::Nothing;
+  FileIdentity identity;
+  ini::Document document;
+  // The file on disk holds bytes the document lost; keep them before replacing it.
+  bool set_aside_before_write = false;
+};
+
+void SaveStorage::State::refresh() {
+  struct stat seen {};
+  if (files.stat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) {
+    if (cached && found == Found::Nothing) return;
+    document = ini::Document();
+    found = Found::Nothing;
+    set_aside_before_write = false;
+    identity = FileIdentity();
+    cached = true;
+    return;
+  }
+  if (cached && found != Found::Nothing && identity == FileIdentity::of(seen)) return;
+  load(seen);
+}
+
+void SaveStorage::State::load(const struct stat& seen) {
+  document = ini::Document();
+  found = Found::Nothing;
+  set_aside_before_write = false;
+  identity = FileIdentity::of(seen);
+  cached = true;
+
+  // O_NONBLOCK: a FIFO swapped in after the stat must not hang the frame.
+  const int fd = files.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) {
+    // A regular file we cannot open is still the user's: keep it when we write.
+    found = Found::Unusable;
+    set_aside_before_write = true;
+    cached = false;
+    return;
+  }
+  struct stat info {};
+  if (files.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    (void)files.close(fd);
+    cached = false;
+    return;
+  }
+  identity = FileIdentity::of(info);
+  if (static_cast<std::size_t>(info.st_size) > kMaxFileSize) {
+    (void)files.close(fd);
+    found = Found::Unusable;
+    set_aside_before_write = true;
+    return;
+  }
+
+  // One byte more than the size tells a file that grew since the fstat.
+  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t filled = 0;
+  bool failed = false;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > kMaxFileSize) break;
+      bytes.resize(std::min(bytes.size() * 2, kMaxFileSize + 1));
+    }
+    const ssize_t got = files.read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      failed = true;
+      break;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  (void)files.close(fd);
+  if (filled > kMaxFileSize) {
+    found = Found::Unusable;
+    set_aside_before_write = true;
+    cached = false;
+    return;
+  }
+  bytes.resize(filled);
+  document = ini::Document::parse(bytes);
+  found = Found::Read;
+  set_aside_before_write = failed || document.damaged();
+  // A file that changed while we read it is read again at the next opening.
+  if (failed || filled != static_cast<std::size_t>(info.st_size)) cached = false;
+}
+
+bool SaveStorage::State::write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t done = files.write(fd, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+  return true;
+}
+
+bool SaveStorage::State::sync_directory() {
+  const int fd = files.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool synced = files.fsync(fd) == 0;
+  return files.close(fd) == 0 && synced;
+}
+
+WriteResult SaveStorage::State::write() {
+  const std::string bytes = document.serialise();
+  const auto fail = [this](bool temp_exists) {
+    if (temp_exists) (void)files.unlink(temp_path.c_str());
+    forget();
+    return WriteResult::Failed;
+  };
+
+  constexpr int kCreate = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int fd = files.open(temp_path.c_str(), kCreate, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    if (files.make_directories(directory.c_str()) != 0) return fail(false);
+    fd = files.open(temp_path.c_str(), kCreate, 0644);
+  }
+  if (fd < 0) return fail(false);
+  struct stat written {};
+  const bool ok = write_all(fd, bytes) && files.fsync(fd) == 0 && files.fstat(fd, &written) == 0;
+  if (files.close(fd) != 0 || !ok) return fail(true);
+
+  if (set_aside_before_write) {
+    // A second name for the old bytes: unlike a rename, the file never goes missing.
+    if (files.unlink(set_aside_path.c_str()) != 0 && errno != ENOENT) return fail(true);
+    if (files.link(path.c_str(), set_aside_path.c_str()) != 0 && errno != ENOENT) {
+      return fail(true);
+    }
+  }
+  if (files.rename(temp_path.c_str(), path.c_str()) != 0) return fail(true);
+  // The new file is in place but may not outlast a crash: say so, and look again next time.
+  if (!sync_directory()) return fail(false);
+
+  found = Found::Read;
+  set_aside_before_write = false;
+  identity = FileIdentity::of(written);
+  cached = true;
+  return WriteResult::Ok;
+}
+
+SaveStorage::SaveStorage(std::filesystem::path directory, const Clock& clock)
+    : state_(std::make_unique<State>(std::move(directory), clock, nullptr)) {}
+
+SaveStorage::SaveStorage(std::filesystem::path directory, const Clock& clock, FileSystem& files)
+    : state_(std::make_unique<State>(std::move(directory), clock, &files)) {}
+
+SaveStorage::~SaveStorage() = default;
+
+SaveFile SaveStorage::open() {
+  state_->refresh();
+  return SaveFile(*state_);
+}
+
+WriteResult SaveStorage::remove() {
+  state_->forget();
+  if (state_->files.unlink(state_->path.c_str()) != 0 && errno != ENOENT) {
+    return WriteResult::Failed;
+  }
+  return WriteResult::Ok;
+}
+
+std::optional<SaveSnapshot> SaveStorage::snapshot() {
+  state_->refresh();
+  if (state_->found == Found::Nothing) return std::nullopt;
+  SaveSnapshot snapshot;
+  state_->document.for_each(
+      [&snapshot](const std::string& section, const std::string& key, const std::string& value) {
+        snapshot[section][key] = value;
+      });
+  return snapshot;
+}
+
+const std::filesystem::path& SaveStorage::path() const {
+  return state_->path;
+}
+
+SaveFile::SaveFile(SaveStorage::State& state) : state_(&state) {}
+
+SaveFile::SaveFile(SaveFile&& other) noexcept
+    : state_(std::exchange(other.state_, nullptr)), dirty_(std::exchange(other.dirty_, false)) {}
+
+SaveFile::~SaveFile() {
+  if (state_ != nullptr) (void)close();
+}
+
+namespace {
+
+const std::string* find(const SaveStorage::State& state, std::string_view section,
+                        std::string_view key) {
+  return state.document.find(section, key);
+}
+
+}  // namespace
+
+ProgressCode SaveFile::progress() const {
+  const auto value = parse_number(find(*state_, kSave, kProgress));
+  return value ? ProgressCode(to_int(*value, kSigned)) : kFirstCode;
+}
+
+void SaveFile::set_progress(ProgressCode code) {
+  dirty_ |= state_->document.set(kSave, kProgress, number_text(code.value()));
+}
+
+int SaveFile::total() const {
+  const auto value = parse_number(find(*state_, kSave, kTotal));
+  return value ? to_int(*value, kCounts) : kDefaultTotal;
+}
+
+void SaveFile::set_total(int reps) {
+  dirty_ |= state_->document.set(kSave, kTotal, number_text(reps));
+}
+
+int SaveFile::day() const {
+  const auto value = parse_number(find(*state_, kSave, kDay));
+  return value ? to_int(*value, kCounts) : kDefaultDay;
+}
+
+void SaveFile::set_day(int days) {
+  dirty_ |= state_->document.set(kSave, kDay, number_text(days));
+}
+
+int SaveFile::firsttime() const {
+  const auto value = parse_number(find(*state_, kSave, kFirsttime));
+  return value ? to_int(*value, kSigned) : kDefaultFirsttime;
+}
+
+void SaveFile::set_firsttime(int value) {
+  dirty_ |= state_->document.set(kSave, kFirsttime, number_text(value));
+}
+
+DateTime SaveFile::nextworkout() const {
+  const auto value = parse_number(find(*state_, kSave, kNextworkout));
+  if (!value) return state_->clock.now();
+  return DateTime{std::clamp(*value, state_->earliest, state_->latest)};
+}
+
+void SaveFile::set_nextworkout(DateTime when) {
+  // A value that could not be read back is not stored; the app only makes finite ones.
+  if (!std::isfinite(when.days)) return;
+  dirty_ |= state_->document.set(kSave, kNextworkout, number_text(when.days));
+}
+
+std::string SaveFile::date(int index) const {
+  const std::string* text = find(*state_, kDates, IndexText(index).view());
+  if (text == nullptr || text->size() > kMaxDateSize || !ini::is_valid_utf8(*text)) {
+    return std::string(kNoDate);
+  }
+  for (const char c : *text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::string(kNoDate);
+  }
+  return *text;
+}
+
+void SaveFile::set_date(int index, std::string_view text) {
+  dirty_ |= state_->document.set(kDates, IndexText(index).view(), text);
+}
+
+int SaveFile::dailytotal(int index) const {
+  const auto value = parse_number(find(*state_, kDailyTotals, IndexText(index).view()));
+  return value ? to_int(*value, kSigned) : kDefaultDailytotal;
+}
+
+void SaveFile::set_dailytotal(int index, int reps) {
+  dirty_ |= state_->document.set(kDailyTotals, IndexText(index).view(), number_text(reps));
+}
+
+WriteResult SaveFile::close() {
+  if (state_ == nullptr || !dirty_) return WriteResult::Ok;
+  dirty_ = false;
+  return state_->write();
+}
+
+}  // namespace dravelle
