@@ -1,0 +1,105 @@
+#include "storage/ini_document.hpp"
+
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace dravelle::ini {
+namespace {
+
+TEST(IniDocument, StoredTextsReadBackUnchanged) {
+  const char* texts[] = {"",       "plain", " leading", "trailing\t", "\"quoted\"", "\"",
+                         "a\"b\"", "=",     "x=y",      "[not]",      "ünï ☃",      "  \"  "};
+  Document document;
+  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+    ASSERT_TRUE(document.set("Date", std::to_string(i), texts[i])) << texts[i];
+  }
+  const Document back = Document::parse(document.serialise());
+  EXPECT_FALSE(back.damaged());
+  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const std::string* text = back.find("Date", std::to_string(i));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, texts[i]);
+  }
+}
+
+TEST(IniDocument, RefusesWhatCannotBeStored) {
+  struct Row {
+    const char* name;
+    std::string_view section, key, value;
+  };
+  const Row rows[] = {
+      {"line break in value", "save1", "Total", "1\n[x]"},
+      {"CR in value", "save1", "Total", "1\r"},
+      {"NUL in value", "save1", "Total", std::string_view("1\0", 2)},
+      {"'=' in key", "save1", "a=b", "1"},
+      {"key opening a section", "save1", "[a]", "1"},
+      {"empty key", "save1", "", "1"},
+      {"key with blanks around", "save1", " a", "1"},
+      {"empty section", "", "a", "1"},
+      {"']' in section", "a]b", "a", "1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Document document;
+    EXPECT_FALSE(document.set(row.section, row.key, row.value));
+    EXPECT_EQ(document.serialise(), "");
+  }
+}
+
+TEST(IniDocument, NumbersRoundTripThroughText) {
+  const double values[] = {0.1, 1e-7, 5e-324, DBL_MAX, -DBL_MAX, 111.0, 0.0, -3.0};
+  for (const double value : values) {
+    SCOPED_TRACE(value);
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    Document document;
+    ASSERT_TRUE(document.set("save1", "Nextworkout", std::string_view(buffer, written.ptr)));
+    const Document back = Document::parse(document.serialise());
+    const std::string* text = back.find("save1", "Nextworkout");
+    ASSERT_NE(text, nullptr);
+    double read = 1.0;
+    const auto parsed = std::from_chars(text->data(), text->data() + text->size(), read);
+    ASSERT_EQ(parsed.ec, std::errc());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(value));
+    if (value == static_cast<double>(static_cast<long long>(value))) {
+      EXPECT_EQ(text->find('.'), std::string::npos) << *text;
+    }
+  }
+}
+
+TEST(IniDocument, KeepsOrderOfSectionsAndKeys) {
+  const Document document = Document::parse("[b]\nz=1\na=2\n[a]\nk=3\n[b]\nm=4\nz=5\n");
+  EXPECT_FALSE(document.damaged());
+  EXPECT_EQ(document.serialise(), "[b]\nz=5\na=2\nm=4\n\n[a]\nk=3\n");
+}
+
+TEST(IniDocument, Utf8Validation) {
+  struct Row {
+    const char* name;
+    std::string_view text;
+    bool valid;
+  };
+  const Row rows[] = {
+      {"ASCII", "23/12/2025", true},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x98\x83\xF0\x9F\x98\x80", true},
+      {"lone continuation", "\x80", false},
+      {"overlong slash", "\xC0\xAF", false},
+      {"overlong three bytes", "\xE0\x80\xAF", false},
+      {"surrogate", "\xED\xA0\x80", false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"cut short", "\xE2\x98", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(is_valid_utf8(row.text), row.valid);
+  }
+}
+
+}  // namespace
+}  // namespace dravelle::ini

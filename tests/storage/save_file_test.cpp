@@ -1,0 +1,482 @@
+#include "storage/save_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <clocale>
+#include <cstdint>
+#include <filesystem>
+#include <locale>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "counting_file_system.hpp"
+
+namespace dravelle::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 9999-12-31 23:59:59 and 0001-01-01 00:00, the ends of the dates the app can show.
+const double kLatest = from_civil(CivilTime{9999, 12, 31, 23, 59, 59.0}).days;
+const double kEarliest = from_civil(CivilTime{1, 1, 1, 0, 0, 0.0}).days;
+
+class SaveFileTest : public ::testing::Test {
+ protected:
+  [[nodiscard]] fs::path save_path() const { return dir.file("savedata.ini"); }
+  [[nodiscard]] std::string stored() const { return read_bytes(save_path()); }
+
+  ScratchDir dir;
+  FixedClock clock;
+};
+
+TEST_F(SaveFileTest, FreshInstallReadsDefaultsAndCreatesNothing) {
+  SaveStorage storage(dir.path() / "not" / "yet", clock);
+  SaveFile file = storage.open();
+  EXPECT_EQ(file.progress(), ProgressCode(111));
+  EXPECT_EQ(file.total(), 0);
+  EXPECT_EQ(file.day(), 0);
+  EXPECT_EQ(file.firsttime(), 1);
+  EXPECT_EQ(file.nextworkout(), clock.at);
+  clock.at = DateTime{50'000.25};
+  EXPECT_EQ(file.nextworkout(), clock.at) << "the default is the time of the read";
+  for (const int index : {0, 1, 34, -1, -2147483647 - 1}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(file.date(index), "None");
+    EXPECT_EQ(file.dailytotal(index), 0);
+  }
+  EXPECT_EQ(file.close(), WriteResult::Ok);
+  EXPECT_FALSE(fs::exists(dir.path() / "not")) << "reads alone write nothing";
+  EXPECT_EQ(storage.snapshot(), std::nullopt);
+}
+
+TEST_F(SaveFileTest, RecordedDayIsStoredAsPlainTextAndReadsBack) {
+  SaveStorage storage(dir.path() / "new", clock);
+  {
+    SaveFile file = storage.open();
+    file.set_day(1);
+    file.set_nextworkout(DateTime{46'015.0});
+    file.set_date(0, "23/12/2025");
+    file.set_dailytotal(0, 42);
+    file.set_dailytotal(-3, -3);
+    file.set_progress(ProgressCode(112));
+    ASSERT_EQ(file.close(), WriteResult::Ok);
+  }
+  EXPECT_EQ(read_bytes(dir.path() / "new" / "savedata.ini"),
+            "[save1]\nDay=1\nNextworkout=46015\nProgress=112\n\n[Date]\n0=23/12/2025\n\n"
+            "[Dailytotal]\n0=42\n-3=-3\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "new" / "savedata.ini.tmp"));
+
+  SaveStorage again(dir.path() / "new", clock);
+  SaveFile file = again.open();
+  EXPECT_EQ(file.day(), 1);
+  EXPECT_EQ(file.nextworkout(), DateTime{46'015.0});
+  EXPECT_EQ(file.date(0), "23/12/2025");
+  EXPECT_EQ(file.dailytotal(0), 42);
+  EXPECT_EQ(file.dailytotal(-3), -3);
+  EXPECT_EQ(file.date(1), "None");
+  EXPECT_EQ(file.progress(), ProgressCode(112));
+  EXPECT_EQ(file.total(), 0);
+  const SaveSnapshot expected{
+      {"save1", {{"Day", "1"}, {"Nextworkout", "46015"}, {"Progress", "112"}}},
+      {"Date", {{"0", "23/12/2025"}}},
+      {"Dailytotal", {{"0", "42"}, {"-3", "-3"}}}};
+  EXPECT_EQ(again.snapshot(), expected);
+}
+
+TEST_F(SaveFileTest, DateTimesRoundTripBitForBit) {
+  const double values[] = {0.1,     1e-7,    5e-324, DBL_MAX, -DBL_MAX,       DBL_MIN,
+                           46014.5, 1.0 / 3, -0.0,   2e-300,  45000.123456789};
+  for (const double value : values) {
+    SCOPED_TRACE(value);
+    {
+      SaveStorage storage(dir.path(), clock);
+      SaveFile file = storage.open();
+      file.set_nextworkout(DateTime{value});
+      ASSERT_EQ(file.close(), WriteResult::Ok);
+    }
+    // A new storage reads the disk, not the writer's copy.
+    SaveStorage storage(dir.path(), clock);
+    const auto text = storage.snapshot().value().at("save1").at("Nextworkout");
+    char* end = nullptr;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), &end)),
+              std::bit_cast<std::uint64_t>(value))
+        << text;
+    const double read = storage.open().nextworkout().days;
+    const double shown = value > kLatest ? kLatest : value < kEarliest ? kEarliest : value;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(shown));
+  }
+}
+
+TEST_F(SaveFileTest, WholeNumbersAreWrittenWithoutDecimalPoint) {
+  SaveStorage storage(dir.path(), clock);
+  SaveFile file = storage.open();
+  file.set_total(1'000'000);
+  file.set_firsttime(0);
+  file.set_dailytotal(7, -3);
+  file.set_nextworkout(DateTime{46'000.0});
+  ASSERT_EQ(file.close(), WriteResult::Ok);
+  EXPECT_EQ(stored(),
+            "[save1]\nTotal=1000000\nFirsttime=0\nNextworkout=46000\n\n[Dailytotal]\n7=-3\n");
+}
+
+// What a file holds and what the app reads from it. Rows with `damaged` hold bytes the codec
+// could not read: the first write must keep the original as savedata.ini.bad.
+struct DamagedRow {
+  const char* name;
+  std::string bytes;
+  int progress = 111;
+  int total = 0;
+  int day = 0;
+  int firsttime = 1;
+  double nextworkout = 46'014.5;  // the clock's time: the default
+  const char* date0 = "None";
+  int dailytotal0 = 0;
+  bool damaged = false;
+};
+
+std::string random_bytes(std::size_t count) {
+  std::mt19937 generator(12345);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+TEST_F(SaveFileTest, DamagedAndOddFilesReadSafelyAndAreKept) {
+  const std::string nul_bytes(100, '\0');
+  const std::string long_date(65, '1');
+  const DamagedRow rows[] = {
+      {.name = "empty file", .bytes = ""},
+      {.name = "truncated mid-line",
+       .bytes = "[save1]\nProgress=212\nTotal=4",
+       .progress = 212,
+       .total = 4,
+       .damaged = true},
+      {.name = "truncated section line",
+       .bytes = "[save1]\nDay=3\n[Dat",
+       .day = 3,
+       .damaged = true},
+      {.name = "all NUL bytes", .bytes = nul_bytes, .damaged = true},
+      {.name = "random bytes", .bytes = random_bytes(4096), .damaged = true},
+      {.name = "CRLF line breaks",
+       .bytes = "[save1]\r\nProgress=213\r\nDay=2\r\n[Date]\r\n0=1/2/2026\r\n",
+       .progress = 213,
+       .day = 2,
+       .date0 = "1/2/2026"},
+      {.name = "byte order mark", .bytes = "\xEF\xBB\xBF[save1]\nTotal=50\n", .total = 50},
+      {.name = "duplicate keys: the last wins",
+       .bytes = "[save1]\nTotal=1\nTotal=2\n[save1]\nDay=4\n",
+       .total = 2,
+       .day = 4},
+      {.name = "key without '='", .bytes = "[save1]\nTotal\nDay=3\n", .day = 3, .damaged = true},
+      {.name = "key before any section",
+       .bytes = "Total=5\n[save1]\nDay=1\n",
+       .day = 1,
+       .damaged = true},
+      {.name = "keys under a bad section line are not guessed",
+       .bytes = "[save1\nTotal=5\n[Dailytotal]\n0=9\n",
+       .dailytotal0 = 9,
+       .damaged = true},
+      {.name = "quoted values",
+       .bytes = "[save1]\nTotal=\"12\"\n[Date]\n0=\"1/2/2026\"\n",
+       .total = 12,
+       .date0 = "1/2/2026"},
+      {.name = "exponent form", .bytes = "[save1]\nTotal=1e2\n", .total = 100},
+      {.name = "blanks around key and value",
+       .bytes = "[ save1 ]\n\t Total =  111 \t\n",
+       .total = 111},
+      {.name = "trailing letters", .bytes = "[save1]\nTotal=111abc\nProgress=4abc\n"},
+      {.name = "decimal comma", .bytes = "[save1]\nTotal=1,5\n"},
+      {.name = "empty value", .bytes = "[save1]\nTotal=\nNextworkout=\n"},
+      {.name = "not a number", .bytes = "[save1]\nTotal=nan\nNextworkout=nan\nDay=-nan\n"},
+      {.name = "infinities", .bytes = "[save1]\nTotal=inf\nDay=-inf\nNextworkout=infinity\n"},
+      {.name = "out of double range", .bytes = "[save1]\nTotal=1e400\n"},
+      {.name = "minus zero", .bytes = "[save1]\nTotal=-0\n"},
+      {.name = "negative day", .bytes = "[save1]\nDay=-5\n"},
+      {.name = "day past int", .bytes = "[save1]\nDay=2147483648\n", .day = 1'000'000'000},
+      {.name = "huge day and reps",
+       .bytes = "[save1]\nDay=1e300\nTotal=-1e300\n[Dailytotal]\n0=-1e300\n",
+       .day = 1'000'000'000,
+       .dailytotal0 = -1'000'000'000},
+      {.name = "fractional progress", .bytes = "[save1]\nProgress=112.5\n", .progress = 112},
+      {.name = "invalid progress kept", .bytes = "[save1]\nProgress=999\n", .progress = 999},
+      {.name = "firsttime other than 0 or 1", .bytes = "[save1]\nFirsttime=7\n", .firsttime = 7},
+      {.name = "next workout past year 9999",
+       .bytes = "[save1]\nNextworkout=1e300\n",
+       .nextworkout = kLatest},
+      {.name = "next workout before year 1",
+       .bytes = "[save1]\nNextworkout=-1e300\n",
+       .nextworkout = kEarliest},
+      {.name = "date too long", .bytes = "[Date]\n0=" + long_date + "\n"},
+      {.name = "date with control byte", .bytes = "[Date]\n0=1/2\x01/2026\n"},
+      {.name = "invalid UTF-8",
+       .bytes = "[save1]\nDay=6\n[Date]\n0=\xC3\x28\n1=ok\n",
+       .day = 6,
+       .damaged = true},
+      {.name = "index with leading zero is another key", .bytes = "[Dailytotal]\n00=5\n"},
+  };
+  for (const DamagedRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir scratch;
+    const fs::path path = scratch.file("savedata.ini");
+    write_bytes(path, row.bytes);
+    const auto check = [&](SaveFile& file) {
+      EXPECT_EQ(file.progress().value(), row.progress);
+      EXPECT_EQ(file.total(), row.total);
+      EXPECT_EQ(file.day(), row.day);
+      EXPECT_EQ(file.firsttime(), row.firsttime);
+      EXPECT_EQ(file.nextworkout().days, row.nextworkout);
+      EXPECT_EQ(file.date(0), row.date0);
+      EXPECT_EQ(file.dailytotal(0), row.dailytotal0);
+    };
+    SaveStorage storage(scratch.path(), clock);
+    {
+      SaveFile file = storage.open();
+      check(file);
+      file.set_date(99, "1/1/2030");
+      ASSERT_EQ(file.close(), WriteResult::Ok);
+    }
+    EXPECT_EQ(fs::exists(scratch.file("savedata.ini.bad")), row.damaged);
+    if (row.damaged) {
+      EXPECT_EQ(read_bytes(scratch.file("savedata.ini.bad")), row.bytes);
+    }
+
+    // What was readable survives the rewrite, and the rewritten file is clean.
+    SaveStorage reread(scratch.path(), clock);
+    SaveFile file = reread.open();
+    check(file);
+    EXPECT_EQ(file.date(99), "1/1/2030");
+    file.set_date(98, "1/1/2030");
+    ASSERT_EQ(file.close(), WriteResult::Ok);
+    if (row.damaged) {
+      EXPECT_EQ(read_bytes(scratch.file("savedata.ini.bad")), row.bytes);
+    }
+  }
+}
+
+// Whatever stands at the path, an open returns at once and reads defaults or the good file.
+struct PathRow {
+  const char* name;
+  void (*make)(const fs::path& dir);
+  bool readable;     // snapshot() gives a value
+  int day;           // "Day" read
+  bool write_works;  // the next write succeeds
+};
+
+TEST_F(SaveFileTest, OnlyRegularFilesAreRead) {
+  const PathRow rows[] = {
+      {"a directory", [](const fs::path& d) { fs::create_directory(d / "savedata.ini"); }, false, 0,
+       false},
+      {"a FIFO",
+       [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "savedata.ini").c_str(), 0644), 0); }, false,
+       0, true},
+      {"a symlink to /dev/zero",
+       [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "savedata.ini"); }, false, 0,
+       true},
+      {"a dangling symlink",
+       [](const fs::path& d) { fs::create_symlink(d / "gone.ini", d / "savedata.ini"); }, false, 0,
+       true},
+      {"a stale temp file beside a good file",
+       [](const fs::path& d) {
+         write_bytes(d / "savedata.ini", "[save1]\nDay=2\n");
+         write_bytes(d / "savedata.ini.tmp", "[save1]\nDay=9\n");
+       },
+       true, 2, true},
+      {"a stale temp file alone",
+       [](const fs::path& d) { write_bytes(d / "savedata.ini.tmp", "[save1]\nDay=9\n"); }, false, 0,
+       true},
+  };
+  for (const PathRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir scratch;
+    row.make(scratch.path());
+    SaveStorage storage(scratch.path(), clock);
+    EXPECT_EQ(storage.snapshot().has_value(), row.readable);
+    SaveFile file = storage.open();
+    EXPECT_EQ(file.day(), row.day);
+    EXPECT_EQ(file.total(), 0);
+    file.set_total(5);
+    EXPECT_EQ(file.close(), row.write_works ? WriteResult::Ok : WriteResult::Failed);
+    EXPECT_FALSE(fs::exists(scratch.file("savedata.ini.tmp")));
+    EXPECT_FALSE(fs::exists(scratch.file("savedata.ini.bad")));
+    if (row.write_works) {
+      EXPECT_EQ(read_bytes(scratch.file("savedata.ini")),
+                row.day != 0 ? "[save1]\nDay=2\nTotal=5\n" : "[save1]\nTotal=5\n");
+    }
+  }
+}
+
+TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
+  std::string big = "[save1]\nDay=3\n";
+  big.resize((8u << 20u) + 1, '\n');
+  write_bytes(save_path(), big);
+  SaveStorage storage(dir.path(), clock);
+  SaveFile file = storage.open();
+  EXPECT_EQ(file.day(), 0);
+  file.set_total(1);
+  ASSERT_EQ(file.close(), WriteResult::Ok);
+  EXPECT_EQ(stored(), "[save1]\nTotal=1\n");
+  EXPECT_TRUE(read_bytes(dir.file("savedata.ini.bad")) == big);
+}
+
+TEST_F(SaveFileTest, UnchangedFileIsNotReadAgain) {
+  write_bytes(save_path(), "[save1]\nDay=2\n");
+  CountingFileSystem files;
+  SaveStorage storage(dir.path(), clock, files);
+  EXPECT_EQ(storage.open().day(), 2);
+  EXPECT_GE(files.count(Call::Read), 1);
+
+  files.reset();
+  for (int frame = 0; frame < 3; ++frame) {
+    SaveFile file = storage.open();
+    EXPECT_EQ(file.day(), 2);
+    EXPECT_EQ(file.date(frame), "None");
+    EXPECT_EQ(file.close(), WriteResult::Ok);
+  }
+  EXPECT_EQ(files.count(Call::Stat), 3);
+  EXPECT_EQ(files.count(Call::Open), 0);
+  EXPECT_EQ(files.count(Call::Read), 0);
+
+  // After its own write the storage trusts its copy too.
+  {
+    SaveFile file = storage.open();
+    file.set_day(3);
+    ASSERT_EQ(file.close(), WriteResult::Ok);
+  }
+  files.reset();
+  EXPECT_EQ(storage.open().day(), 3);
+  EXPECT_EQ(files.count(Call::Open), 0);
+  EXPECT_EQ(files.count(Call::Read), 0);
+}
+
+TEST_F(SaveFileTest, ExternalEditIsSeen) {
+  write_bytes(save_path(), "[save1]\nDay=2\n");
+  SaveStorage storage(dir.path(), clock);
+  EXPECT_EQ(storage.open().day(), 2);
+
+  write_bytes(save_path(), "[save1]\nDay=12\n");
+  EXPECT_EQ(storage.open().day(), 12) << "a different size";
+
+  // The same size, another modification time.
+  write_bytes(save_path(), "[save1]\nDay=13\n");
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, save_path().c_str(), times, 0), 0);
+  EXPECT_EQ(storage.open().day(), 13);
+
+  fs::remove(save_path());
+  EXPECT_EQ(storage.open().day(), 0);
+  EXPECT_EQ(storage.snapshot(), std::nullopt);
+}
+
+// A write that fails at any step keeps the old file (until the rename) and leaves no temp file.
+TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
+  struct Row {
+    const char* name;
+    Call call;
+    int nth;
+    bool new_file_in_place;
+  };
+  const Row rows[] = {
+      {"creating the temp file", Call::Open, 1, false},
+      {"writing", Call::Write, 1, false},
+      {"syncing the temp file", Call::Fsync, 1, false},
+      {"checking the temp file", Call::Fstat, 1, false},
+      {"closing the temp file", Call::Close, 1, false},
+      {"renaming", Call::Rename, 1, false},
+      {"opening the directory", Call::Open, 2, true},
+      {"syncing the directory", Call::Fsync, 2, true},
+      {"closing the directory", Call::Close, 2, true},
+  };
+  const std::string old_bytes = "[save1]\nTotal=10\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir scratch;
+    write_bytes(scratch.file("savedata.ini"), old_bytes);
+    CountingFileSystem files;
+    SaveStorage storage(scratch.path(), clock, files);
+    SaveFile file = storage.open();
+    file.set_total(file.total() + 5);
+    files.reset();
+    files.fail_call = row.call;
+    files.fail_at = row.nth;
+    EXPECT_EQ(file.close(), WriteResult::Failed);
+    EXPECT_FALSE(fs::exists(scratch.file("savedata.ini.tmp")));
+    EXPECT_EQ(read_bytes(scratch.file("savedata.ini")),
+              row.new_file_in_place ? "[save1]\nTotal=15\n" : old_bytes);
+    // The next opening reads what the disk holds, not the lost write.
+    files.fail_at = 0;
+    EXPECT_EQ(storage.open().total(), row.new_file_in_place ? 15 : 10);
+  }
+}
+
+TEST_F(SaveFileTest, PartialAndInterruptedWritesComplete) {
+  CountingFileSystem files;
+  files.write_chunk = 3;
+  files.interrupt_first_write = true;
+  SaveStorage storage(dir.path(), clock, files);
+  SaveFile file = storage.open();
+  file.set_total(123456);
+  ASSERT_EQ(file.close(), WriteResult::Ok);
+  EXPECT_EQ(stored(), "[save1]\nTotal=123456\n");
+}
+
+TEST_F(SaveFileTest, RemoveDeletesFileAndForgetsIt) {
+  SaveStorage storage(dir.path(), clock);
+  EXPECT_EQ(storage.remove(), WriteResult::Ok) << "no file is no error";
+  {
+    SaveFile file = storage.open();
+    file.set_day(4);
+    ASSERT_EQ(file.close(), WriteResult::Ok);
+  }
+  EXPECT_EQ(storage.remove(), WriteResult::Ok);
+  EXPECT_FALSE(fs::exists(save_path()));
+  EXPECT_EQ(storage.open().day(), 0);
+  EXPECT_EQ(storage.snapshot(), std::nullopt);
+}
+
+TEST_F(SaveFileTest, ClosingOnDestructionMakesWritesLast) {
+  SaveStorage storage(dir.path(), clock);
+  {
+    SaveFile file = storage.open();
+    SaveFile moved = std::move(file);
+    moved.set_firsttime(0);
+  }
+  EXPECT_EQ(stored(), "[save1]\nFirsttime=0\n");
+}
+
+// The bytes written do not depend on the C or C++ locale.
+TEST_F(SaveFileTest, LocaleDoesNotChangeBytes) {
+  const auto write_sample = [&](const fs::path& where) {
+    SaveStorage storage(where, clock);
+    SaveFile file = storage.open();
+    file.set_total(1234567);
+    file.set_nextworkout(DateTime{46014.123456789});
+    file.set_dailytotal(1000, -42);
+    EXPECT_EQ(file.close(), WriteResult::Ok);
+    SaveFile back = storage.open();
+    EXPECT_EQ(back.nextworkout().days, 46014.123456789);
+    return read_bytes(where / "savedata.ini");
+  };
+  const std::string plain = write_sample(dir.path() / "c");
+  std::locale german;
+  try {
+    german = std::locale("de_DE.UTF-8");
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  }
+  const std::locale previous = std::locale::global(german);
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  const std::string localised = write_sample(dir.path() / "de");
+  std::locale::global(previous);
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(localised, plain);
+}
+
+}  // namespace
+}  // namespace dravelle::test
