@@ -1,0 +1,109 @@
+// What the record pages pay per frame: one opening of the save file, twenty history keys (ten
+// rows of date and reps), one close; beside a SimpleIni load of the same file every time. And
+// what one crash-safe write costs.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <SimpleIni.h>
+#include <benchmark/benchmark.h>
+
+#include "platform/platform.hpp"
+#include "storage/save_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace dravelle;
+
+class FixedClock final : public Clock {
+ public:
+  [[nodiscard]] DateTime now() const override { return DateTime{46'014.5}; }
+};
+
+/// A directory holding a save file with `days` recorded days, removed at the end.
+class History {
+ public:
+  explicit History(int days) : days_(days) {
+    static std::atomic<int> serial{0};
+    dir_ = fs::temp_directory_path() /
+           ("dravelle_bench_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+    fs::create_directories(dir_);
+    std::ofstream out(dir_ / "savedata.ini", std::ios::binary);
+    out << "[save1]\nProgress=213\nTotal=" << days * 60 << "\nDay=" << days
+        << "\nFirsttime=0\nNextworkout=46015.5\n\n[Date]\n";
+    for (int i = 0; i < days; ++i) out << i << '=' << (i % 28 + 1) << "/12/2025\n";
+    out << "\n[Dailytotal]\n";
+    for (int i = 0; i < days; ++i) out << i << '=' << 40 + i % 50 << '\n';
+  }
+  ~History() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  History(const History&) = delete;
+  History& operator=(const History&) = delete;
+
+  [[nodiscard]] const fs::path& dir() const { return dir_; }
+  /// The index of the oldest of the ten newest rows.
+  [[nodiscard]] int first_row() const { return days_ > 10 ? days_ - 10 : 0; }
+
+ private:
+  fs::path dir_;
+  int days_;
+};
+
+void BM_SaveFileRecordPage(benchmark::State& state) {
+  const History history(static_cast<int>(state.range(0)));
+  const FixedClock clock;
+  SaveStorage storage(history.dir(), clock);
+  for (auto _ : state) {
+    SaveFile file = storage.open();
+    int reps = 0;
+    for (int row = history.first_row(); row < history.first_row() + 10; ++row) {
+      const std::string date = file.date(row);
+      benchmark::DoNotOptimize(date.data());
+      reps += file.dailytotal(row);
+    }
+    benchmark::DoNotOptimize(reps);
+    benchmark::DoNotOptimize(file.close());
+  }
+}
+BENCHMARK(BM_SaveFileRecordPage)->Arg(10)->Arg(1'000)->Arg(100'000);
+
+void BM_SimpleIniRecordPage(benchmark::State& state) {
+  const History history(static_cast<int>(state.range(0)));
+  const std::string path = (history.dir() / "savedata.ini").string();
+  char key[16];
+  for (auto _ : state) {
+    CSimpleIniA ini;
+    benchmark::DoNotOptimize(ini.LoadFile(path.c_str()));
+    long reps = 0;
+    for (int row = history.first_row(); row < history.first_row() + 10; ++row) {
+      std::snprintf(key, sizeof key, "%d", row);
+      benchmark::DoNotOptimize(ini.GetValue("Date", key, "None"));
+      reps += ini.GetLongValue("Dailytotal", key, 0);
+    }
+    benchmark::DoNotOptimize(reps);
+  }
+}
+BENCHMARK(BM_SimpleIniRecordPage)->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveFileCrashSafeWrite(benchmark::State& state) {
+  const History history(static_cast<int>(state.range(0)));
+  const FixedClock clock;
+  SaveStorage storage(history.dir(), clock);
+  int total = 0;
+  for (auto _ : state) {
+    SaveFile file = storage.open();
+    file.set_total(++total);
+    if (file.close() != WriteResult::Ok) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_SaveFileCrashSafeWrite)->Arg(10)->Arg(1'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
