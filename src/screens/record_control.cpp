@@ -1,1 +1,151 @@
 #include "screens/record_control.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <span>
+#include <string>
+
+#include "screens/bands.hpp"
+#include "services/facebook_post.hpp"
+
+namespace dravelle {
+namespace {
+
+enum class Action { Continue, Facebook, Next, Previous };
+
+constexpr double kPagingSplit = 370;  // Previous lies left of it, Next right; x = 370 is neither
+constexpr Span kLeftHalf{-std::numeric_limits<double>::infinity(), kPagingSplit};
+constexpr Span kRightHalf{kPagingSplit, std::numeric_limits<double>::infinity()};
+
+constexpr std::array<Band<Action>, 3> kFirstPageBands{{
+    {open_span(800, 900), kAnyX, Action::Continue},
+    {open_span(700, 800), kAnyX, Action::Facebook},
+    {open_span(600, 699), kAnyX, Action::Next},
+}};
+
+constexpr std::array<Band<Action>, 4> kMiddlePageBands{{
+    {open_span(800, 900), kAnyX, Action::Continue},
+    {open_span(700, 800), kAnyX, Action::Facebook},
+    {open_span(645, 699), kRightHalf, Action::Next},
+    {open_span(645, 699), kLeftHalf, Action::Previous},
+}};
+
+// The last page's Previous band is shorter than the others'.
+constexpr std::array<Band<Action>, 3> kLastPageBands{{
+    {open_span(800, 900), kAnyX, Action::Continue},
+    {open_span(700, 800), kAnyX, Action::Facebook},
+    {open_span(645, 675), kLeftHalf, Action::Previous},
+}};
+
+constexpr int kFirstPage = 1;
+constexpr int kLastPage = 4;
+
+/// Which training days a page shows: `rows` rows, the first `skipped` days after the newest.
+struct HistoryRows {
+  int skipped;
+  int rows;
+  double first_y;
+};
+constexpr std::array<HistoryRows, 4> kHistory{{
+    {0, 5, 480},
+    {5, 10, 360},
+    {15, 10, 360},
+    {25, 10, 360},
+}};
+constexpr double kRowStep = 30;
+constexpr double kDateX = 230;
+constexpr double kRepsX = 510;
+
+std::span<const Band<Action>> bands_of(int page) {
+  if (page == kFirstPage) return kFirstPageBands;
+  if (page == kLastPage) return kLastPageBands;
+  return kMiddlePageBands;
+}
+
+}  // namespace
+
+record_control::record_control(AppContext& context, int page)
+    : Controller(context.runtime), ctx_(context), page_(std::clamp(page, kFirstPage, kLastPage)) {}
+
+void record_control::on_create() {
+  con_ = 0;
+  arm_timer(0, kInputDelay);
+  if (page_ == kFirstPage) {
+    SaveFile file = ctx_.storage.open();
+    ctx_.globals.total = file.total();
+    ctx_.globals.daysfollowed = file.day();
+    (void)file.close();
+  }
+}
+
+void record_control::on_timer(int index) {
+  if (index == 0) con_ = 1;
+}
+
+void record_control::on_tap(Tap tap) {
+  if (con_ == 1) {
+    for_each_hit(bands_of(page_), tap, [this](Action action) {
+      switch (action) {
+        case Action::Continue:
+          ctx_.runtime.change_room(Room::rm_start);
+          break;
+        case Action::Facebook:
+          spawn<facebook_post>(ctx_, PostVariant::Record);
+          break;
+        case Action::Next:
+          spawn<record_control>(ctx_, page_ + 1);
+          end();
+          break;
+        case Action::Previous:
+          spawn<record_control>(ctx_, page_ - 1);
+          end();
+          break;
+      }
+    });
+  }
+  ctx_.platform.sound.play("snd_click");
+}
+
+void record_control::on_draw(DrawList& draw) {
+  const GlobalState& g = ctx_.globals;
+  draw.text("Record", Font::Title, 320, 230);
+  if (page_ == kFirstPage) {
+    draw.text("Total Number of Reps Done", Font::Body, 230, 330);
+    draw.text(std::to_string(g.total), Font::Body, 510, 330);
+    draw.text("Total Number of Training Days", Font::Body, 230, 360);
+    draw.text(std::to_string(g.daysfollowed), Font::Body, 510, 360);
+    draw.text("Next Training Day", Font::Body, 230, 390);
+    draw.text(date_text(g.nextworkout), Font::Body, 510, 390);
+    draw.text("Last 35 Training Days", Font::Body, 230, 450);
+    draw.text("Reps Done", Font::Body, 510, 450);
+    draw_history(draw);
+    draw.text("Next >>>", Font::Body, 510, 630);
+  } else {
+    draw.text("Last 35 Training Days", Font::Body, 230, 330);
+    draw.text("Reps Done", Font::Body, 510, 330);
+    draw_history(draw);
+    draw.text("<<< Previous", Font::Body, 230, 660);
+    if (page_ != kLastPage) draw.text("Next >>>", Font::Body, 510, 660);
+  }
+  draw.sprite("spr_fb", 0, 320, 750);
+  draw.sprite("spr_continue", 0, 320, 850);
+}
+
+void record_control::draw_history(DrawList& draw) const {
+  const HistoryRows& rows = kHistory[static_cast<std::size_t>(page_ - 1)];
+  const int newest = ctx_.globals.daysfollowed - 1 - rows.skipped;
+  SaveFile file = ctx_.storage.open();
+  for (int r = 0; r < rows.rows; ++r) {
+    const int index = newest - r;
+    if (index < 0) break;  // days before the first have no entry
+    const double y = rows.first_y + kRowStep * r;
+    const std::string date = file.date(index);
+    if (date != kNoDate) draw.text(date, Font::Body, kDateX, y);
+    const int reps = file.dailytotal(index);
+    if (reps > 0) draw.text(std::to_string(reps), Font::Body, kRepsX, y);
+  }
+  (void)file.close();
+}
+
+}  // namespace dravelle

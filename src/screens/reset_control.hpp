@@ -1,15 +1,25 @@
-// FIXME: placeholder until the screen is built.
+// The reset confirmation: wipe all stored progress, or go back to the start untouched.
 #pragma once
 
 #include "services/app_context.hpp"
 
 namespace dravelle {
 
-/// Placeholder controller.
+/// Created by the settings screen's Reset Everything; both its buttons restart the app.
 class reset_control final : public Controller {
  public:
-  explicit reset_control(AppContext& context) : Controller(context.runtime) {}
+  explicit reset_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+
   [[nodiscard]] std::string_view name() const override { return "reset_control"; }
+  /// Starts the input delay.
+  void on_create() override;
+  void on_timer(int index) override;
+  void on_tap(Tap tap) override;
+  void on_draw(DrawList& draw) override;
+
+ private:
+  AppContext& ctx_;
+  int con_ = 0;
 };
 
 }  // namespace dravelle

@@ -1,15 +1,25 @@
-// FIXME: placeholder until the screen is built.
+// The settings screen: difficulty and level chosen by hand, stored at once.
 #pragma once
 
 #include "services/app_context.hpp"
 
 namespace dravelle {
 
-/// Placeholder controller.
+/// The controller of rm_setting. Takes taps from its first frame: it has no input delay.
 class setting_control final : public Controller {
  public:
-  explicit setting_control(AppContext& context) : Controller(context.runtime) {}
+  explicit setting_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+
   [[nodiscard]] std::string_view name() const override { return "setting_control"; }
+  /// Loads the stored progress code.
+  void on_create() override;
+  void on_tap(Tap tap) override;
+  void on_draw(DrawList& draw) override;
+
+ private:
+  void choose(ProgressCode code);
+
+  AppContext& ctx_;
 };
 
 }  // namespace dravelle
