@@ -68,10 +68,13 @@ void Runtime::end_controller(Controller& controller) {
 void Runtime::change_room(Room room) {
   has_pending_room_ = true;
   pending_room_ = room;
+  // Outside any handler there is nothing to finish first.
+  if (depth_ == 0) settle();
 }
 
 void Runtime::restart() {
   pending_restart_ = true;
+  if (depth_ == 0) settle();
 }
 
 void Runtime::enter(Room room) {

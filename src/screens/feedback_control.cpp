@@ -1,1 +1,101 @@
 #include "screens/feedback_control.hpp"
+
+#include <array>
+
+#include "core/progression.hpp"
+#include "core/reminder_messages.hpp"
+#include "screens/bands.hpp"
+#include "screens/day_done_control.hpp"
+#include "screens/level_done_control.hpp"
+#include "screens/program_done_control.hpp"
+
+namespace dravelle {
+namespace {
+
+// Lower bounds belong to the bands, upper bounds do not.
+constexpr Span from_to(double low, double high) {
+  return Span{low, high, Edge::Closed, Edge::Open};
+}
+
+constexpr std::array<Band<Rating>, 3> kBands{{
+    {from_to(600, 700), kAnyX, Rating::TooHard},
+    {from_to(700, 800), kAnyX, Rating::JustRight},
+    {from_to(800, 900), kAnyX, Rating::TooEasy},
+}};
+
+// A tap at y 600 or less never rates, which leaves the first band in effect open at 600.
+constexpr double kRatingTop = 600;
+
+constexpr const char* kExplanation =
+    "Just like a real personal trainer,\r\n"
+    "the app adjusts the exercise regimen based on \r\n"
+    "how taxing you think the workout was, \r\n"
+    "which you just completed";
+
+}  // namespace
+
+void feedback_control::on_create() {
+  con_ = 0;
+  arm_timer(0, kInputDelay);
+
+  GlobalState& g = ctx_.globals;
+  const DateTime now = ctx_.platform.clock.now();
+  {
+    SaveFile file = ctx_.storage.open();
+    const int day = file.day();
+    g.daysfollowed = day;
+    g.nextworkout = now.plus_days(1);
+    file.set_day(day + 1);
+    file.set_nextworkout(g.nextworkout);
+    file.set_date(day, date_text(now));
+    file.set_dailytotal(day, g.dailytotal);
+    (void)file.close();
+  }
+
+  const auto messages = reminder_messages();
+  const int pick = ctx_.platform.random.choose(static_cast<int>(messages.size()));
+  ctx_.platform.notifications.schedule(now.plus_days(2), kReminderTitle,
+                                       messages[static_cast<std::size_t>(pick)], kReminderData);
+}
+
+void feedback_control::on_timer(int index) {
+  if (index == 0) con_ = 1;
+}
+
+void feedback_control::on_tap(Tap tap) {
+  if (con_ == 1 && tap.y > kRatingTop) {
+    for_each_hit(kBands, tap, [this](Rating rating) {
+      const auto outcome = next_after(ctx_.globals.progress, rating);
+      // A code no screen stores gives no outcome; the screen stays rather than strand the user.
+      if (!outcome) return;
+      {
+        SaveFile file = ctx_.storage.open();
+        file.set_progress(outcome->next);
+        (void)file.close();
+      }
+      switch (outcome->screen) {
+        case DayEnd::DayDone:
+          spawn<day_done_control>(ctx_);
+          break;
+        case DayEnd::LevelDone:
+          spawn<level_done_control>(ctx_);
+          break;
+        case DayEnd::ProgramDone:
+          spawn<program_done_control>(ctx_);
+          break;
+      }
+      end();
+    });
+  }
+  ctx_.platform.sound.play("snd_click");
+}
+
+void feedback_control::on_draw(DrawList& draw) {
+  draw.text(ctx_.globals.title, Font::Title, 320, 230);
+  draw.text(kExplanation, Font::Body, 320, 330);
+  draw.sprite("spr_too_hard", 0, 320, 650);
+  draw.sprite("spr_just_right", 0, 320, 750);
+  draw.sprite("spr_too_easy", 0, 320, 850);
+}
+
+}  // namespace dravelle

@@ -1,15 +1,29 @@
-// FIXME: placeholder until the screen is built.
+// The set screen: how many reps of the current exercise to do, until the user taps Done.
 #pragma once
 
 #include "services/app_context.hpp"
 
 namespace dravelle {
 
-/// Placeholder controller.
+/// One set of the day: squats, hip extensions or lunges by the global `set`. Created by Start
+/// Today, by the end of a rest and by a tutorial's Done.
 class set_control final : public Controller {
  public:
-  explicit set_control(AppContext& context) : Controller(context.runtime) {}
+  explicit set_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+
   [[nodiscard]] std::string_view name() const override { return "set_control"; }
+  void on_create() override;
+  void on_timer(int index) override;
+  void on_tap(Tap tap) override;
+  void on_draw(DrawList& draw) override;
+
+ private:
+  void finish_set();
+  void add_to_total(int reps);
+
+  AppContext& ctx_;
+  int Done_ = 0;     // 1 once the input delay has passed
+  int checked_ = 0;  // 1 once this tap has moved the day on, so it moves it only once
 };
 
 }  // namespace dravelle

@@ -1,1 +1,79 @@
 #include "screens/tutorial_control.hpp"
+
+#include <array>
+
+#include "screens/bands.hpp"
+#include "screens/set_control.hpp"
+
+namespace dravelle {
+namespace {
+
+enum class Action { Done };
+
+constexpr std::array<Band<Action>, 1> kBands{{
+    {open_span(800, 900), kAnyX, Action::Done},
+}};
+
+struct Variant {
+  const char* title;
+  const char* instructions;  // lines kept short for the body font across 640 units
+  const char* picture;
+};
+
+// In Exercise order.
+constexpr std::array<Variant, 3> kVariants{{
+    {"Squats",
+     "Stand with your feet flat on the floor,\r\n"
+     "about shoulder-width apart.\r\n"
+     "Never let your knees pass your toes.\r\n"
+     "Keep your back straight and lower\r\n"
+     "until your knees are bent at 90 degrees.",
+     "spr_1_startingposition"},
+    {"Hip Extensions",
+     "Rest on both hands and both knees.\r\n"
+     "Slowly lift one leg until horizontal,\r\n"
+     "then do the same with the other leg.",
+     "spr_2_startingposition"},
+    {"Lunges",
+     "Stand with your feet flat on the floor,\r\n"
+     "about shoulder-width apart.\r\n"
+     "Step forward with one leg and bend it\r\n"
+     "until the knee is at 90 degrees.\r\n"
+     "Step back to start, then switch legs.",
+     "spr_3_startingposition"},
+}};
+
+}  // namespace
+
+void tutorial_control::on_create() {
+  con_ = 0;
+  arm_timer(0, kInputDelay);
+}
+
+void tutorial_control::on_timer(int index) {
+  if (index == 0) con_ = 1;
+}
+
+void tutorial_control::on_tap(Tap tap) {
+  if (con_ == 1) {
+    for_each_hit(kBands, tap, [this](Action action) {
+      switch (action) {
+        case Action::Done:
+          spawn<set_control>(ctx_);
+          end();
+          break;
+      }
+    });
+  }
+  ctx_.platform.sound.play("snd_click");
+}
+
+void tutorial_control::on_draw(DrawList& draw) {
+  const Variant& variant = kVariants[static_cast<std::size_t>(exercise_)];
+  draw.text(variant.title, Font::Title, 320, 150);
+  draw.text(variant.instructions, Font::Body, 320, 230);
+  draw.sprite(variant.picture, 0, 320, 520);
+  draw.sprite("spr_done", 0, 320, 850);
+}
+
+}  // namespace dravelle

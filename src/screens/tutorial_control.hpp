@@ -1,15 +1,37 @@
-// FIXME: placeholder until the screen is built.
+// The exercise tutorials: how squats, hip extensions and lunges are done.
 #pragma once
 
 #include "services/app_context.hpp"
 
 namespace dravelle {
 
-/// Placeholder controller.
+/// The three exercises of a training day, in the order of its sets.
+enum class Exercise { Squats, HipExtensions, Lunges };
+
+/// The exercise of set 1, 2 or 3; lunges for anything past set 2.
+[[nodiscard]] constexpr Exercise exercise_of_set(int set) {
+  if (set <= 1) return Exercise::Squats;
+  if (set == 2) return Exercise::HipExtensions;
+  return Exercise::Lunges;
+}
+
+/// One exercise's name, instructions and starting position; Done goes back to a new set screen
+/// for the same set.
 class tutorial_control final : public Controller {
  public:
-  explicit tutorial_control(AppContext& context) : Controller(context.runtime) {}
+  tutorial_control(AppContext& context, Exercise exercise)
+      : Controller(context.runtime), ctx_(context), exercise_(exercise) {}
+
   [[nodiscard]] std::string_view name() const override { return "tutorial_control"; }
+  void on_create() override;
+  void on_timer(int index) override;
+  void on_tap(Tap tap) override;
+  void on_draw(DrawList& draw) override;
+
+ private:
+  AppContext& ctx_;
+  Exercise exercise_;
+  int con_ = 0;  // 1 once the input delay has passed
 };
 
 }  // namespace dravelle

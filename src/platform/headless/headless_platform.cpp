@@ -1,18 +1,30 @@
 #include "platform/headless/headless_platform.hpp"
 
+#include <cmath>
 #include <ctime>
 
 namespace dravelle {
 
 HeadlessPlatform::HeadlessPlatform(SystemKind system, std::uint32_t seed)
-    : system_(system), random_(seed), now_(from_civil(CivilTime{2026, 1, 1, 9, 0, 0.0})) {}
+    : system_(system), random_(seed) {
+  set_clock(from_civil(CivilTime{2026, 1, 1, 9, 0, 0.0}));
+}
 
 Platform HeadlessPlatform::platform() {
   return Platform{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
 }
 
+void HeadlessPlatform::set_clock(DateTime now) {
+  ticks_ = std::llround(now.days * kTicksPerDay);
+}
+
 void HeadlessPlatform::advance_frame() {
-  now_.days += 1.0 / (30.0 * 86'400.0);
+  ++ticks_;
+}
+
+DateTime HeadlessPlatform::now() const {
+  // Whole frames divided once, so thirty frames from 23:59:59 land exactly on midnight.
+  return DateTime{static_cast<double>(ticks_) / kTicksPerDay};
 }
 
 bool HeadlessPlatform::answer_prompt(int number) {

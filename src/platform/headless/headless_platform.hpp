@@ -36,7 +36,7 @@ class HeadlessPlatform final : public Sound,
 
   // Driver controls.
   /// Sets the local date-time.
-  void set_clock(DateTime now) { now_ = now; }
+  void set_clock(DateTime now);
   /// Moves the clock on by one frame, 1/30 s.
   void advance_frame();
   /// Confirms the open prompt with `number`; the answer arrives in the next frame. False when no
@@ -62,7 +62,7 @@ class HeadlessPlatform final : public Sound,
   // System
   [[nodiscard]] SystemKind kind() const override { return system_; }
   // Clock
-  [[nodiscard]] DateTime now() const override { return now_; }
+  [[nodiscard]] DateTime now() const override;
   // Random
   int choose(int count) override;
   // Dialogs
@@ -92,7 +92,8 @@ class HeadlessPlatform final : public Sound,
 
   SystemKind system_;
   std::mt19937 random_;
-  DateTime now_;
+  static constexpr double kTicksPerDay = 30.0 * 86'400.0;
+  std::int64_t ticks_ = 0;  // frames of 1/30 s since the epoch
   int next_dialog_id_ = 1;
   std::optional<int> open_prompt_;
   std::vector<DialogAnswer> answers_;

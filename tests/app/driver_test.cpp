@@ -1,0 +1,140 @@
+// dravelle-sim as a user runs it: a script in, JSON state lines out.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/harness.hpp"
+
+namespace dravelle::test {
+namespace {
+
+struct SimRun {
+  int status = -1;
+  std::vector<Json> states;
+  std::string errors;
+};
+
+SimRun run_sim(const TempDir& dir, const std::string& script, const std::string& flags = "") {
+  const auto script_path = dir.path() / "script.sim";
+  const auto err_path = dir.path() / "stderr.txt";
+  write_file(script_path, script);
+  const std::string command = std::string(DRAVELLE_SIM_EXE) + " --data " + dir.path().string() +
+                              " " + flags + " " + script_path.string() + " 2>" + err_path.string();
+  SimRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::string out;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t end = out.find('\n', start);
+    run.states.push_back(Json::parse(out.substr(start, end - start)));
+    start = end == std::string::npos ? out.size() : end + 1;
+  }
+  run.errors = read_file(err_path);
+  return run;
+}
+
+TEST(Driver, FitnessTestThroughAScript) {
+  TempDir dir;
+  const SimRun run = run_sim(dir, R"(# a fresh install
+clock 2026-12-23 08:30:00
+frames 15
+tap 320 500   # Training
+frames 1
+prompt-answer 15
+frames 1
+state
+)",
+                             "--seed 7");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.states.size(), 1u);
+  const Json& state = run.states[0];
+  EXPECT_EQ(state["frame"], 17);
+  EXPECT_EQ(state["room"], "rm_training");
+  EXPECT_EQ(state["controllers"], Json::parse(R"(["oControl","training_control"])"));
+  EXPECT_EQ(state["globals"]["progress"], 112);
+  EXPECT_EQ(state["save"], Json::parse(R"({"save1":{"Firsttime":"0","Progress":"112"}})"));
+  EXPECT_TRUE(draws_text(state["draw"], "7x"));
+  const auto prompts = events_with(state["events"].get<std::vector<Json>>(), "prompt");
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0]["prompt"]["default"], 10);
+}
+
+TEST(Driver, StateLineCarriesEveryGlobalAndOnlyNewEvents) {
+  TempDir dir;
+  const SimRun run = run_sim(dir, "state\ntap 1 1\nframes 1\nstate\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.states.size(), 3u);
+  const Json& first = run.states[0];
+  EXPECT_EQ(first["save"], nullptr);
+  EXPECT_EQ(first["events"], Json::parse(R"([{"keep_awake":true}])"));
+  std::vector<std::string> names;
+  for (const auto& [name, value] : first["globals"].items()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"title", "progress", "level", "set1", "set2", "set3",
+                                             "display", "set", "dailytotal", "total",
+                                             "daysfollowed", "nextworkout", "firsttime",
+                                             "beginningset", "inter", "AskedForLogin"}));
+  EXPECT_EQ(run.states[1]["events"], Json::parse(R"([{"sound":"snd_click"}])"));
+  EXPECT_EQ(run.states[2]["events"], Json::array());
+}
+
+TEST(Driver, RelaunchKeepsTheSaveFileAndStartsAgain) {
+  TempDir dir;
+  const SimRun run = run_sim(dir, R"(frames 15
+tap 320 500
+frames 1
+prompt-answer 30
+frames 1
+relaunch
+state
+)");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Json& state = run.states.back();
+  EXPECT_EQ(state["frame"], 0);
+  EXPECT_EQ(state["room"], "rm_start");
+  EXPECT_EQ(state["save"]["save1"]["Progress"], "113");
+  EXPECT_EQ(state["globals"]["progress"], 111) << "global state starts afresh";
+}
+
+TEST(Driver, ClockMovesOnAThirtiethOfASecondAFrame) {
+  TempDir dir;
+  const SimRun run = run_sim(dir, "clock 2026-12-23 23:59:59\nframes 30\nrelaunch\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  // Launch read the clock after 30 frames: exactly midnight.
+  EXPECT_DOUBLE_EQ(run.states[0]["globals"]["nextworkout"].get<double>(),
+                   from_civil(CivilTime{2026, 12, 24, 0, 0, 0.0}).days);
+}
+
+TEST(Driver, MalformedLinesStopWithStatusTwoNamingTheLine) {
+  struct Row {
+    const char* name;
+    const char* script;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"unknown command", "frames 1\njump 3\n", "line 2: unknown command 'jump'"},
+      {"frames without a number", "frames x\n", "line 1:"},
+      {"tap with one coordinate", "tap 3\n", "line 1: expected: tap X Y"},
+      {"bad clock", "clock 2026-13-01 00:00:00\n", "line 1: expected: clock"},
+      {"answer with no prompt", "prompt-answer 3\n", "line 1: prompt-answer: no prompt is open"},
+      {"cancel with no prompt", "# comment\n\nprompt-cancel\n", "line 3:"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const SimRun run = run_sim(dir, row.script);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
+  }
+}
+
+}  // namespace
+}  // namespace dravelle::test
