@@ -8,6 +8,7 @@
 #include "screens/day_done_control.hpp"
 #include "screens/level_done_control.hpp"
 #include "screens/program_done_control.hpp"
+#include "screens/save_close.hpp"
 
 namespace dravelle {
 namespace {
@@ -49,7 +50,7 @@ void feedback_control::on_create() {
     file.set_nextworkout(g.nextworkout);
     file.set_date(day, date_text(now));
     file.set_dailytotal(day, g.dailytotal);
-    (void)file.close();
+    close_or_log(file, ctx_.platform.log, "the day's record");
   }
 
   const auto messages = reminder_messages();
@@ -71,7 +72,7 @@ void feedback_control::on_tap(Tap tap) {
       {
         SaveFile file = ctx_.storage.open();
         file.set_progress(outcome->next);
-        (void)file.close();
+        close_or_log(file, ctx_.platform.log, "the rating");
       }
       switch (outcome->screen) {
         case DayEnd::DayDone:

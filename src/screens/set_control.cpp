@@ -6,6 +6,7 @@
 #include "screens/bands.hpp"
 #include "screens/feedback_control.hpp"
 #include "screens/rest_control.hpp"
+#include "screens/save_close.hpp"
 #include "screens/tutorial_control.hpp"
 
 namespace dravelle {
@@ -81,7 +82,7 @@ void set_control::add_to_total(int reps) {
   SaveFile file = ctx_.storage.open();
   ctx_.globals.total = file.total();
   file.set_total(ctx_.globals.total + reps);
-  (void)file.close();
+  close_or_log(file, ctx_.platform.log, "the set's reps");
 }
 
 void set_control::on_draw(DrawList& draw) {
