@@ -109,6 +109,12 @@ class Log {
 /// Text fields of a Graph request, in the order they are sent.
 using GraphFields = std::vector<std::pair<std::string, std::string>>;
 
+/// What became of a Graph request: still under way, answered with success, or failed.
+enum class GraphOutcome { Pending, Succeeded, Failed };
+
+/// Names one Graph request, so its outcome can be asked for later.
+using GraphRequestId = int;
+
 /// The social network's client.
 class Social {
  public:
@@ -119,9 +125,11 @@ class Social {
   [[nodiscard]] virtual std::string status() = 0;
   /// Starts a login asking for `permissions`; its outcome shows in later statuses.
   virtual void login(const std::vector<std::string>& permissions) = 0;
-  /// Sends a Graph request without waiting for its answer.
-  virtual void graph_request(std::string_view path, std::string_view method,
-                             const GraphFields& fields) = 0;
+  /// Sends a Graph request without waiting for its answer; the id names it for graph_outcome.
+  virtual GraphRequestId graph_request(std::string_view path, std::string_view method,
+                                       const GraphFields& fields) = 0;
+  /// What became of request `id` so far; an id never handed out reads as failed.
+  [[nodiscard]] virtual GraphOutcome graph_outcome(GraphRequestId id) = 0;
 };
 
 /// The advertising client.

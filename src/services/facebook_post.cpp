@@ -1,1 +1,106 @@
 #include "services/facebook_post.hpp"
+
+#include "build_settings.hpp"
+
+namespace dravelle {
+namespace {
+
+constexpr int kFirstPoll = 1;   // the frame after the tap
+constexpr int kPollEvery = 30;  // one second at 30 fps
+constexpr int kOutcomeEvery = 1;
+
+std::string message(PostVariant variant, const GlobalState& globals) {
+  std::string text;
+  if (variant == PostVariant::Level) {
+    text = "I have finished level " + std::to_string(globals.level) + ". ";
+  }
+  text += "I have done a total of " + std::to_string(globals.total) + " reps of butt workout in " +
+          std::to_string(globals.daysfollowed) + " training days.";
+  return text;
+}
+
+// The six fields in the order they are sent, with the numbers as the global state holds them now.
+GraphFields wall_post_fields(PostVariant variant, const GlobalState& globals) {
+  return {
+      {"message", message(variant, globals)},
+      {"picture", std::string(build::kPostPicture)},
+      {"link", std::string(build::kPostLink)},
+      {"name", "Korvessa"},
+      {"caption", "Tamblin"},
+      {"description", "Download our Korvessa Mobile App and Get Sexy Butt Fast!"},
+  };
+}
+
+}  // namespace
+
+void facebook_post::on_create() {
+  ctx_.platform.social.init();
+  ctx_.globals.AskedForLogin = 0;
+  permissions_.emplace(std::vector<std::string>{"publish_stream"});
+  arm_timer(0, kFirstPoll);
+}
+
+void facebook_post::on_timer(int index) {
+  if (index != 0) return;
+  if (request_) {
+    check_outcome();
+  } else {
+    poll_status();
+  }
+}
+
+void facebook_post::on_end() {
+  permissions_.reset();
+}
+
+void facebook_post::poll_status() {
+  const std::string status = ctx_.platform.social.status();
+  ctx_.platform.log.line("facebook status: " + status);
+  if (status == "AUTHORISED") {
+    send_post();
+  } else if (status == "IDLE" || status == "FAILED") {
+    request_login();
+  } else if (status == "DENIED") {
+    // A refusal before this run of posts asked for anything gets one more chance.
+    if (ctx_.globals.AskedForLogin == 0) {
+      request_login();
+    } else {
+      end();
+    }
+  } else {
+    arm_timer(0, kPollEvery);
+  }
+}
+
+void facebook_post::request_login() {
+  ctx_.platform.social.login(*permissions_);
+  ctx_.globals.AskedForLogin = 1;
+  arm_timer(0, kPollEvery);
+}
+
+void facebook_post::send_post() {
+  {
+    const GraphFields fields = wall_post_fields(variant_, ctx_.globals);
+    request_ = ctx_.platform.social.graph_request("me/feed", "POST", fields);
+  }
+  check_outcome();
+}
+
+// The confirmation waits for the request's answer: a failed post must not read as posted.
+void facebook_post::check_outcome() {
+  switch (ctx_.platform.social.graph_outcome(*request_)) {
+    case GraphOutcome::Pending:
+      arm_timer(0, kOutcomeEvery);
+      break;
+    case GraphOutcome::Succeeded:
+      ctx_.platform.dialogs.message_box("Your Record Have Been Posted To Facebook!");
+      end();
+      break;
+    case GraphOutcome::Failed:
+      ctx_.platform.log.line("facebook post failed");
+      end();
+      break;
+  }
+}
+
+}  // namespace dravelle

@@ -1,5 +1,10 @@
-// FIXME: placeholder until the wall post is built.
+// The wall post: logs the user in where needed, posts their record to their wall and confirms
+// it. It draws nothing and takes no taps; it polls the social client on a frame timer.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "services/app_context.hpp"
 
@@ -8,17 +13,31 @@ namespace dravelle {
 /// Which message the post carries: the level variant names the level first.
 enum class PostVariant { Level, Record };
 
-/// Placeholder controller: ends itself at once.
+/// One post to the user's wall; lives across room changes until it has posted or given up.
 class facebook_post final : public Controller {
  public:
   facebook_post(AppContext& context, PostVariant variant)
-      : Controller(context.runtime), variant_(variant) {}
+      : Controller(context.runtime), ctx_(context), variant_(variant) {}
   [[nodiscard]] std::string_view name() const override { return "facebook_post"; }
   [[nodiscard]] Role role() const override { return Role::Background; }
-  void on_create() override { end(); }
+
+  /// Initialises the client, clears AskedForLogin and polls one frame later.
+  void on_create() override;
+  /// The status poll, or, once the post is sent, the check on its outcome.
+  void on_timer(int index) override;
+  /// Frees the permission list, whichever way the post ends.
+  void on_end() override;
 
  private:
+  void poll_status();
+  void request_login();
+  void send_post();
+  void check_outcome();
+
+  AppContext& ctx_;
   PostVariant variant_;
+  std::optional<std::vector<std::string>> permissions_;
+  std::optional<GraphRequestId> request_;  // set once the post has been sent
 };
 
 }  // namespace dravelle

@@ -1,16 +1,25 @@
-// FIXME: placeholder until the screen is built.
+// The advertising controller: a banner for the whole run and one interstitial, shown in the
+// first frame in which it is ready. It draws nothing and takes no taps.
 #pragma once
 
 #include "services/app_context.hpp"
 
 namespace dravelle {
 
-/// Placeholder controller.
+/// Lives beside the screens from the app's start; each creation allows one more interstitial.
 class oControl final : public Controller {
  public:
-  explicit oControl(AppContext& context) : Controller(context.runtime) {}
+  explicit oControl(AppContext& context) : Controller(context.runtime), ctx_(context) {}
   [[nodiscard]] std::string_view name() const override { return "oControl"; }
   [[nodiscard]] Role role() const override { return Role::Background; }
+
+  /// Sets the client up with the system's ad units, adds the banner and starts a load.
+  void on_create() override;
+  /// Shows the interstitial once its status reads exactly "Ready".
+  void on_update() override;
+
+ private:
+  AppContext& ctx_;
 };
 
 }  // namespace dravelle

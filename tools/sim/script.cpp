@@ -96,6 +96,16 @@ ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out)
     expect_args(args, 1, "facebook STATUS");
     sim.platform().set_social_status(args[0]);
   });
+  add_command("facebook-result", [](Simulator& sim, const auto& args) {
+    expect_args(args, 1, "facebook-result ok|error");
+    if (args[0] == "ok") {
+      sim.platform().set_next_graph_outcome(GraphOutcome::Succeeded);
+    } else if (args[0] == "error") {
+      sim.platform().set_next_graph_outcome(GraphOutcome::Failed);
+    } else {
+      throw ScriptError{"expected: facebook-result ok|error"};
+    }
+  });
   add_command("ads", [](Simulator& sim, const auto& args) {
     expect_args(args, 1, "ads STATUS");
     sim.platform().set_ads_status(args[0]);

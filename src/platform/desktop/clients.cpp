@@ -9,7 +9,10 @@ class NullSocial final : public Social {
   void init() override {}
   [[nodiscard]] std::string status() override { return "FAILED"; }
   void login(const std::vector<std::string>&) override {}
-  void graph_request(std::string_view, std::string_view, const GraphFields&) override {}
+  GraphRequestId graph_request(std::string_view, std::string_view, const GraphFields&) override {
+    return 0;
+  }
+  [[nodiscard]] GraphOutcome graph_outcome(GraphRequestId) override { return GraphOutcome::Failed; }
 };
 
 class NullAds final : public DesktopAds {
@@ -29,7 +32,11 @@ class NullAds final : public DesktopAds {
 
 }  // namespace
 
-std::unique_ptr<Social> make_desktop_social(Log&) { return std::make_unique<NullSocial>(); }
-std::unique_ptr<DesktopAds> make_desktop_ads() { return std::make_unique<NullAds>(); }
+std::unique_ptr<Social> make_desktop_social(Log&) {
+  return std::make_unique<NullSocial>();
+}
+std::unique_ptr<DesktopAds> make_desktop_ads() {
+  return std::make_unique<NullAds>();
+}
 
 }  // namespace dravelle

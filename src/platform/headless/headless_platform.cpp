@@ -100,11 +100,20 @@ void HeadlessPlatform::login(const std::vector<std::string>& permissions) {
   record({{"facebook", "login"}, {"permissions", permissions}});
 }
 
-void HeadlessPlatform::graph_request(std::string_view path, std::string_view method,
-                                     const GraphFields& fields) {
+GraphRequestId HeadlessPlatform::graph_request(std::string_view path, std::string_view method,
+                                               const GraphFields& fields) {
   Event field_object = Event::object();
   for (const auto& [key, value] : fields) field_object[key] = value;
   record({{"graph", {{"path", path}, {"method", method}, {"fields", field_object}}}});
+  // The scripted outcome is known at once, as if the answer came back within the frame.
+  graph_outcomes_.push_back(next_graph_outcome_);
+  next_graph_outcome_ = GraphOutcome::Succeeded;
+  return static_cast<GraphRequestId>(graph_outcomes_.size());
+}
+
+GraphOutcome HeadlessPlatform::graph_outcome(GraphRequestId id) {
+  if (id < 1 || static_cast<std::size_t>(id) > graph_outcomes_.size()) return GraphOutcome::Failed;
+  return graph_outcomes_[static_cast<std::size_t>(id) - 1];
 }
 
 void HeadlessPlatform::init(std::string_view banner_unit, std::string_view interstitial_unit) {

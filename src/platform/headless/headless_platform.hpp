@@ -48,6 +48,8 @@ class HeadlessPlatform final : public Sound,
   [[nodiscard]] std::optional<int> open_prompt() const { return open_prompt_; }
   /// What the social client reports from now on.
   void set_social_status(std::string status) { social_status_ = std::move(status); }
+  /// The outcome of the next Graph request only; later ones succeed again unless told otherwise.
+  void set_next_graph_outcome(GraphOutcome outcome) { next_graph_outcome_ = outcome; }
   /// What the advertising client reports from now on.
   void set_ads_status(std::string status) { ads_status_ = std::move(status); }
   /// Everything recorded since the last call, in order.
@@ -78,8 +80,9 @@ class HeadlessPlatform final : public Sound,
   void init() override;
   [[nodiscard]] std::string status() override { return social_status_; }
   void login(const std::vector<std::string>& permissions) override;
-  void graph_request(std::string_view path, std::string_view method,
-                     const GraphFields& fields) override;
+  GraphRequestId graph_request(std::string_view path, std::string_view method,
+                               const GraphFields& fields) override;
+  [[nodiscard]] GraphOutcome graph_outcome(GraphRequestId id) override;
   // Ads
   void init(std::string_view banner_unit, std::string_view interstitial_unit) override;
   void add_banner() override;
@@ -99,6 +102,8 @@ class HeadlessPlatform final : public Sound,
   std::vector<DialogAnswer> answers_;
   std::string social_status_ = "IDLE";
   std::string ads_status_ = "Loading";
+  GraphOutcome next_graph_outcome_ = GraphOutcome::Succeeded;
+  std::vector<GraphOutcome> graph_outcomes_;  // by request id - 1
   std::vector<Event> events_;
 };
 
