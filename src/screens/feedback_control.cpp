@@ -65,10 +65,16 @@ void feedback_control::on_timer(int index) {
 
 void feedback_control::on_tap(Tap tap) {
   if (con_ == 1 && tap.y > kRatingTop) {
+    // Only a rating ends the screen: a tap below the buttons leaves it up, with nothing stored.
     for_each_hit(kBands, tap, [this](Rating rating) {
       const auto outcome = next_after(ctx_.globals.progress, rating);
-      // A code no screen stores gives no outcome; the screen stays rather than strand the user.
-      if (!outcome) return;
+      if (!outcome) {
+        // A code that only a changed file holds has no next code: keep it and close the day
+        // plainly, so that the user is never left on this screen.
+        spawn<day_done_control>(ctx_);
+        end();
+        return;
+      }
       {
         SaveFile file = ctx_.storage.open();
         file.set_progress(outcome->next);

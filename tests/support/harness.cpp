@@ -36,6 +36,11 @@ Harness::Harness(std::optional<std::string_view> save_file, SystemKind system, s
   sim_ = std::make_unique<Simulator>(dir_.path(), system, seed);
 }
 
+Harness::Harness(FileSystem& files, std::optional<std::string_view> save_file) {
+  if (save_file) write_file(dir_.save_path(), *save_file);
+  sim_ = std::make_unique<Simulator>(dir_.path(), SystemKind::Other, 1, files);
+}
+
 void Harness::tap(double x, double y) {
   sim_->tap(x, y);
   sim_->frames(1);

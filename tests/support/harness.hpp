@@ -43,6 +43,8 @@ class Harness {
   /// Launches at once. `save_file`, when given, is written as savedata.ini before launch.
   explicit Harness(std::optional<std::string_view> save_file = std::nullopt,
                    SystemKind system = SystemKind::Other, std::uint32_t seed = 1);
+  /// As above, with the save file's calls going through `files`, which must outlive the harness.
+  explicit Harness(FileSystem& files, std::optional<std::string_view> save_file = std::nullopt);
 
   Simulator& sim() { return *sim_; }
   App& app() { return sim_->app(); }

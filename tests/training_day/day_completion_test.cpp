@@ -1,0 +1,219 @@
+// The day completion screen: the day's record, the reminder, the rating bands, failed writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/reminder_messages.hpp"
+#include "tests/training_day/day_steps.hpp"
+
+namespace dravelle::test {
+namespace {
+
+const DateTime kMorning = from_civil(CivilTime{2026, 12, 23, 8, 30, 0.0});
+
+// Runs a day up to the set screen of set 3, waits out its delay, and notes the clock of the
+// frame that will deliver the last Done.
+DateTime ready_for_last_done(Harness& h) {
+  h.platform().set_clock(kMorning);
+  start_day(h);
+  done(h);
+  skip_rest(h);
+  done(h);
+  skip_rest(h);
+  h.frames(kInputDelay);
+  // The clock moves on after each frame, so the next frame runs at this moment.
+  return h.platform().now();
+}
+
+TEST(DayCompletion, RecordsTheDayUnderTheCountBeforeIt) {
+  struct Row {
+    const char* name;
+    std::optional<int> stored_day;
+    const char* key;
+    const char* next_key;
+    const char* day_after;
+    int daysfollowed;
+  };
+  const Row rows[] = {
+      {"the first day ever, no Day stored", std::nullopt, "0", "1", "1", 0},
+      {"the tenth day", 9, "9", "10", "10", 9},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Harness h(save_at(313, 1000, row.stored_day));
+    const DateTime at = ready_for_last_done(h);
+    h.tap(kMidX, kDoneY);
+    ASSERT_EQ(h.screen(), "feedback_control");
+
+    EXPECT_EQ(h.stored("save1", "Day"), row.day_after);
+    EXPECT_EQ(h.stored("Date", row.key), "23/12/2026");
+    EXPECT_EQ(h.stored("Dailytotal", row.key), "71");
+    EXPECT_EQ(h.stored("Date", row.next_key), std::nullopt);
+    EXPECT_EQ(h.stored("Dailytotal", row.next_key), std::nullopt);
+    EXPECT_EQ(h.stored("save1", "Total"), "1071");
+    EXPECT_EQ(h.app().storage().open().nextworkout(), at.plus_days(1));
+
+    EXPECT_EQ(h.globals().daysfollowed, row.daysfollowed);
+    EXPECT_EQ(h.globals().nextworkout, at.plus_days(1));
+    EXPECT_EQ(h.globals().total, 1049) << "the total read at the last Done, before its reps";
+    EXPECT_EQ(h.globals().progress.value(), 313);
+  }
+}
+
+TEST(DayCompletion, SchedulesOneReminderTwoDaysLater) {
+  Harness h(save_at(111));
+  const DateTime at = ready_for_last_done(h);
+  (void)h.events();
+  h.tap(kMidX, kDoneY);
+  const auto notifications = events_with(h.events(), "notification");
+  ASSERT_EQ(notifications.size(), 1u);
+  const Json& note = notifications[0]["notification"];
+  EXPECT_EQ(note["at"], timestamp_text(at.plus_days(2)));
+  EXPECT_EQ(note["at"].get<std::string>().substr(0, 15), "2026-12-25 08:3");
+  EXPECT_EQ(note["title"], "Time to Workout!");
+  EXPECT_EQ(note["data"], "daily_reward");
+  const auto messages = reminder_messages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), note["message"].get<std::string>()),
+            messages.end())
+      << note["message"];
+  // Nothing else is scheduled until the next day is done.
+  h.tap_after_delay(kMidX, kJustRightY);
+  h.tap_after_delay(kMidX, kContinueY);
+  EXPECT_EQ(h.app().runtime().room(), Room::rm_record);
+  EXPECT_TRUE(events_with(h.events(), "notification").empty());
+}
+
+TEST(DayCompletion, TwoDaysOnTheSameDate) {
+  Harness h(save_at(111, 0));
+  h.platform().set_clock(kMorning);
+  ASSERT_NO_FATAL_FAILURE(train_to_rating(h));
+  h.tap_after_delay(kMidX, kTooEasyY);  // 111 -> 121
+  h.tap_after_delay(kMidX, kContinueY);
+  ASSERT_EQ(h.screen(), "record_control");
+  h.tap_after_delay(kMidX, 850);  // the record page's Continue, back to the start
+  ASSERT_EQ(h.screen(), "start_control");
+  ASSERT_NO_FATAL_FAILURE(train_to_rating(h));
+
+  EXPECT_EQ(h.stored("save1", "Day"), "2");
+  EXPECT_EQ(h.stored("Date", "0"), "23/12/2026");
+  EXPECT_EQ(h.stored("Date", "1"), "23/12/2026");
+  EXPECT_EQ(h.stored("Dailytotal", "0"), "10");
+  EXPECT_EQ(h.stored("Dailytotal", "1"), "16");  // 121: 6, 5, 5
+  EXPECT_EQ(h.stored("save1", "Total"), "26");
+  EXPECT_EQ(h.globals().daysfollowed, 1);
+  EXPECT_EQ(events_with(h.events(), "notification").size(), 2u);
+}
+
+TEST(DayCompletion, RatingBands) {
+  // Day code 122: too hard stores 112, just right 122, too easy 132.
+  struct Row {
+    const char* name;
+    double x;
+    double y;
+    int frames_after;  // from the screen's creation to the frame of the tap
+    const char* screen;
+    const char* stored;
+  };
+  const Row rows[] = {
+      {"y 600 is above every band", 320, 600, 15, "feedback_control", "122"},
+      {"just below 600 is too hard", 320, 600.5, 15, "day_done_control", "112"},
+      {"bottom of too hard", 320, 699.5, 15, "day_done_control", "112"},
+      {"y 700 is just right", 320, 700, 15, "day_done_control", "122"},
+      {"bottom of just right", 320, 799.5, 15, "day_done_control", "122"},
+      {"y 800 is too easy", 320, 800, 15, "day_done_control", "132"},
+      {"bottom of too easy", 320, 899.5, 15, "day_done_control", "132"},
+      {"y 900 matches nothing and the screen stays", 320, 900, 15, "feedback_control", "122"},
+      {"far below the buttons", 320, 1200, 15, "feedback_control", "122"},
+      {"x does not matter, left", 0, 650, 15, "day_done_control", "112"},
+      {"x does not matter, right", 640, 850, 15, "day_done_control", "132"},
+      {"within the input delay", 320, 750, 14, "feedback_control", "122"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Harness h(save_at(122));
+    ASSERT_NO_FATAL_FAILURE(train_to_rating(h));
+    (void)h.events();
+    h.frames(row.frames_after - 1);
+    h.tap(row.x, row.y);
+    EXPECT_EQ(h.screens(), std::vector<std::string>{row.screen});
+    EXPECT_EQ(h.stored("save1", "Progress"), row.stored);
+    EXPECT_EQ(clicks(h.events()), 1);
+    EXPECT_EQ(h.globals().progress.value(), 122) << "the global code stays the day's";
+  }
+}
+
+TEST(DayCompletion, TapsBelowTheButtonsOnlyClickAndTheRatingStillWorks) {
+  Harness h(save_at(112));
+  ASSERT_NO_FATAL_FAILURE(train_to_rating(h));
+  (void)h.events();
+  h.tap_after_delay(kMidX, 900);
+  h.tap(kMidX, 950);
+  h.tap(kMidX, 1000);
+  EXPECT_EQ(h.screen(), "feedback_control");
+  EXPECT_EQ(h.stored("save1", "Progress"), "112");
+  EXPECT_EQ(h.stored("save1", "Day"), "1") << "the day is recorded once";
+  EXPECT_EQ(clicks(h.events()), 3);
+  h.tap(kMidX, kTooEasyY);
+  EXPECT_EQ(h.screen(), "day_done_control");
+  EXPECT_EQ(h.stored("save1", "Progress"), "122");
+}
+
+TEST(DayCompletion, AChangedCodeOutsideTheProgrammeStillLeadsOn) {
+  for (const double y : {kTooHardY, kJustRightY, kTooEasyY}) {
+    SCOPED_TRACE(y);
+    Harness h(save_at(140));
+    ASSERT_NO_FATAL_FAILURE(train_to_rating(h));
+    h.tap_after_delay(kMidX, y);
+    EXPECT_EQ(h.screen(), "day_done_control");
+    EXPECT_EQ(h.stored("save1", "Progress"), "140");
+    EXPECT_EQ(h.stored("Dailytotal", "0"), "10") << "the plan of creation, 4, 3 and 3";
+  }
+}
+
+TEST(DayCompletion, FailedWritesAreLoggedAndTheDayGoesOn) {
+  // The last Done commits twice: first the day's record, then the set's reps.
+  struct Row {
+    const char* name;
+    int failing_commit;  // counted from the last Done; 0 for none
+    std::optional<std::string> day;
+    std::optional<std::string> total;
+    std::size_t log_lines;
+  };
+  const Row rows[] = {
+      {"both writes succeed", 0, "1", "10", 0},
+      {"the day's record fails", 1, std::nullopt, "10", 1},
+      {"the set's reps fail", 2, "1", "7", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FlakyFileSystem files;
+    Harness h(files, save_at(111));
+    (void)ready_for_last_done(h);
+    (void)h.events();
+    const int before = files.commits;
+    if (row.failing_commit > 0) files.fail_from = files.fail_to = before + row.failing_commit;
+    h.tap(kMidX, kDoneY);
+    EXPECT_EQ(files.commits - before, 2) << "one opening for the record, one for the total";
+    EXPECT_EQ(h.screen(), "feedback_control");
+    EXPECT_EQ(h.stored("save1", "Day"), row.day);
+    EXPECT_EQ(h.stored("save1", "Total"), row.total);
+    EXPECT_EQ(events_with(h.events(), "log").size(), row.log_lines);
+  }
+}
+
+TEST(DayCompletion, AFailedRatingWriteIsLoggedAndTheDayStillCloses) {
+  FlakyFileSystem files;
+  Harness h(files, save_at(112));
+  ASSERT_NO_FATAL_FAILURE(train_to_rating(h));
+  (void)h.events();
+  files.fail_from = files.fail_to = files.commits + 1;
+  h.tap_after_delay(kMidX, kTooEasyY);
+  EXPECT_EQ(h.screen(), "day_done_control");
+  EXPECT_EQ(h.stored("save1", "Progress"), "112");
+  EXPECT_EQ(events_with(h.events(), "log").size(), 1u);
+}
+
+}  // namespace
+}  // namespace dravelle::test

@@ -1,0 +1,72 @@
+// Steps of a training day through the running app, for the tests of this folder.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "storage/file_system.hpp"
+#include "tests/support/harness.hpp"
+
+namespace dravelle::test {
+
+// Where the buttons stand: every band holds its button's centre.
+inline constexpr double kMidX = 320;
+inline constexpr double kTrainingY = 500;    // start screen
+inline constexpr double kStartTodayY = 750;  // training overview
+inline constexpr double kTutorialY = 750;    // set screen
+inline constexpr double kDoneY = 850;        // set screen and tutorial
+inline constexpr double kContinueY = 850;    // rest and end-of-day screens
+inline constexpr double kTooHardY = 650;
+inline constexpr double kJustRightY = 750;
+inline constexpr double kTooEasyY = 850;
+
+/// A save file past the fitness test, at `code`, with the optional stored "Total" and "Day".
+[[nodiscard]] std::string save_at(int code, std::optional<int> total = std::nullopt,
+                                  std::optional<int> day = std::nullopt);
+
+/// From the start screen through the training overview's Start Today to the first set screen.
+void start_day(Harness& h);
+/// Waits out the set screen's input delay and taps Done.
+void done(Harness& h);
+/// Waits out the rest screen's input delay and taps Continue.
+void skip_rest(Harness& h);
+/// From the first set screen through three sets and two skipped rests to the day completion.
+void finish_sets(Harness& h);
+/// From the start screen to the day completion screen.
+void train_to_rating(Harness& h);
+
+/// The text drawn in the numeral font, or nothing.
+[[nodiscard]] std::optional<std::string> numeral(const Json& draw);
+/// The first text drawn in the body font, or nothing.
+[[nodiscard]] std::optional<std::string> body(const Json& draw);
+/// Whether the draw list holds this sprite.
+[[nodiscard]] bool draws_sprite(const Json& draw, std::string_view sprite);
+/// How many sounds were among these events.
+[[nodiscard]] int clicks(const std::vector<Json>& events);
+
+/// The real file system, but the save file's commits can be made to fail and are counted.
+class FlakyFileSystem final : public FileSystem {
+ public:
+  /// Commits (renames onto the save file) so far.
+  int commits = 0;
+  /// Every commit whose 1-based number is in [fail_from, fail_to] fails with EIO.
+  int fail_from = 0;
+  int fail_to = 0;
+
+  int open(const char* path, int flags, mode_t mode) override;
+  ssize_t read(int fd, void* buffer, std::size_t size) override;
+  ssize_t write(int fd, const void* data, std::size_t size) override;
+  int fstat(int fd, struct stat* info) override;
+  int stat(const char* path, struct stat* info) override;
+  int fsync(int fd) override;
+  int close(int fd) override;
+  int rename(const char* from, const char* to) override;
+  int link(const char* from, const char* to) override;
+  int unlink(const char* path) override;
+  int make_directories(const char* path) override;
+
+ private:
+  PosixFileSystem real_;
+};
+
+}  // namespace dravelle::test
