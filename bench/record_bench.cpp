@@ -1,0 +1,125 @@
+// One frame of record page 1, run by the real runtime, as the history grows; beside a naive page
+// that loads the whole file with SimpleIni in every frame and draws the same list.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <SimpleIni.h>
+#include <benchmark/benchmark.h>
+
+#include "platform/headless/headless_platform.hpp"
+#include "screens/app.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace dravelle;
+
+/// A directory holding a save file with `days` recorded days, removed at the end.
+class History {
+ public:
+  explicit History(int days) {
+    static std::atomic<int> serial{0};
+    dir_ = fs::temp_directory_path() /
+           ("dravelle_record_bench_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+    fs::create_directories(dir_);
+    std::ofstream out(dir_ / "savedata.ini", std::ios::binary);
+    out << "[save1]\nProgress=213\nTotal=" << days * 60 << "\nDay=" << days
+        << "\nFirsttime=0\nNextworkout=46015.5\n\n[Date]\n";
+    for (int i = 0; i < days; ++i) out << i << '=' << (i % 28 + 1) << "/12/2025\n";
+    out << "\n[Dailytotal]\n";
+    for (int i = 0; i < days; ++i) out << i << '=' << 40 + i % 50 << '\n';
+  }
+  ~History() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  History(const History&) = delete;
+  History& operator=(const History&) = delete;
+
+  [[nodiscard]] const fs::path& dir() const { return dir_; }
+  [[nodiscard]] fs::path file() const { return dir_ / "savedata.ini"; }
+
+ private:
+  fs::path dir_;
+};
+
+// The days of the benchmark: a short, a long and an absurdly long history.
+void history_lengths(benchmark::internal::Benchmark* bench) {
+  bench->Arg(10)->Arg(1'000)->Arg(100'000);
+}
+
+void BM_RecordPageFrame(benchmark::State& state) {
+  const int days = static_cast<int>(state.range(0));
+  const History history(days);
+  HeadlessPlatform platform(SystemKind::Other, 1);
+  App app(platform.platform(), history.dir());
+  app.launch();
+  app.runtime().change_room(Room::rm_record);
+  app.runtime().step();
+  // A page that drew no rows would measure nothing worth knowing.
+  if (app.runtime().last_draw().commands().size() != 22) {
+    state.SkipWithError("record page 1 did not draw its five rows");
+    return;
+  }
+  for (auto _ : state) {
+    app.runtime().step();
+    benchmark::DoNotOptimize(app.runtime().last_draw().commands().data());
+  }
+  (void)platform.take_events();
+}
+BENCHMARK(BM_RecordPageFrame)->Apply(history_lengths);
+
+/// Record page 1 drawn from a file that SimpleIni loads whole.
+void draw_naive_page(DrawList& draw, const std::string& path, const GlobalState& g) {
+  CSimpleIniA ini;
+  (void)ini.LoadFile(path.c_str());
+  draw.text("Record", Font::Title, 320, 230);
+  draw.text("Total Number of Reps Done", Font::Body, 230, 330);
+  draw.text(std::to_string(g.total), Font::Body, 510, 330);
+  draw.text("Total Number of Training Days", Font::Body, 230, 360);
+  draw.text(std::to_string(g.daysfollowed), Font::Body, 510, 360);
+  draw.text("Next Training Day", Font::Body, 230, 390);
+  draw.text(date_text(g.nextworkout), Font::Body, 510, 390);
+  draw.text("Last 35 Training Days", Font::Body, 230, 450);
+  draw.text("Reps Done", Font::Body, 510, 450);
+  char key[16];
+  for (int r = 0; r < 5; ++r) {
+    const int index = g.daysfollowed - 1 - r;
+    if (index < 0) break;
+    std::snprintf(key, sizeof key, "%d", index);
+    const std::string date = ini.GetValue("Date", key, "None");
+    if (date != "None") draw.text(date, Font::Body, 230, 480 + 30 * r);
+    const long reps = ini.GetLongValue("Dailytotal", key, 0);
+    if (reps > 0) draw.text(std::to_string(reps), Font::Body, 510, 480 + 30 * r);
+  }
+  draw.text("Next >>>", Font::Body, 510, 630);
+  draw.sprite("spr_fb", 0, 320, 750);
+  draw.sprite("spr_continue", 0, 320, 850);
+}
+
+void BM_SimpleIniRecordPageFrame(benchmark::State& state) {
+  const int days = static_cast<int>(state.range(0));
+  const History history(days);
+  const std::string path = history.file().string();
+  GlobalState globals;
+  globals.total = days * 60;
+  globals.daysfollowed = days;
+  globals.nextworkout = DateTime{46015.5};
+  DrawList draw;
+  for (auto _ : state) {
+    draw.clear();
+    draw_naive_page(draw, path, globals);
+    benchmark::DoNotOptimize(draw.commands().data());
+  }
+  if (draw.commands().size() != 22) state.SkipWithError("the naive page drew no rows");
+}
+BENCHMARK(BM_SimpleIniRecordPageFrame)->Apply(history_lengths)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
