@@ -88,6 +88,8 @@ void record_control::on_tap(Tap tap) {
     for_each_hit(bands_of(page_), tap, [this](Action action) {
       switch (action) {
         case Action::Continue:
+          // Leaving the room ends its screens, this page among them, and nothing else: a wall
+          // post still under way and the adverts live on.
           ctx_.runtime.change_room(Room::rm_start);
           break;
         case Action::Facebook:
