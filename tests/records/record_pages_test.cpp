@@ -320,14 +320,44 @@ TEST(RecordPages, PagingRoundTrip) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 3, 2, 1}));
 }
 
+int live_count(Harness& h, std::string_view name) {
+  int count = 0;
+  for (const std::string& live : h.controllers()) count += live == name ? 1 : 0;
+  return count;
+}
+
 TEST(RecordPages, ContinueEndsTheScreensAndNothingElse) {
   Harness h(history_file(40));
   open_page(h, 3);
+  h.tap_after_delay(320, 750);  // Facebook: not logged in, the post waits for a login
+  ASSERT_EQ(live_count(h, "facebook_post"), 1);
   const Controller* adverts = live_named(h, "oControl");
+  const Controller* post = live_named(h, "facebook_post");
   ASSERT_NE(adverts, nullptr);
-  h.tap_after_delay(320, 850);
+  h.tap(320, 850);
   EXPECT_EQ(h.screens(), std::vector<std::string>{"start_control"});
   EXPECT_EQ(live_named(h, "oControl"), adverts) << "the advertising controller lives on";
+  EXPECT_EQ(live_named(h, "facebook_post"), post) << "the wall post under way lives on";
+}
+
+TEST(RecordPages, EachFacebookTapPostsTheRecordBesideThePage) {
+  Harness h(history_file(40, 4321));
+  open_page(h, 2);
+  // Not logged in: both posts wait for the login, so both are seen live.
+  h.tap_after_delay(320, 750);
+  h.tap(320, 750);
+  EXPECT_EQ(page_shown(h), 2);
+  EXPECT_EQ(live_count(h, "facebook_post"), 2);
+  h.platform().set_social_status("AUTHORISED");
+  h.frames(31);
+  const auto posts = events_with(h.events(), "graph");
+  ASSERT_EQ(posts.size(), 2u);
+  for (const auto& post : posts) {
+    // The record variant: no level sentence, the totals that page 1 loaded.
+    EXPECT_EQ(post["graph"]["fields"]["message"],
+              "I have done a total of 4321 reps of butt workout in 40 training days.");
+  }
+  EXPECT_EQ(page_shown(h), 2);
 }
 
 }  // namespace
