@@ -5,6 +5,7 @@
 
 #include "core/daily_plan.hpp"
 #include "screens/bands.hpp"
+#include "screens/save_close.hpp"
 #include "screens/set_control.hpp"
 
 namespace dravelle {
@@ -63,7 +64,7 @@ void training_control::on_dialog(const DialogAnswer& answer) {
   file.set_firsttime(0);
   g.progress = placement_for(g.beginningset);
   file.set_progress(g.progress);
-  (void)file.close();
+  close_or_log(file, ctx_.platform.log, "the fitness test's placement");
 }
 
 void training_control::on_tap(Tap tap) {

@@ -75,7 +75,15 @@ TEST(Driver, StateLineCarriesEveryGlobalAndOnlyNewEvents) {
   ASSERT_EQ(run.states.size(), 3u);
   const Json& first = run.states[0];
   EXPECT_EQ(first["save"], nullptr);
-  EXPECT_EQ(first["events"], Json::parse(R"([{"keep_awake":true}])"));
+  // Launch: the start screen keeps the display awake, then the advertising controller sets up.
+  std::vector<Json> launch_events;
+  for (const Json& event : first["events"]) {
+    launch_events.push_back(event.contains("ads") ? Json{{"ads", event["ads"]}} : event);
+  }
+  EXPECT_EQ(
+      launch_events,
+      (std::vector<Json>{Json::parse(R"({"keep_awake":true})"), Json::parse(R"({"ads":"init"})"),
+                         Json::parse(R"({"ads":"banner"})"), Json::parse(R"({"ads":"load"})")}));
   std::vector<std::string> names;
   for (const auto& [name, value] : first["globals"].items()) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"title", "progress", "level", "set1", "set2", "set3",
