@@ -4,6 +4,7 @@
 
 #include "screens/bands.hpp"
 #include "screens/reset_control.hpp"
+#include "screens/save_close.hpp"
 
 namespace dravelle {
 namespace {
@@ -92,7 +93,7 @@ void setting_control::choose(ProgressCode code) {
   ctx_.globals.progress = code;
   SaveFile file = ctx_.storage.open();
   file.set_progress(code);
-  (void)file.close();
+  close_or_log(file, ctx_.platform.log, "the settings choice");
 }
 
 void setting_control::on_draw(DrawList& draw) {
