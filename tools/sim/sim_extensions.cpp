@@ -1,9 +1,31 @@
 #include "tools/sim/sim_extensions.hpp"
 
+#ifdef DRAVELLE_SIM_SCREENSHOT
+#include <memory>
+#include <string>
+
+#include "platform/sdl/screenshot.hpp"
+#endif
+
 namespace dravelle {
 
 void add_sim_extensions(ScriptRunner& runner) {
+#ifdef DRAVELLE_SIM_SCREENSHOT
+  // The pictures and fonts load at the first screenshot and serve every later one.
+  auto shots = std::make_shared<std::unique_ptr<sdl::Screenshots>>();
+  runner.add_command("screenshot", [shots](Simulator& sim, const std::vector<std::string>& args) {
+    if (args.size() != 1) throw ScriptError{"expected: screenshot FILE.png"};
+    if (*shots == nullptr) {
+      std::string error;
+      *shots = sdl::Screenshots::create(sdl::assets_directory(), error);
+      if (*shots == nullptr) throw ScriptError{"screenshot: " + error};
+    }
+    (*shots)->render(sim.app().runtime().last_draw());
+    if (const auto error = (*shots)->save_png(args[0])) throw ScriptError{"screenshot: " + *error};
+  });
+#else
   (void)runner;
+#endif
 }
 
 }  // namespace dravelle

@@ -1,0 +1,75 @@
+// The platform facilities of the desktop app that stand on SDL or the standard library.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace dravelle::sdl {
+
+/// The click through SDL audio; without an audio device it plays nothing and reports nothing.
+class SdlSound final : public Sound {
+ public:
+  /// Opens the default output device; a failure leaves the app silent.
+  explicit SdlSound(Log& log);
+  ~SdlSound() override;
+  SdlSound(const SdlSound&) = delete;
+  SdlSound& operator=(const SdlSound&) = delete;
+
+  void play(std::string_view name) override;
+  /// Whether a device was opened.
+  [[nodiscard]] bool has_device() const { return device_ != 0; }
+
+ private:
+  std::uint32_t device_ = 0;
+  std::vector<std::int16_t> click_;
+};
+
+/// Opens links in the browser or the store app through SDL; a failure is logged.
+class SdlLinks final : public Links {
+ public:
+  explicit SdlLinks(Log& log) : log_(log) {}
+  void open(LinkRole role) override;
+
+ private:
+  Log& log_;
+};
+
+/// Keeps the screen awake by turning off SDL's screen saver.
+class SdlDisplay final : public Display {
+ public:
+  void keep_awake() override;
+};
+
+/// The system's identity from SDL.
+class SdlSystem final : public System {
+ public:
+  [[nodiscard]] SystemKind kind() const override;
+};
+
+/// The local wall clock.
+class LocalClock final : public Clock {
+ public:
+  [[nodiscard]] DateTime now() const override;
+};
+
+/// Uniform choices from a generator seeded once at start.
+class SeededRandom final : public Random {
+ public:
+  SeededRandom();
+  int choose(int count) override;
+
+ private:
+  std::mt19937 engine_;
+};
+
+/// Log lines through SDL's log, which goes to standard error here and to the system log on a
+/// phone.
+class SdlLog final : public Log {
+ public:
+  void line(std::string_view text) override;
+};
+
+}  // namespace dravelle::sdl

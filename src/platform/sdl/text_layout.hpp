@@ -1,0 +1,34 @@
+// How a text command becomes lines on the screen; no font library here, widths come from a
+// measuring function so that the rules can be checked without a display.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/draw_list.hpp"
+
+namespace dravelle::sdl {
+
+/// The lines of a text: a carriage return followed by a line feed starts a new line; a lone CR
+/// or LF is kept as it stands.
+[[nodiscard]] std::vector<std::string_view> split_lines(std::string_view text);
+
+/// The left edge of a line `width` units wide drawn at `x` with `align`.
+[[nodiscard]] double line_left(Align align, double x, double width);
+
+/// The top of line `index` of a text whose first line's top is `y`.
+[[nodiscard]] inline double line_top(double y, int index, double line_height) {
+  return y + index * line_height;
+}
+
+/// Measures one line's width in layout units.
+using MeasureLine = std::function<double(std::string_view line)>;
+
+/// Breaks `text` at spaces into lines no wider than `max_width`, joined with CR LF; a word wider
+/// than the limit stands on a line of its own. Existing CR LF breaks are kept.
+[[nodiscard]] std::string wrap_words(std::string_view text, double max_width,
+                                     const MeasureLine& measure);
+
+}  // namespace dravelle::sdl
