@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The real app in a virtual display: clicks Settings, then Hard, at their positions in a window
+# smaller than the layout space, and checks the choice reached the save file and that the window
+# shows a picture. Usage: window_test.sh DRAVELLE_BINARY
+set -euo pipefail
+app="$1"
+work="$(mktemp -d)"
+display=":$((90 + RANDOM % 500))"
+cleanup() {
+  [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# A display too small for one unit a pixel, so the window is scaled.
+Xvfb "$display" -screen 0 560x860x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+x_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --name '^Dravelle$' 2>/dev/null | head -1 || true)"
+  [[ -n "$window" ]] && grep -q 'first frame' "$work/app.log" && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { echo "no window"; cat "$work/app.log"; exit 1; }
+read -r ww wh < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}END{print w, h}')
+# Layout units to window pixels, as the letterbox places the layout space.
+click() {
+  local x y
+  read -r x y < <(awk -v w="$ww" -v h="$wh" -v lx="$1" -v ly="$2" 'BEGIN{
+    s = w / 640; if (h / 1000 < s) s = h / 1000
+    bw = int(640 * s + 0.5); bh = int(1000 * s + 0.5)
+    printf "%d %d\n", int((w - bw) / 2) + lx * s, int((h - bh) / 2) + ly * s }')
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+}
+sleep 0.8    # the start screen takes taps after half a second
+click 588 56   # closes the house interstitial if it is up; on the start screen it hits nothing
+sleep 0.3
+click 320 780  # Settings
+sleep 0.3
+click 500 430  # Hard
+sleep 0.3
+import -window root "$work/shot.png"
+colours="$(convert "$work/shot.png" -format %k info:)"
+kill -TERM "$app_pid"
+wait "$app_pid" || { echo "the app did not quit cleanly"; cat "$work/app.log"; exit 1; }
+app_pid=""
+save="$(find "$work/data" -name savedata.ini | head -1)"
+[[ -n "$save" ]] || { echo "no save file under $work/data"; cat "$work/app.log"; exit 1; }
+grep -q '^Progress=113' "$save" || { echo "Progress is not 113:"; cat "$save"; exit 1; }
+((colours > 20)) || { echo "the window looks blank ($colours colours)"; exit 1; }
+echo "window ${ww}x${wh}, ${colours} colours, $(grep '^Progress' "$save")"
