@@ -293,7 +293,7 @@ def overlay_parts():
     )
     write("ui_key", svg(110, 60, pill(110, 60, "#FFFFFF", stroke=SLATE, radius=12)))
     write("ui_ok", svg(200, 64, pill(200, 64, TEAL)))
-    write("ui_ok_off", svg(200, 64, pill(200, 64, "#9E9E9E")))
+    write("ui_ok_off", svg(200, 64, pill(200, 64, "#E4E4E4")))
     write("ui_cancel", svg(200, 64, pill(200, 64, SLATE)))
     write("ui_message", svg(560, 240, f'<rect x="2" y="2" width="556" height="236" rx="24" fill="#FFFFFF" stroke="{CARD_EDGE}" stroke-width="4"/>\n'))
     write("ui_note", svg(600, 84, f'<rect x="0" y="0" width="600" height="84" rx="20" fill="{INDIGO}"/>\n'))

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/sdl/overlays.hpp"
+#include "tests/support/harness.hpp"
+
+namespace dravelle::sdl {
+namespace {
+
+// Ten units a character, lines 30 apart: enough to place texts without a font.
+class FakeMetrics final : public TextMetrics {
+ public:
+  [[nodiscard]] double width(Font, std::string_view line) const override {
+    return 10.0 * static_cast<double>(line.size());
+  }
+  [[nodiscard]] double line_height(Font) const override { return 30; }
+};
+
+class RecordingLog final : public Log {
+ public:
+  void line(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+// Keypad and button centres in layout units, as a user sees them on the prompt.
+constexpr Tap kKey1{200, 462};
+constexpr Tap kKey5{320, 532};
+constexpr Tap kKey0{320, 672};
+constexpr Tap kDelete{200, 672};
+constexpr Tap kOk{430, 750};
+constexpr Tap kCancel{210, 750};
+
+PromptInput digit(int d) {
+  return PromptInput{PromptKey::Digit, d};
+}
+
+TEST(NumberPrompt, TheDefaultStandsUntilTheFirstDigitReplacesIt) {
+  struct Row {
+    const char* name;
+    std::vector<PromptInput> keys;
+    std::string field;
+  } const rows[] = {
+      {"untouched", {}, "10"},
+      {"a digit replaces the default", {digit(2), digit(5)}, "25"},
+      {"backspace edits the default", {{PromptKey::Backspace}, digit(5)}, "15"},
+      {"backspace to empty", {{PromptKey::Backspace}, {PromptKey::Backspace}}, ""},
+      {"a leading zero gives way", {digit(0), digit(7)}, "7"},
+      {"the field stops at ten digits",
+       {digit(1), digit(2), digit(3), digit(4), digit(5), digit(6), digit(7), digit(8), digit(9),
+        digit(0), digit(1), digit(2)},
+       "1234567890"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeMetrics metrics;
+    OverlayDialogs dialogs(metrics);
+    dialogs.prompt_number("How many?", 10);
+    for (const PromptInput& key : row.keys) EXPECT_TRUE(dialogs.key(key));
+    ASSERT_NE(dialogs.prompt(), nullptr);
+    EXPECT_EQ(dialogs.prompt()->field(), row.field);
+  }
+}
+
+TEST(NumberPrompt, ANumberTooLargeForAnIntSaturates) {
+  struct Row {
+    const char* digits;
+    int number;
+  } const rows[] = {
+      {"2147483646", 2147483646},
+      {"2147483647", std::numeric_limits<int>::max()},
+      {"2147483648", std::numeric_limits<int>::max()},
+      {"9999999999", std::numeric_limits<int>::max()},
+      {"0", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.digits);
+    FakeMetrics metrics;
+    OverlayDialogs dialogs(metrics);
+    const int id = dialogs.prompt_number("How many?", 10);
+    for (const char* c = row.digits; *c != 0; ++c) dialogs.key(digit(*c - '0'));
+    dialogs.key({PromptKey::Confirm});
+    const auto answers = dialogs.take_answers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].id, id);
+    EXPECT_TRUE(answers[0].confirmed);
+    EXPECT_EQ(answers[0].number, row.number);
+  }
+}
+
+TEST(NumberPrompt, AnEmptyFieldCannotBeConfirmedByKeyOrTap) {
+  FakeMetrics metrics;
+  OverlayDialogs dialogs(metrics);
+  dialogs.prompt_number("How many?", 10);
+  dialogs.key({PromptKey::Backspace});
+  dialogs.tap(kDelete);
+  ASSERT_EQ(dialogs.prompt()->field(), "");
+  dialogs.key({PromptKey::Confirm});
+  EXPECT_TRUE(dialogs.tap(kOk));
+  EXPECT_TRUE(dialogs.take_answers().empty());
+  ASSERT_NE(dialogs.prompt(), nullptr);  // still open
+
+  DrawList draw;
+  dialogs.draw(draw);
+  bool dimmed_ok = false;
+  for (const DrawCommand& command : draw.commands()) {
+    if (const auto* s = std::get_if<SpriteCommand>(&command)) dimmed_ok |= s->sprite == "ui_ok_off";
+  }
+  EXPECT_TRUE(dimmed_ok);
+}
+
+TEST(NumberPrompt, KeypadTapsTypeAndTheButtonsAnswer) {
+  FakeMetrics metrics;
+  OverlayDialogs dialogs(metrics);
+  const int first = dialogs.prompt_number("How many?", 10);
+  const int second = dialogs.prompt_number("And now?", 3);
+  for (Tap tap : {kKey1, kKey5, kKey0, kDelete, kKey0}) EXPECT_TRUE(dialogs.tap(tap));
+  EXPECT_EQ(dialogs.prompt()->field(), "150");
+  EXPECT_TRUE(dialogs.take_answers().empty());  // nothing until OK
+  EXPECT_TRUE(dialogs.tap(Tap{600, 950}));      // beside the panel: taken, nothing happens
+  dialogs.tap(kOk);
+  // The second prompt comes up once the first is answered; Cancel answers it unconfirmed.
+  ASSERT_NE(dialogs.prompt(), nullptr);
+  EXPECT_EQ(dialogs.prompt()->id(), second);
+  dialogs.tap(kCancel);
+  EXPECT_EQ(dialogs.prompt(), nullptr);
+  const auto answers = dialogs.take_answers();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0].id, first);
+  EXPECT_TRUE(answers[0].confirmed);
+  EXPECT_EQ(answers[0].number, 150);
+  EXPECT_EQ(answers[1].id, second);
+  EXPECT_FALSE(answers[1].confirmed);
+  EXPECT_TRUE(dialogs.take_answers().empty());
+  EXPECT_FALSE(dialogs.tap(kOk));  // with nothing open the tap belongs to the app
+}
+
+TEST(NumberPrompt, EscapeCancelsAndKeysGoNowhereWithoutAPrompt) {
+  FakeMetrics metrics;
+  OverlayDialogs dialogs(metrics);
+  EXPECT_FALSE(dialogs.key(digit(3)));
+  const int id = dialogs.prompt_number("How many?", 10);
+  dialogs.key({PromptKey::Cancel});
+  const auto answers = dialogs.take_answers();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].id, id);
+  EXPECT_FALSE(answers[0].confirmed);
+}
+
+TEST(MessageBox, StaysUntilTappedAndTakesThatTap) {
+  FakeMetrics metrics;
+  OverlayDialogs dialogs(metrics);
+  dialogs.message_box("Your Record Have Been Posted To Facebook!");
+  ASSERT_NE(dialogs.message(), nullptr);
+  EXPECT_TRUE(dialogs.tap(Tap{320, 850}));
+  EXPECT_EQ(dialogs.message(), nullptr);
+  EXPECT_FALSE(dialogs.tap(Tap{320, 850}));
+}
+
+TEST(Notifications, ShownAndLoggedWhenDueThenGone) {
+  RecordingLog log;
+  InAppNotifications notes(log);
+  const DateTime now{46000.5};
+  notes.schedule(now.plus_days(2), "Time to Workout!", "Effort now is pride later.", "data");
+  notes.frame(now);
+  EXPECT_FALSE(notes.showing());
+  EXPECT_TRUE(log.lines.empty());
+  notes.frame(now.plus_days(2));
+  EXPECT_TRUE(notes.showing());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("Time to Workout!"), std::string::npos);
+  EXPECT_EQ(notes.pending(), 0u);
+  for (int i = 1; i < InAppNotifications::kBannerFrames; ++i) notes.frame(now.plus_days(2));
+  EXPECT_FALSE(notes.showing());
+  EXPECT_EQ(log.lines.size(), 1u);  // logged once
+}
+
+// The overlay prompt behind the real training overview: the first training asks the fitness
+// test, the typed answer places the user.
+TEST(OverlayDialogsInTheApp, TheFitnessAnswerTypedOnTheKeypadReachesTheSaveFile) {
+  FakeMetrics metrics;
+  RecordingLog log;
+  Overlays overlays(metrics, nullptr, log);
+  test::TempDir dir;
+  HeadlessPlatform headless(SystemKind::Other, 1);
+  Platform p = headless.platform();
+  App app(Platform{p.sound, p.links, p.display, p.system, p.clock, p.random, overlays.dialogs(),
+                   p.notifications, p.log, p.social, p.ads},
+          dir.path());
+  app.launch();
+  const auto frame = [&] {
+    overlays.frame(p.clock.now());
+    app.runtime().step();
+  };
+  const auto tap = [&](Tap t) {
+    if (!overlays.tap(t)) app.runtime().queue_tap(t);
+    frame();
+  };
+  for (int i = 0; i < 16; ++i) frame();
+  tap(Tap{320, 500});  // Training
+  frame();
+  ASSERT_NE(overlays.dialogs().prompt(), nullptr);
+  // While the prompt is up, a tap on Start Today's place goes to the keypad's area, not the app.
+  tap(Tap{320, 750});
+  EXPECT_EQ(app.runtime().room(), Room::rm_training);
+  for (Tap t : {kKey1, kKey5}) tap(t);  // 15 squats
+  tap(kOk);
+  frame();
+  const std::string save = test::read_file(dir.save_path());
+  EXPECT_NE(save.find("Progress=112"), std::string::npos) << save;
+}
+
+}  // namespace
+}  // namespace dravelle::sdl

@@ -1,0 +1,230 @@
+// The drawing code on SDL's software renderer, no display needed: every picture the screens ask
+// for exists, every text fits the screen, labels are legible, and a frame has pixels.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <set>
+
+#include "platform/sdl/click_sound.hpp"
+#include "platform/sdl/painter.hpp"
+#include "platform/sdl/screenshot.hpp"
+#include "platform/sdl/sprite_labels.hpp"
+#include "platform/sdl/text_layout.hpp"
+#include "tests/support/harness.hpp"
+
+namespace dravelle::sdl {
+namespace {
+
+constexpr const char* kReturning =
+    "[save1]\r\nProgress=123\r\nFirsttime=0\r\nTotal=412\r\nDay=7\r\n";
+
+// A visit to every screen: the save file to start from, the taps to get there (each after the
+// input delay), and the frames the screen is left to run.
+struct Visit {
+  const char* name;
+  std::optional<std::string_view> save;
+  std::vector<Tap> taps;
+};
+
+std::string long_history() {
+  std::string text =
+      "[save1]\r\nProgress=832\r\nFirsttime=0\r\nTotal=2147483647\r\nDay=40\r\n[Date]\r\n";
+  for (int i = 0; i < 40; ++i) text += std::to_string(i) + "=28/12/2026\r\n";
+  text += "[Dailytotal]\r\n";
+  for (int i = 0; i < 40; ++i) text += std::to_string(i) + "=9999\r\n";
+  return text;
+}
+
+const std::vector<Visit>& visits() {
+  static const std::string history = long_history();
+  const Tap training{320, 500}, start_today{320, 750}, done{320, 850}, tutorial{320, 750};
+  static const std::vector<Visit> all{
+      {"start", std::nullopt, {}},
+      {"first training", std::nullopt, {training}},
+      {"training", kReturning, {training}},
+      {"training at level 8 stage 3", "[save1]\r\nProgress=833\r\nFirsttime=0\r\n", {training}},
+      {"set 1", kReturning, {training, start_today}},
+      {"tutorial 1", kReturning, {training, start_today, tutorial}},
+      {"rest", kReturning, {training, start_today, done}},
+      {"tutorial 2", kReturning, {training, start_today, done, done, tutorial}},
+      {"tutorial 3", kReturning, {training, start_today, done, done, done, done, tutorial}},
+      {"feedback", kReturning, {training, start_today, done, done, done, done, done}},
+      {"day done", kReturning, {training, start_today, done, done, done, done, done, {320, 750}}},
+      {"level done",
+       "[save1]\r\nProgress=133\r\nFirsttime=0\r\n",
+       {training, start_today, done, done, done, done, done, {320, 850}}},
+      {"program done",
+       "[save1]\r\nProgress=833\r\nFirsttime=0\r\n",
+       {training, start_today, done, done, done, done, done, {320, 850}}},
+      {"record 1", history, {{320, 710}}},
+      {"record 2", history, {{320, 710}, {510, 650}}},
+      {"record 4", history, {{320, 710}, {510, 650}, {510, 670}, {510, 670}}},
+      {"settings at level 1 easy", "[save1]\r\nProgress=121\r\n", {{320, 780}}},
+      {"settings at level 8 hard", "[save1]\r\nProgress=833\r\n", {{320, 780}}},
+      {"reset", kReturning, {{320, 780}, {320, 750}}},
+  };
+  return all;
+}
+
+// Every frame of every visit, so that animations show all their frames.
+std::map<std::string, DrawList> tour() {
+  std::map<std::string, DrawList> frames;
+  for (const Visit& visit : visits()) {
+    test::Harness h(visit.save);
+    h.platform().set_clock(from_civil(CivilTime{2026, 3, 2, 9, 0, 0}));
+    for (const Tap& tap : visit.taps) h.tap_after_delay(tap.x, tap.y);
+    for (int i = 0; i < 40; ++i) {
+      h.frames(1);
+      frames[std::string(visit.name) + " frame " + std::to_string(i)] =
+          h.app().runtime().last_draw();
+    }
+  }
+  return frames;
+}
+
+class PainterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    shots_ = Screenshots::create(assets_directory(), error).release();
+    ASSERT_NE(shots_, nullptr) << error;
+    frames_ = new std::map<std::string, DrawList>(tour());
+  }
+  static void TearDownTestSuite() {
+    delete shots_;
+    delete frames_;
+  }
+  static Screenshots* shots_;
+  static std::map<std::string, DrawList>* frames_;
+};
+Screenshots* PainterTest::shots_ = nullptr;
+std::map<std::string, DrawList>* PainterTest::frames_ = nullptr;
+
+TEST_F(PainterTest, EveryPictureTheScreensDrawExistsWithItsFrames) {
+  std::map<std::string, std::set<int>> wanted;
+  for (const auto& [name, draw] : *frames_) {
+    for (const DrawCommand& command : draw.commands()) {
+      if (const auto* s = std::get_if<SpriteCommand>(&command)) wanted[s->sprite].insert(s->frame);
+    }
+  }
+  ASSERT_GT(wanted.size(), 30u);  // the tour reached the screens
+  for (const auto& [sprite, frames] : wanted) {
+    SCOPED_TRACE(sprite);
+    EXPECT_GT(shots_->painter().frame_count(sprite), *frames.rbegin());
+  }
+  // The chosen and the other settings choice, and the icon's animation, differ.
+  EXPECT_EQ(wanted["spr_hard"], (std::set<int>{0, 1}));
+  EXPECT_EQ(wanted["spr_icon"].size(), 4u);
+  for (const char* overlay :
+       {"ui_shade", "ui_panel", "ui_field", "ui_key", "ui_ok", "ui_ok_off", "ui_cancel",
+        "ui_message", "ui_note", "ui_banner", "ui_interstitial", "ui_close"}) {
+    EXPECT_TRUE(shots_->painter().has_sprite(overlay)) << overlay;
+  }
+}
+
+TEST_F(PainterTest, EveryTextFitsTheScreenContentArea) {
+  Painter& painter = shots_->painter();
+  for (const auto& [name, draw] : *frames_) {
+    for (const DrawCommand& command : draw.commands()) {
+      const auto* text = std::get_if<TextCommand>(&command);
+      if (text == nullptr) continue;
+      SCOPED_TRACE(name + ": " + text->text);
+      int index = 0;
+      for (std::string_view line : split_lines(text->text)) {
+        const double w = painter.width(text->font, line);
+        const double left = text->align == Align::Left ? text->x : text->x - w / 2;
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + w, 640);
+        const double bottom = text->y + (index + 1) * painter.line_height(text->font);
+        EXPECT_GE(text->y, 100);
+        EXPECT_LE(bottom, 900);
+        ++index;
+      }
+    }
+  }
+}
+
+TEST_F(PainterTest, RecordRowsAndTheirNumbersDoNotTouch) {
+  Painter& painter = shots_->painter();
+  EXPECT_LE(painter.line_height(Font::Body), 30);  // rows stand 30 units apart
+  // The widest label of the left column against the widest number of the right one.
+  const double label = painter.width(Font::Body, "Total Number of Training Days");
+  const double number = painter.width(Font::Body, "2147483647");
+  EXPECT_LT(230 + label / 2, 510 - number / 2);
+}
+
+TEST_F(PainterTest, LabelsFitTheirPicturesAndStandOutFromThem) {
+  const std::string face_file = (assets_directory() / "fonts" / "DejaVuSans-Bold.ttf").string();
+  for (const SpriteLabel& label : sprite_labels()) {
+    SCOPED_TRACE(std::string(label.sprite));
+    const auto [w, h] = shots_->painter().sprite_size(label.sprite);
+    ASSERT_GT(w, 0);
+    // Draw the picture alone, read the colour under the label's centre where no glyph lies.
+    for (int frame = 0; frame < shots_->painter().frame_count(label.sprite); ++frame) {
+      DrawList draw;
+      draw.sprite(label.sprite, frame, 320, 500);
+      shots_->render(draw);
+      // A point just left of the label's first glyph, on the picture's face.
+      TTF_Font* font = TTF_OpenFont(face_file.c_str(), label.size);
+      ASSERT_NE(font, nullptr);
+      int text_w = 0;
+      int text_h = 0;
+      TTF_SizeUTF8(font, std::string(label.text).c_str(), &text_w, &text_h);
+      TTF_CloseFont(font);
+      EXPECT_LE(text_w + 24, w) << "the label overflows its picture";
+      const int probe_x = 320 + label.dx - text_w / 2 - 6;
+      const std::uint32_t under = shots_->pixel(probe_x, 500 + label.dy);
+      const Rgb face{static_cast<std::uint8_t>(under >> 16), static_cast<std::uint8_t>(under >> 8),
+                     static_cast<std::uint8_t>(under)};
+      const Rgb ink = frame == 0 ? label.chosen : label.other;
+      EXPECT_GE(contrast_ratio(face, ink), 4.5) << "frame " << frame;
+    }
+  }
+}
+
+TEST_F(PainterTest, AScreenshotHasTheScreensPixels) {
+  const DrawList& start = frames_->at("start frame 0");
+  shots_->render(start);
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < 1000; y += 4) {
+    for (int x = 0; x < 640; x += 4) colours.insert(shots_->pixel(x, y));
+  }
+  EXPECT_GT(colours.size(), 20u);
+  // The title's ink lies where the title is drawn; the background where nothing is.
+  int dark = 0;
+  for (int x = 220; x < 420; ++x) dark += (shots_->pixel(x, 125) & 0xFFFFFF) < 0x404040 ? 1 : 0;
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(shots_->pixel(20, 20), shots_->pixel(620, 880));
+
+  test::TempDir dir;
+  EXPECT_FALSE(shots_->save_png(dir.path() / "start.png"));
+  EXPECT_GT(std::filesystem::file_size(dir.path() / "start.png"), 1000u);
+  EXPECT_TRUE(shots_->save_png(dir.path() / "no such folder" / "x.png"));
+}
+
+TEST_F(PainterTest, TextIsRenderedOnceAndThenReused) {
+  Painter& painter = shots_->painter();
+  shots_->render(frames_->at("record 1 frame 0"));
+  const std::size_t after_first = painter.cached_lines();
+  for (int i = 0; i < 30; ++i) shots_->render(frames_->at("record 1 frame 0"));
+  EXPECT_EQ(painter.cached_lines(), after_first);
+}
+
+TEST(ClickSound, IsShortAndNeverClips) {
+  const auto samples = click_samples(44100);
+  ASSERT_GT(samples.size(), 441u);   // at least 10 ms
+  EXPECT_LT(samples.size(), 4410u);  // under 100 ms
+  int peak = 0;
+  for (const std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  EXPECT_GT(peak, 3000);
+  EXPECT_LT(peak, 32767);
+  EXPECT_LT(std::abs(static_cast<int>(samples.back())), 200);  // ends without a pop
+  EXPECT_TRUE(click_samples(0).empty());
+}
+
+}  // namespace
+}  // namespace dravelle::sdl
