@@ -1,42 +1,25 @@
-// FIXME: placeholder clients until the Graph client and the house adverts are built.
 #include "platform/desktop/clients.hpp"
 
+#include "platform/desktop/graph_client.hpp"
+#include "platform/desktop/house_ads.hpp"
+
 namespace dravelle {
-namespace {
 
-class NullSocial final : public Social {
- public:
-  void init() override {}
-  [[nodiscard]] std::string status() override { return "FAILED"; }
-  void login(const std::vector<std::string>&) override {}
-  GraphRequestId graph_request(std::string_view, std::string_view, const GraphFields&) override {
-    return 0;
-  }
-  [[nodiscard]] GraphOutcome graph_outcome(GraphRequestId) override { return GraphOutcome::Failed; }
-};
-
-class NullAds final : public DesktopAds {
- public:
-  void init(std::string_view, std::string_view) override {}
-  void add_banner() override { banner_ = true; }
-  void load_interstitial() override {}
-  [[nodiscard]] std::string interstitial_status() override { return "Loading"; }
-  void show_interstitial() override {}
-  [[nodiscard]] bool banner_visible() const override { return banner_; }
-  [[nodiscard]] bool interstitial_visible() const override { return false; }
-  void close_interstitial() override {}
-
- private:
-  bool banner_ = false;
-};
-
-}  // namespace
-
-std::unique_ptr<Social> make_desktop_social(Log&) {
-  return std::make_unique<NullSocial>();
+std::unique_ptr<Social> make_desktop_social(Log& log) {
+  return std::make_unique<desktop::GraphClient>(desktop::graph_settings_from_build(), log, nullptr);
 }
+
+std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs) {
+  return std::make_unique<desktop::GraphClient>(desktop::graph_settings_from_build(), log,
+                                                &dialogs);
+}
+
 std::unique_ptr<DesktopAds> make_desktop_ads() {
-  return std::make_unique<NullAds>();
+  return make_desktop_ads(std::filesystem::path(DRAVELLE_ASSET_DIR));
+}
+
+std::unique_ptr<DesktopAds> make_desktop_ads(const std::filesystem::path& assets) {
+  return std::make_unique<desktop::HouseAds>(assets / "ads");
 }
 
 }  // namespace dravelle

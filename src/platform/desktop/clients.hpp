@@ -1,11 +1,21 @@
 // The desktop's social and advertising clients, as the front end builds and draws them.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/platform.hpp"
 
 namespace dravelle {
+
+/// A rectangle in layout units: its top-left corner and its size.
+struct AdBox {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
 
 /// What the front end draws for the house adverts, and where it sends a tap on them.
 class AdOverlay {
@@ -19,14 +29,25 @@ class AdOverlay {
   virtual void close_interstitial() = 0;
   /// Called once a frame by the front end, so loading can move on without a thread.
   virtual void tick() {}
+  /// The banner's picture file (640 x 100), or empty when the front end should draw its own.
+  [[nodiscard]] virtual std::filesystem::path banner_creative() const { return {}; }
+  /// The interstitial's picture file (640 x 800, drawn over y = 100 to 900), or empty.
+  [[nodiscard]] virtual std::filesystem::path interstitial_creative() const { return {}; }
+  /// Where the interstitial's close button lies; a tap inside it should close the interstitial.
+  [[nodiscard]] virtual AdBox close_button() const { return {570, 110, 60, 60}; }
 };
 
 /// An advertising client that the front end can draw.
 class DesktopAds : public Ads, public AdOverlay {};
 
-/// The social client of the desktop build; `log` receives its own diagnostic lines.
+/// The social client of the desktop build; `log` receives its own diagnostic lines and the
+/// login code.
 [[nodiscard]] std::unique_ptr<Social> make_desktop_social(Log& log);
-/// The house-advert client of the desktop build.
+/// As above, with the login code shown in a message box.
+[[nodiscard]] std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs);
+/// The house-advert client of the desktop build, with the creatives of the source tree.
 [[nodiscard]] std::unique_ptr<DesktopAds> make_desktop_ads();
+/// The house-advert client with the creatives in `assets`/ads.
+[[nodiscard]] std::unique_ptr<DesktopAds> make_desktop_ads(const std::filesystem::path& assets);
 
 }  // namespace dravelle
