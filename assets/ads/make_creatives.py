@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the house adverts for the full edition: banner.png (640x100) and interstitial.png
-(640x800, with its close button in the top-right corner). Run from this folder."""
+(640x1000, the whole layout, with its close button in the top-right corner). Run from this folder."""
 import struct
 import zlib
 
@@ -69,12 +69,12 @@ text(banner, 'GET THE FULL EDITION', 320, 22, 4, WHITE)
 text(banner, 'SPEED UP YOUR PROGRESS', 320, 66, 2, GOLD)
 save(banner, 'banner.png')
 
-inter = canvas(640, 800, DARK)
-box(inter, 40, 120, 560, 560, BLUE)
-text(inter, 'DRAVELLE', 320, 200, 10, WHITE)
-text(inter, 'FULL EDITION', 320, 320, 6, GOLD)
-text(inter, 'SPEED UP', 320, 440, 5, WHITE)
-text(inter, 'YOUR PROGRESS!', 320, 500, 5, WHITE)
-box(inter, 570, 10, 60, 60, WHITE)  # close button: layout x 570-630, y 110-170
-text(inter, 'X', 600, 19, 6, DARK)
+inter = canvas(640, 1000, DARK)
+box(inter, 40, 150, 560, 700, BLUE)
+text(inter, 'DRAVELLE', 320, 260, 10, WHITE)
+text(inter, 'FULL EDITION', 320, 400, 6, GOLD)
+text(inter, 'SPEED UP', 320, 560, 5, WHITE)
+text(inter, 'YOUR PROGRESS!', 320, 620, 5, WHITE)
+box(inter, 544, 12, 88, 88, WHITE)  # close button: layout x 544-632, y 12-100
+text(inter, 'X', 588, 35, 6, DARK)
 save(inter, 'interstitial.png')

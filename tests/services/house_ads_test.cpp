@@ -35,12 +35,12 @@ TEST(HouseAds, TheCreativesAreThereAtTheirSizes) {
   ads->init("unit-a", "unit-b");
   ads->add_banner();
   EXPECT_EQ(png_size(ads->banner_creative()), std::make_pair(640, 100));
-  EXPECT_EQ(png_size(ads->interstitial_creative()), std::make_pair(640, 800));
+  EXPECT_EQ(png_size(ads->interstitial_creative()), std::make_pair(640, 1000));
   const AdBox close = ads->close_button();
   EXPECT_GE(close.x, 0);
   EXPECT_LE(close.x + close.width, 640);
-  EXPECT_GE(close.y, 100);
-  EXPECT_LE(close.y + close.height, 900);
+  EXPECT_GE(close.y, 0);
+  EXPECT_LE(close.y + close.height, 1000);
 }
 
 TEST(HouseAds, StatusesThroughOneInterstitial) {

@@ -31,10 +31,10 @@ class AdOverlay {
   virtual void tick() {}
   /// The banner's picture file (640 x 100), or empty when the front end should draw its own.
   [[nodiscard]] virtual std::filesystem::path banner_creative() const { return {}; }
-  /// The interstitial's picture file (640 x 800, drawn over y = 100 to 900), or empty.
+  /// The interstitial's picture file (640 x 1000, drawn over the whole layout), or empty.
   [[nodiscard]] virtual std::filesystem::path interstitial_creative() const { return {}; }
   /// Where the interstitial's close button lies; a tap inside it should close the interstitial.
-  [[nodiscard]] virtual AdBox close_button() const { return {570, 110, 60, 60}; }
+  [[nodiscard]] virtual AdBox close_button() const { return {544, 12, 88, 88}; }
 };
 
 /// An advertising client that the front end can draw.
