@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,10 @@ struct Window {
 int run(const char* program) {
   const auto started = std::chrono::steady_clock::now();
   SdlLog log;
+  // Reading the pictures takes about as long as opening the window; do both at once.
+  const std::filesystem::path assets = assets_directory();
+  std::future<PictureFiles> pictures =
+      std::async(std::launch::async, [&assets] { return PictureFiles::read(assets); });
   // Touches arrive as touches and mouse presses as mouse presses, never one as the other too.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -99,7 +104,7 @@ int run(const char* program) {
 
   {
     std::string error;
-    std::unique_ptr<Painter> painter = Painter::create(w.renderer, assets_directory(), error);
+    std::unique_ptr<Painter> painter = Painter::create(w.renderer, assets, pictures.get(), error);
     if (painter == nullptr) {
       std::fprintf(stderr, "dravelle: %s\n", error.c_str());
       w.close();

@@ -76,15 +76,86 @@ const FontFace& font_face(Font font) {
   return kFaces[index_of(font)];
 }
 
+PictureFiles PictureFiles::read(const std::filesystem::path& assets) {
+  PictureFiles files;
+  const std::filesystem::path folder = assets / "sprites";
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    files.error = std::string("fonts: ") + TTF_GetError();
+    return files;
+  }
+  // Label faces by size, opened once for the whole load.
+  std::unordered_map<int, TTF_Font*> label_faces;
+  const std::string label_path = (assets / "fonts" / kLabelFace).string();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) {
+    files.error = "pictures " + folder.string() + ": " + ec.message();
+    return files;
+  }
+  for (const auto& entry : it) {
+    if (entry.path().extension() != ".svg") continue;
+    Picture picture;
+    if (!split_sprite_file(entry.path().stem().string(), picture.name, picture.frame)) continue;
+    SDL_Surface* loaded = IMG_Load(entry.path().string().c_str());
+    if (loaded == nullptr) {
+      files.error = "picture " + entry.path().string() + ": " + IMG_GetError();
+      break;
+    }
+    picture.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (picture.pixels == nullptr) continue;
+    if (const auto label = label_of(picture.name)) {
+      TTF_Font*& face = label_faces[label->size];
+      if (face == nullptr) face = TTF_OpenFont(label_path.c_str(), label->size);
+      if (face != nullptr) stamp_label(picture.pixels, face, *label, picture.frame);
+    }
+    files.pictures.push_back(std::move(picture));
+  }
+  for (auto& [size, face] : label_faces) {
+    if (face != nullptr) TTF_CloseFont(face);
+  }
+  if (files.pictures.empty()) files.error = "no pictures in " + folder.string();
+  return files;
+}
+
+PictureFiles::PictureFiles(PictureFiles&& other) noexcept
+    : pictures(std::move(other.pictures)), error(std::move(other.error)) {
+  other.pictures.clear();
+}
+
+PictureFiles& PictureFiles::operator=(PictureFiles&& other) noexcept {
+  if (this != &other) {
+    for (Picture& picture : pictures) SDL_FreeSurface(picture.pixels);
+    pictures = std::move(other.pictures);
+    error = std::move(other.error);
+    other.pictures.clear();
+  }
+  return *this;
+}
+
+PictureFiles::~PictureFiles() {
+  for (Picture& picture : pictures) SDL_FreeSurface(picture.pixels);
+}
+
 std::unique_ptr<Painter> Painter::create(SDL_Renderer* renderer,
                                          const std::filesystem::path& assets, std::string& error) {
+  return create(renderer, assets, PictureFiles::read(assets), error);
+}
+
+std::unique_ptr<Painter> Painter::create(SDL_Renderer* renderer,
+                                         const std::filesystem::path& assets, PictureFiles pictures,
+                                         std::string& error) {
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     error = std::string("fonts: ") + TTF_GetError();
     return nullptr;
   }
+  if (!pictures.error.empty()) {
+    error = pictures.error;
+    return nullptr;
+  }
   std::unique_ptr<Painter> painter(new Painter(renderer));
   if (!painter->load_fonts(assets / "fonts", error)) return nullptr;
-  if (!painter->load_sprites(assets / "sprites", assets / "fonts", error)) return nullptr;
+  if (!painter->load_sprites(pictures, error)) return nullptr;
   return painter;
 }
 
@@ -110,58 +181,24 @@ bool Painter::load_fonts(const std::filesystem::path& folder, std::string& error
   return true;
 }
 
-bool Painter::load_sprites(const std::filesystem::path& folder, const std::filesystem::path& fonts,
-                           std::string& error) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) {
-    error = "pictures " + folder.string() + ": " + ec.message();
-    return false;
-  }
-  // Label faces by size, opened once for the whole load.
-  std::unordered_map<int, TTF_Font*> label_faces;
-  const std::string label_path = (fonts / kLabelFace).string();
-  for (const auto& entry : it) {
-    if (entry.path().extension() != ".svg") continue;
-    std::string name;
-    int frame = 0;
-    if (!split_sprite_file(entry.path().stem().string(), name, frame)) continue;
-    SDL_Surface* loaded = IMG_Load(entry.path().string().c_str());
-    if (loaded == nullptr) {
-      error = "picture " + entry.path().string() + ": " + IMG_GetError();
-      break;
-    }
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (picture == nullptr) continue;
-    if (const auto label = label_of(name)) {
-      TTF_Font*& face = label_faces[label->size];
-      if (face == nullptr) face = TTF_OpenFont(label_path.c_str(), label->size);
-      if (face != nullptr) stamp_label(picture, face, *label, frame);
-    }
-    Image image{SDL_CreateTextureFromSurface(renderer_, picture), picture->w, picture->h};
-    SDL_FreeSurface(picture);
+bool Painter::load_sprites(PictureFiles& files, std::string& error) {
+  for (PictureFiles::Picture& picture : files.pictures) {
+    Image image{SDL_CreateTextureFromSurface(renderer_, picture.pixels), picture.pixels->w,
+                picture.pixels->h};
     if (image.texture == nullptr) continue;
     SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
-    std::vector<Image>& frames = sprites_[name];
-    if (frames.size() <= static_cast<std::size_t>(frame)) {
-      frames.resize(static_cast<std::size_t>(frame) + 1);
-    }
-    if (frames[static_cast<std::size_t>(frame)].texture != nullptr) {
-      SDL_DestroyTexture(frames[static_cast<std::size_t>(frame)].texture);
-    }
-    frames[static_cast<std::size_t>(frame)] = image;
+    std::vector<Image>& frames = sprites_[picture.name];
+    const auto frame = static_cast<std::size_t>(picture.frame);
+    if (frames.size() <= frame) frames.resize(frame + 1);
+    if (frames[frame].texture != nullptr) SDL_DestroyTexture(frames[frame].texture);
+    frames[frame] = image;
   }
-  for (auto& [size, face] : label_faces) {
-    if (face != nullptr) TTF_CloseFont(face);
-  }
-  if (!error.empty()) return false;
   // A gap in the frame numbers is closed up, so that every frame number draws something.
   for (auto& [name, frames] : sprites_) {
     std::erase_if(frames, [](const Image& image) { return image.texture == nullptr; });
   }
   if (sprites_.empty()) {
-    error = "no pictures in " + folder.string();
+    error = "no pictures could be made into textures";
     return false;
   }
   return true;

@@ -15,6 +15,7 @@
 #include "platform/sdl/overlays.hpp"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -30,6 +31,28 @@ struct FontFace {
 /// The four fonts, by Font.
 [[nodiscard]] const FontFace& font_face(Font font);
 
+/// The pictures read into memory and labelled, before any renderer exists: that takes a while,
+/// so the window can be opened meanwhile on another thread. Nothing else may use the font
+/// library until the reading is done.
+class PictureFiles {
+ public:
+  /// Reads every NAME.svg and NAME.FRAME.svg in `assets`/sprites and puts the labels on them in
+  /// the font of `assets`/fonts; `error` is set on a failure.
+  [[nodiscard]] static PictureFiles read(const std::filesystem::path& assets);
+  PictureFiles() = default;
+  PictureFiles(PictureFiles&& other) noexcept;
+  PictureFiles& operator=(PictureFiles&& other) noexcept;
+  ~PictureFiles();
+
+  struct Picture {
+    std::string name;
+    int frame = 0;
+    SDL_Surface* pixels = nullptr;
+  };
+  std::vector<Picture> pictures;
+  std::string error;
+};
+
 /// Renders draw lists onto one SDL renderer whose logical size is the layout space.
 class Painter final : public TextMetrics {
  public:
@@ -38,6 +61,10 @@ class Painter final : public TextMetrics {
   [[nodiscard]] static std::unique_ptr<Painter> create(SDL_Renderer* renderer,
                                                        const std::filesystem::path& assets,
                                                        std::string& error);
+  /// As above, with the pictures read beforehand.
+  [[nodiscard]] static std::unique_ptr<Painter> create(SDL_Renderer* renderer,
+                                                       const std::filesystem::path& assets,
+                                                       PictureFiles pictures, std::string& error);
   ~Painter() override;
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -70,8 +97,7 @@ class Painter final : public TextMetrics {
 
   explicit Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
   bool load_fonts(const std::filesystem::path& folder, std::string& error);
-  bool load_sprites(const std::filesystem::path& folder, const std::filesystem::path& fonts,
-                    std::string& error);
+  bool load_sprites(PictureFiles& pictures, std::string& error);
   const Image* line_image(Font font, Color color, std::string_view line);
   void draw_text(const TextCommand& text);
   void draw_sprite(const SpriteCommand& sprite);

@@ -1,0 +1,77 @@
+// Drawing one frame of each screen on SDL's software renderer, text cache warm, as the window
+// does 30 times a second.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/sdl/screenshot.hpp"
+#include "tools/sim/simulator.hpp"
+
+namespace {
+
+using dravelle::DrawList;
+
+struct Screen {
+  const char* name;
+  const char* save;
+  std::vector<std::pair<double, double>> taps;
+};
+
+const Screen kScreens[] = {
+    {"start", nullptr, {}},
+    {"training", "[save1]\r\nProgress=123\r\nFirsttime=0\r\n", {{320, 500}}},
+    {"settings", "[save1]\r\nProgress=123\r\n", {{320, 780}}},
+    {"record_1", "[save1]\r\nDay=30\r\nTotal=999\r\n", {{320, 710}}},
+    {"tutorial_1", "[save1]\r\nFirsttime=0\r\n", {{320, 500}, {320, 750}, {320, 750}}},
+};
+
+DrawList frame_of(const Screen& screen) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("dravelle-bench-" + std::string(screen.name));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  if (screen.save != nullptr) {
+    std::FILE* f = std::fopen((dir / "savedata.ini").c_str(), "wb");
+    std::fputs(screen.save, f);
+    std::fclose(f);
+  }
+  dravelle::Simulator sim(dir, dravelle::SystemKind::Other, 1);
+  for (const auto& [x, y] : screen.taps) {
+    sim.frames(16);
+    sim.tap(x, y);
+  }
+  sim.frames(20);
+  DrawList draw = sim.app().runtime().last_draw();
+  std::filesystem::remove_all(dir);
+  return draw;
+}
+
+void BM_DrawFrame(benchmark::State& state) {
+  const Screen& screen = kScreens[state.range(0)];
+  state.SetLabel(screen.name);
+  std::string error;
+  auto shots = dravelle::sdl::Screenshots::create(dravelle::sdl::assets_directory(), error);
+  if (shots == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const DrawList draw = frame_of(screen);
+  shots->render(draw);  // fills the text cache, as the first frame of a screen does
+  for (auto _ : state) {
+    shots->render(draw);
+    benchmark::DoNotOptimize(shots->pixel(320, 500));
+  }
+}
+BENCHMARK(BM_DrawFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
