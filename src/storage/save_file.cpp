@@ -112,6 +112,7 @@ enum class Found {
   Nothing,   ///< no regular file: reads as defaults
   Read,      ///< a regular file, read into the document
   Unusable,  ///< a regular file not read (too large, or it could not be read)
+  Unknown,   ///< the path could not be looked at: reads as defaults, nothing is written over it
 };
 
 }  // namespace
@@ -130,6 +131,7 @@ struct SaveStorage::State {
 
   void refresh();
   void load(const struct stat& seen);
+  void unknown();
   WriteResult write();
   bool write_all(int fd, std::string_view bytes);
   bool sync_directory();
@@ -154,9 +156,21 @@ struct SaveStorage::State {
   bool set_aside_before_write = false;
 };
 
+// A failed look says nothing about the file: a write now could replace a good history with
+// defaults, so none is made until a later opening sees the file again.
+void SaveStorage::State::unknown() {
+  document = ini::Document();
+  found = Found::Unknown;
+  set_aside_before_write = false;
+  identity = FileIdentity();
+  cached = false;
+}
+
 void SaveStorage::State::refresh() {
   struct stat seen {};
-  if (files.stat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) {
+  const bool looked = files.stat(path.c_str(), &seen) == 0;
+  if (!looked && errno != ENOENT && errno != ENOTDIR && errno != ELOOP) return unknown();
+  if (!looked || !S_ISREG(seen.st_mode)) {
     if (cached && found == Found::Nothing) return;
     document = ini::Document();
     found = Found::Nothing;
@@ -178,6 +192,7 @@ void SaveStorage::State::load(const struct stat& seen) {
 
   // O_NONBLOCK: a FIFO swapped in after the stat must not hang the frame.
   const int fd = files.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0 && errno != EACCES && errno != EPERM) return unknown();
   if (fd < 0) {
     // A regular file we cannot open is still the user's: keep it when we write.
     found = Found::Unusable;
@@ -186,7 +201,11 @@ void SaveStorage::State::load(const struct stat& seen) {
     return;
   }
   struct stat info {};
-  if (files.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (files.fstat(fd, &info) != 0) {
+    (void)files.close(fd);
+    return unknown();
+  }
+  if (!S_ISREG(info.st_mode)) {
     (void)files.close(fd);
     cached = false;
     return;
@@ -218,6 +237,7 @@ void SaveStorage::State::load(const struct stat& seen) {
     filled += static_cast<std::size_t>(got);
   }
   (void)files.close(fd);
+  if (failed) return unknown();
   if (filled > kMaxFileSize) {
     found = Found::Unusable;
     set_aside_before_write = true;
@@ -227,9 +247,9 @@ void SaveStorage::State::load(const struct stat& seen) {
   bytes.resize(filled);
   document = ini::Document::parse(bytes);
   found = Found::Read;
-  set_aside_before_write = failed || document.damaged();
+  set_aside_before_write = document.damaged();
   // A file that changed while we read it is read again at the next opening.
-  if (failed || filled != static_cast<std::size_t>(info.st_size)) cached = false;
+  if (filled != static_cast<std::size_t>(info.st_size)) cached = false;
 }
 
 bool SaveStorage::State::write_all(int fd, std::string_view bytes) {
@@ -256,6 +276,7 @@ WriteResult SaveStorage::State::write() {
     forget();
     return WriteResult::Failed;
   };
+  if (found == Found::Unknown) return fail(false);
 
   constexpr int kCreate = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
   int fd = files.open(temp_path.c_str(), kCreate, 0644);
@@ -274,6 +295,9 @@ WriteResult SaveStorage::State::write() {
     if (files.link(path.c_str(), set_aside_path.c_str()) != 0 && errno != ENOENT) {
       return fail(true);
     }
+    // The second name must be on disk before the rename takes the first, or a power cut
+    // between the two loses the old bytes.
+    if (!sync_directory()) return fail(true);
   }
   if (files.rename(temp_path.c_str(), path.c_str()) != 0) return fail(true);
   // The new file is in place but may not outlast a crash: say so, and look again next time.
@@ -309,7 +333,7 @@ WriteResult SaveStorage::remove() {
 
 std::optional<SaveSnapshot> SaveStorage::snapshot() {
   state_->refresh();
-  if (state_->found == Found::Nothing) return std::nullopt;
+  if (state_->found == Found::Nothing || state_->found == Found::Unknown) return std::nullopt;
   SaveSnapshot snapshot;
   state_->document.for_each(
       [&snapshot](const std::string& section, const std::string& key, const std::string& value) {

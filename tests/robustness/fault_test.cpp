@@ -1,0 +1,528 @@
+// Faults under the save file: any one file call failing, once or for good; the power going off
+// at any point of a write; a full disk; a read-only directory. After each, the file holds the
+// old or the new version, never a mix, no temp file is left, and the app goes on.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "robustness_support.hpp"
+#include "storage/file_system.hpp"
+#include "storage/save_file.hpp"
+#include "tests/support/harness.hpp"
+#include "tools/robustness/app_walker.hpp"
+
+namespace dravelle::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FixedClock final : public Clock {
+ public:
+  [[nodiscard]] DateTime now() const override { return DateTime{46'014.5}; }
+};
+
+enum class Op { Open, Read, Write, Fstat, Stat, Fsync, Close, Rename, Link, Unlink, MakeDirs };
+
+const char* op_name(Op op) {
+  constexpr const char* kNames[] = {"open",  "read",   "write", "fstat",  "stat",  "fsync",
+                                    "close", "rename", "link",  "unlink", "mkdirs"};
+  return kNames[static_cast<int>(op)];
+}
+
+/// One call as made, with what a replay needs.
+struct Recorded {
+  Op op;
+  int fd = -1;
+  std::string path{};  // open, rename/link source, unlink
+  std::string to{};    // rename/link target
+  int flags = 0;
+  std::string bytes{};  // what a write wrote
+  bool is_directory = false;
+};
+
+/// Whether an injected fault hits one call or stays.
+enum class Persistence { Once, Stays };
+
+/// The real file system with every call numbered from 1: call `fail_at` fails with
+/// `fail_errno`, and with Persistence::Stays so does every later call of the same kind. It keeps
+/// a log of the calls that change files, for the power-loss replay.
+class ScriptedFileSystem final : public FileSystem {
+ public:
+  int open(const char* path, int flags, mode_t mode) override {
+    if (fails(Op::Open)) return -1;
+    const int fd = real_.open(path, flags, mode);
+    if (fd >= 0) {
+      const bool directory = (flags & O_DIRECTORY) != 0;
+      directories_[fd] = directory;
+      log_.push_back(
+          {.op = Op::Open, .fd = fd, .path = path, .flags = flags, .is_directory = directory});
+    }
+    return fd;
+  }
+  ssize_t read(int fd, void* buffer, std::size_t size) override {
+    return fails(Op::Read) ? -1 : real_.read(fd, buffer, size);
+  }
+  ssize_t write(int fd, const void* data, std::size_t size) override {
+    if (fails(Op::Write)) return -1;
+    const ssize_t done = real_.write(fd, data, size);
+    if (done > 0) {
+      log_.push_back(
+          {.op = Op::Write,
+           .fd = fd,
+           .bytes = std::string(static_cast<const char*>(data), static_cast<std::size_t>(done))});
+    }
+    return done;
+  }
+  int fstat(int fd, struct stat* info) override {
+    return fails(Op::Fstat) ? -1 : real_.fstat(fd, info);
+  }
+  int stat(const char* path, struct stat* info) override {
+    return fails(Op::Stat) ? -1 : real_.stat(path, info);
+  }
+  int fsync(int fd) override {
+    if (fails(Op::Fsync)) return -1;
+    const int result = real_.fsync(fd);
+    if (result == 0) log_.push_back({.op = Op::Fsync, .fd = fd, .is_directory = directories_[fd]});
+    return result;
+  }
+  int close(int fd) override {
+    // close(2) releases the descriptor even when it reports an error.
+    const bool failed = fails(Op::Close);
+    const int saved = errno;
+    const int result = real_.close(fd);
+    log_.push_back({.op = Op::Close, .fd = fd});
+    errno = saved;
+    return failed ? -1 : result;
+  }
+  int rename(const char* from, const char* to) override {
+    if (fails(Op::Rename)) return -1;
+    const int result = real_.rename(from, to);
+    if (result == 0) log_.push_back({.op = Op::Rename, .path = from, .to = to});
+    return result;
+  }
+  int link(const char* from, const char* to) override {
+    if (fails(Op::Link)) return -1;
+    const int result = real_.link(from, to);
+    if (result == 0) log_.push_back({.op = Op::Link, .path = from, .to = to});
+    return result;
+  }
+  int unlink(const char* path) override {
+    if (fails(Op::Unlink)) return -1;
+    const int result = real_.unlink(path);
+    if (result == 0) log_.push_back({.op = Op::Unlink, .path = path});
+    return result;
+  }
+  int make_directories(const char* path) override {
+    return fails(Op::MakeDirs) ? -1 : real_.make_directories(path);
+  }
+
+  /// Numbers calls from 1 again and forgets the log; no fault is armed.
+  void reset() {
+    calls_.clear();
+    log_.clear();
+    fail_at = 0;
+    failing_ = std::nullopt;
+  }
+  /// The kinds of the calls since the last reset, in order.
+  [[nodiscard]] const std::vector<Op>& calls() const { return calls_; }
+  [[nodiscard]] const std::vector<Recorded>& log() const { return log_; }
+
+  std::size_t fail_at = 0;  ///< 0: nothing fails
+  int fail_errno = EIO;
+  Persistence persistence = Persistence::Once;
+
+ private:
+  bool fails(Op op) {
+    calls_.push_back(op);
+    if (calls_.size() == fail_at) failing_ = op;
+    const bool failing =
+        failing_ == op && (calls_.size() == fail_at || persistence == Persistence::Stays);
+    if (failing) errno = fail_errno;
+    return failing;
+  }
+
+  PosixFileSystem real_;
+  std::vector<Op> calls_;
+  std::vector<Recorded> log_;
+  std::map<int, bool> directories_;
+  std::optional<Op> failing_;
+};
+
+/// What stands in the directory before a write.
+struct Before {
+  const char* name;
+  std::optional<std::string> bytes;  // savedata.ini, or none
+};
+
+const Before kBefores[] = {
+    {"no file yet", std::nullopt},
+    {"a good file",
+     "[save1]\nProgress=212\nTotal=40\nDay=1\n\n[Date]\n0=1/1/2026\n\n"
+     "[Dailytotal]\n0=12\n"},
+    {"a damaged file, kept aside as it is replaced",
+     "[save1]\nTotal=40\nDay=1\n\x01junk\n[Date]\n0=1/1/2026\n[Dailytotal]\n0=12\n"},
+};
+
+/// The one write the tests interrupt: the reps of a set added to the total.
+WriteResult add_reps(SaveStorage& storage, int reps) {
+  SaveFile file = storage.open();
+  file.set_total(file.total() + reps);
+  return file.close();
+}
+
+/// Fresh directories for many small cases, on a tmpfs where one can be mounted: there a sync
+/// costs nothing, and what is tested is the order of the calls, not the disk.
+class Scratch {
+ public:
+  Scratch() : disk_(root_.path() / "disk", "64m") {}
+  fs::path fresh() {
+    const fs::path dir =
+        (disk_.mounted() ? disk_.path() : root_.path()) / std::to_string(serial_++);
+    fs::create_directories(dir);
+    return dir;
+  }
+
+ private:
+  TempDir root_;
+  SmallDisk disk_;
+  int serial_ = 0;
+};
+
+TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
+  const FixedClock clock;
+  Scratch scratch;
+  const int errnos[] = {EIO, ENOSPC, EDQUOT, EROFS, EACCES, EINTR};
+  int cases = 0;
+  // A storage that has read the file already makes only the write's calls; a fresh one reads
+  // the file first, inside the same opening.
+  for (const bool cached : {true, false}) {
+    for (const Before& before : kBefores) {
+      // How many calls one write makes, counted on a clean run.
+      std::size_t calls = 0;
+      {
+        const fs::path dir = scratch.fresh();
+        if (before.bytes) write_file(dir / "savedata.ini", *before.bytes);
+        ScriptedFileSystem files;
+        SaveStorage storage(dir, clock, files);
+        if (cached) (void)storage.open().total();
+        files.reset();
+        ASSERT_EQ(add_reps(storage, 5), WriteResult::Ok);
+        calls = files.calls().size();
+      }
+      for (std::size_t nth = 1; nth <= calls; ++nth) {
+        for (const int error : errnos) {
+          for (const Persistence persistence : {Persistence::Once, Persistence::Stays}) {
+            // An interrupted call is retried; no kernel interrupts every retry for ever.
+            if (error == EINTR && persistence == Persistence::Stays) continue;
+            ++cases;
+            const fs::path dir = scratch.fresh();
+            const fs::path path = dir / "savedata.ini";
+            if (before.bytes) write_file(path, *before.bytes);
+            const int total_before = SaveStorage(dir, clock).open().total();
+            ScriptedFileSystem files;
+            SaveStorage storage(dir, clock, files);
+            if (cached) (void)storage.open().total();
+            files.reset();
+            files.fail_at = nth;
+            files.fail_errno = error;
+            files.persistence = persistence;
+            const WriteResult result = add_reps(storage, 5);
+            const Op failed = files.calls().at(nth - 1);
+            SCOPED_TRACE(std::string(before.name) + (cached ? ", read before" : ", read afresh") +
+                         ": call " + std::to_string(nth) + " (" + op_name(failed) +
+                         ") fails with " + std::strerror(error) +
+                         (persistence == Persistence::Stays ? ", and stays failing" : ", once"));
+
+            const auto now = file_bytes(path);
+            const bool is_old = now == before.bytes;
+            const bool is_new =
+                now && check_save_text(*now).empty() &&
+                sections_of(*now)["save1"]["Total"] == std::to_string(total_before + 5);
+            // A file the app may not open is kept under a second name, and a new one begun.
+            const bool set_aside = before.bytes && now && now != before.bytes &&
+                                   sections_of(*now)["save1"]["Total"] == "5" &&
+                                   file_bytes(dir / "savedata.ini.bad") == before.bytes;
+            EXPECT_TRUE(is_old || is_new || set_aside) << now.value_or("(absent)");
+            // Success is only reported when the new version is on disk.
+            if (result == WriteResult::Ok) {
+              EXPECT_TRUE(is_new || set_aside);
+            }
+            if (failed != Op::Unlink) {
+              EXPECT_FALSE(fs::exists(dir / "savedata.ini.tmp"));
+            }
+
+            // Once the fault has passed, the next write works from what the disk holds.
+            files.reset();
+            const int read_after = storage.open().total();
+            EXPECT_EQ(read_after, is_new ? total_before + 5 : set_aside ? 5 : total_before);
+            ASSERT_EQ(add_reps(storage, 1), WriteResult::Ok);
+            const auto after = file_bytes(path);
+            ASSERT_TRUE(after);
+            EXPECT_EQ(check_save_text(*after), "");
+            EXPECT_EQ(sections_of(*after)["save1"]["Total"], std::to_string(read_after + 1));
+            if (before.bytes && !is_new && !check_save_text(*before.bytes).empty()) {
+              EXPECT_EQ(file_bytes(dir / "savedata.ini.bad"), before.bytes)
+                  << "the damaged file's bytes are kept";
+            }
+          }
+        }
+      }
+    }
+  }
+  RecordProperty("fault_cases", cases);
+}
+
+/// The directory as the disk may hold it after a power loss: which names point at which file,
+/// and each file's bytes as written and as synced.
+class DiskModel {
+ public:
+  explicit DiskModel(const std::map<std::string, std::string>& files) {
+    for (const auto& [name, bytes] : files) {
+      const int inode = add_inode(bytes);
+      names_[name] = inode;
+    }
+    synced_names_ = names_;
+  }
+
+  /// Applies one recorded call; names are file names inside the one directory.
+  void apply(const Recorded& call) {
+    switch (call.op) {
+      case Op::Open: {
+        if (call.is_directory) {
+          directory_fds_.insert(call.fd);
+          break;
+        }
+        const std::string name = fs::path(call.path).filename();
+        auto found = names_.find(name);
+        if (found == names_.end()) {
+          found = names_.emplace(name, add_inode({})).first;
+          pending_names_.push_back({Op::Open, name, {}, found->second});
+        }
+        if ((call.flags & O_TRUNC) != 0) inodes_[found->second].written.clear();
+        open_fds_[call.fd] = found->second;
+        break;
+      }
+      case Op::Write:
+        inodes_[open_fds_.at(call.fd)].written += call.bytes;
+        break;
+      case Op::Fsync:
+        if (directory_fds_.count(call.fd) != 0) {
+          synced_names_ = names_;
+          pending_names_.clear();
+        } else {
+          Inode& inode = inodes_[open_fds_.at(call.fd)];
+          inode.synced = inode.written;
+        }
+        break;
+      case Op::Close:
+        open_fds_.erase(call.fd);
+        directory_fds_.erase(call.fd);
+        break;
+      case Op::Rename:
+      case Op::Link: {
+        const std::string from = fs::path(call.path).filename();
+        const std::string to = fs::path(call.to).filename();
+        const int inode = names_.at(from);
+        names_[to] = inode;
+        if (call.op == Op::Rename) names_.erase(from);
+        pending_names_.push_back({call.op, from, to, inode});
+        break;
+      }
+      case Op::Unlink: {
+        const std::string name = fs::path(call.path).filename();
+        names_.erase(name);
+        pending_names_.push_back({Op::Unlink, name, {}, -1});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  /// Every state the disk may be found in if the power went now: the directory changes not yet
+  /// synced kept or lost in any combination, file bytes not yet synced kept or lost.
+  [[nodiscard]] std::vector<std::map<std::string, std::string>> power_loss_states() const {
+    std::vector<std::map<std::string, std::string>> states;
+    const std::size_t subsets = std::size_t{1} << pending_names_.size();
+    for (std::size_t kept = 0; kept < subsets; ++kept) {
+      std::map<std::string, int> names = synced_names_;
+      for (std::size_t i = 0; i < pending_names_.size(); ++i) {
+        if ((kept & (std::size_t{1} << i)) == 0) continue;
+        const NameChange& change = pending_names_[i];
+        switch (change.op) {
+          case Op::Open:
+            names[change.name] = change.inode;
+            break;
+          case Op::Rename:
+          case Op::Link:
+            // A change whose source never reached the disk cannot reach it either.
+            if (names.count(change.name) == 0) break;
+            names[change.to] = change.inode;
+            if (change.op == Op::Rename) names.erase(change.name);
+            break;
+          case Op::Unlink:
+            names.erase(change.name);
+            break;
+          default:
+            break;
+        }
+      }
+      for (const bool unsynced_bytes_kept : {false, true}) {
+        std::map<std::string, std::string> state;
+        for (const auto& [name, inode] : names) {
+          state[name] = unsynced_bytes_kept ? inodes_[inode].written : inodes_[inode].synced;
+        }
+        states.push_back(std::move(state));
+      }
+    }
+    return states;
+  }
+
+ private:
+  struct Inode {
+    std::string written;
+    std::string synced;
+  };
+  struct NameChange {
+    Op op;
+    std::string name;
+    std::string to;
+    int inode;
+  };
+  int add_inode(std::string bytes) {
+    inodes_.push_back(Inode{bytes, bytes});
+    return static_cast<int>(inodes_.size()) - 1;
+  }
+
+  std::vector<Inode> inodes_;
+  std::map<std::string, int> names_;
+  std::map<std::string, int> synced_names_;
+  std::vector<NameChange> pending_names_;
+  std::map<int, int> open_fds_;
+  std::set<int> directory_fds_;
+};
+
+// Replays each write call by call; after every call, in every state a power loss may leave,
+// the save file is the old version or the new one.
+TEST(FaultTest, PowerLossAtAnyPointLeavesOldOrNewFile) {
+  const FixedClock clock;
+  int states_checked = 0;
+  for (const Before& before : kBefores) {
+    SCOPED_TRACE(before.name);
+    TempDir dir;
+    std::map<std::string, std::string> start;
+    if (before.bytes) {
+      write_file(dir.save_path(), *before.bytes);
+      start["savedata.ini"] = *before.bytes;
+    }
+    ScriptedFileSystem files;
+    SaveStorage storage(dir.path(), clock, files);
+    (void)storage.open().total();
+    files.reset();
+    ASSERT_EQ(add_reps(storage, 5), WriteResult::Ok);
+    const auto after = file_bytes(dir.save_path());
+    ASSERT_TRUE(after);
+
+    DiskModel disk(start);
+    const auto check = [&](const std::string& when) {
+      for (const auto& state : disk.power_loss_states()) {
+        ++states_checked;
+        const auto found = state.find("savedata.ini");
+        const std::optional<std::string> file =
+            found == state.end() ? std::nullopt : std::optional(found->second);
+        EXPECT_TRUE(file == before.bytes || file == after)
+            << when << ": " << file.value_or("(absent)");
+        // A damaged file that has been replaced must still be there under its second name.
+        if (before.bytes && file == after && !check_save_text(*before.bytes).empty()) {
+          const auto kept = state.find("savedata.ini.bad");
+          EXPECT_TRUE(kept != state.end() && kept->second == *before.bytes)
+              << when << ": the damaged file's bytes are lost";
+        }
+      }
+    };
+    check("before the first call");
+    for (const Recorded& call : files.log()) {
+      disk.apply(call);
+      check(std::string("after ") + op_name(call.op) + " " + call.path);
+    }
+  }
+  RecordProperty("power_loss_states", states_checked);
+}
+
+/// Fills the disk with one file until no byte more fits.
+void fill(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'x');
+  std::size_t size = block.size();
+  while (size > 0) {
+    const ssize_t done = ::write(fd, block.data(), size);
+    if (done <= 0) size /= 2;
+  }
+  ::close(fd);
+}
+
+struct DiskRow {
+  const char* name;
+  // Makes the disk refuse writes; false when this machine cannot.
+  bool (*spoil)(SmallDisk& disk);
+  // Makes it take writes again.
+  bool (*mend)(SmallDisk& disk);
+};
+
+TEST(FaultTest, FullOrReadOnlyDiskKeepsOldFileAndAppRunsOn) {
+  const DiskRow rows[] = {
+      {"full disk",
+       [](SmallDisk& disk) {
+         fill(disk.path() / "filler");
+         return true;
+       },
+       [](SmallDisk& disk) { return fs::remove(disk.path() / "filler"); }},
+      {"read-only directory", [](SmallDisk& disk) { return disk.remount(MS_RDONLY); },
+       [](SmallDisk& disk) { return disk.remount(0); }},
+  };
+  for (const DiskRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    SmallDisk disk(dir.path() / "disk", "256k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.error();
+    Simulator sim(disk.path(), SystemKind::Other, 3);
+    AppWalker walker(sim, 3);
+    ASSERT_TRUE(walker.training_day());
+    const auto good = file_bytes(disk.path() / "savedata.ini");
+    ASSERT_TRUE(good);
+    ASSERT_TRUE(row.spoil(disk));
+    (void)sim.platform().take_events();
+
+    // A whole day goes through: every screen comes and goes, nothing is saved.
+    ASSERT_TRUE(walker.training_day());
+    EXPECT_EQ(file_bytes(disk.path() / "savedata.ini"), good);
+    EXPECT_FALSE(fs::exists(disk.path() / "savedata.ini.tmp"));
+    EXPECT_FALSE(events_with(sim.platform().take_events(), "log").empty())
+        << "the lost writes are logged";
+    // A relaunch reads the old file.
+    sim.relaunch();
+    EXPECT_EQ(walker.screen(), "start_control");
+
+    ASSERT_TRUE(row.mend(disk));
+    ASSERT_TRUE(walker.training_day());
+    const auto mended = file_bytes(disk.path() / "savedata.ini");
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(check_save_text(*mended), "");
+    EXPECT_EQ(sections_of(*mended)["save1"]["Day"],
+              std::to_string(std::stoi(sections_of(*good)["save1"]["Day"]) + 1));
+  }
+}
+
+}  // namespace
+}  // namespace dravelle::test
