@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -81,7 +82,7 @@ HttpAnswer http_post(const std::string& url, const FormFields& fields, const Htt
     return answer;
   }
   CURL* handle = curl.get();
-  const std::string body = encode(handle, fields);
+  std::string body = encode(handle, fields);
   Sink sink;
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR,
@@ -102,6 +103,8 @@ HttpAnswer http_post(const std::string& url, const FormFields& fields, const Htt
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
 
   const CURLcode code = curl_easy_perform(handle);
+  // The body carries a token; leave no copy of it behind in freed memory.
+  std::fill(body.begin(), body.end(), '\0');
   if (code != CURLE_OK) {
     answer.failure = sink.too_long ? "answer too long" : curl_easy_strerror(code);
     return answer;
