@@ -118,9 +118,10 @@ int run(const char* program) {
     SdlSystem system;
     LocalClock clock;
     SeededRandom random;
-    std::unique_ptr<Social> social = make_desktop_social(log);
-    std::unique_ptr<DesktopAds> ads = make_desktop_ads();
+    std::unique_ptr<DesktopAds> ads = make_desktop_ads(assets);
     Overlays overlays(*painter, ads.get(), log);
+    // The device login shows its code through the app's own message box.
+    std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs());
     App app(Platform{sound, links, display, system, clock, random, overlays.dialogs(),
                      overlays.notifications(), log, *social, *ads},
             data_directory(log));
