@@ -1,0 +1,191 @@
+// What a frame of each screen costs with a short, a long and a very long history, and what a
+// whole training day costs, rests counted down and all.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "tools/robustness/app_walker.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace dravelle;
+
+/// A data directory holding a save file of `days` training days at `progress`.
+class History {
+ public:
+  History(int days, int progress) {
+    static std::atomic<int> serial{0};
+    dir_ = fs::temp_directory_path() /
+           ("dravelle_app_bench_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+    fs::create_directories(dir_);
+    std::ofstream out(dir_ / "savedata.ini", std::ios::binary);
+    out << "[save1]\nProgress=" << progress << "\nTotal=" << days * 60 << "\nDay=" << days
+        << "\nFirsttime=0\nNextworkout=46015.5\n\n[Date]\n";
+    for (int i = 0; i < days; ++i) out << i << '=' << (i % 28 + 1) << "/12/2025\n";
+    out << "\n[Dailytotal]\n";
+    for (int i = 0; i < days; ++i) out << i << '=' << 40 + i % 50 << '\n';
+  }
+  ~History() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  History(const History&) = delete;
+  History& operator=(const History&) = delete;
+  [[nodiscard]] const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+void tap_after_delay(Simulator& sim, double x, double y) {
+  sim.frames(kInputDelay);
+  sim.tap(x, y);
+  sim.frames(1);
+}
+
+// From the start screen to the last of the day's sets.
+void to_third_set(Simulator& sim) {
+  tap_after_delay(sim, 320, 500);  // Training
+  sim.tap(320, 750);               // Start Today
+  sim.frames(1);
+  for (int set = 0; set < 2; ++set) {
+    tap_after_delay(sim, 320, 850);  // Done
+    tap_after_delay(sim, 320, 850);  // Continue
+  }
+}
+
+/// How to reach one screen from a fresh launch, and the progress code it needs.
+struct Route {
+  const char* screen;
+  int progress;
+  std::function<void(Simulator&)> go;
+};
+
+const Route kRoutes[] = {
+    {"start_control", 213, [](Simulator&) {}},
+    {"training_control", 213, [](Simulator& sim) { tap_after_delay(sim, 320, 500); }},
+    {"set_control", 213,
+     [](Simulator& sim) {
+       tap_after_delay(sim, 320, 500);
+       sim.tap(320, 750);
+       sim.frames(1);
+     }},
+    {"tutorial_control", 213,
+     [](Simulator& sim) {
+       tap_after_delay(sim, 320, 500);
+       sim.tap(320, 750);
+       sim.frames(1);
+       tap_after_delay(sim, 320, 750);
+     }},
+    {"rest_control", 213,
+     [](Simulator& sim) {
+       tap_after_delay(sim, 320, 500);
+       sim.tap(320, 750);
+       sim.frames(1);
+       tap_after_delay(sim, 320, 850);
+     }},
+    {"feedback_control", 213,
+     [](Simulator& sim) {
+       to_third_set(sim);
+       tap_after_delay(sim, 320, 850);
+     }},
+    {"day_done_control", 213,
+     [](Simulator& sim) {
+       to_third_set(sim);
+       tap_after_delay(sim, 320, 850);
+       tap_after_delay(sim, 320, 750);  // just right
+     }},
+    {"level_done_control", 133,
+     [](Simulator& sim) {
+       to_third_set(sim);
+       tap_after_delay(sim, 320, 850);
+       tap_after_delay(sim, 320, 850);  // too easy at stage 3
+     }},
+    {"program_done_control", 833,
+     [](Simulator& sim) {
+       to_third_set(sim);
+       tap_after_delay(sim, 320, 850);
+       tap_after_delay(sim, 320, 850);
+     }},
+    {"record_control_page1", 213, [](Simulator& sim) { tap_after_delay(sim, 320, 710); }},
+    {"record_control_page4", 213,
+     [](Simulator& sim) {
+       tap_after_delay(sim, 320, 710);
+       tap_after_delay(sim, 510, 630);
+       tap_after_delay(sim, 510, 660);
+       tap_after_delay(sim, 510, 660);
+     }},
+    {"setting_control", 213, [](Simulator& sim) { tap_after_delay(sim, 320, 780); }},
+    {"reset_control", 213,
+     [](Simulator& sim) {
+       tap_after_delay(sim, 320, 780);
+       sim.tap(320, 750);
+       sim.frames(1);
+     }},
+};
+
+std::string screen_of(Simulator& sim) {
+  for (const Controller* controller : sim.app().runtime().live_controllers()) {
+    if (controller->role() == Role::Screen) return std::string(controller->name());
+  }
+  return {};
+}
+
+void BM_ScreenFrame(benchmark::State& state, const Route& route) {
+  const History history(static_cast<int>(state.range(0)), route.progress);
+  Simulator sim(history.dir(), SystemKind::Other, 1);
+  route.go(sim);
+  const std::string expected = screen_of(sim);
+  if (expected != std::string_view(route.screen).substr(0, expected.size())) {
+    state.SkipWithError(("reached " + expected + " instead").c_str());
+    return;
+  }
+  // Past the input delay, so that the frame is the screen's steady one.
+  sim.frames(kInputDelay);
+  int frames = 0;
+  for (auto _ : state) {
+    sim.frames(1);
+    // A rest counts down to its end in two minutes at most: go back before it does.
+    if (++frames == 1'500) {
+      state.PauseTiming();
+      frames = 0;
+      sim.relaunch();
+      route.go(sim);
+      state.ResumeTiming();
+    }
+  }
+}
+
+void BM_TrainingDay(benchmark::State& state) {
+  const History history(static_cast<int>(state.range(0)), 213);
+  Simulator sim(history.dir(), SystemKind::Other, 1);
+  AppWalker walker(sim, 1, RestPace::WaitOut);
+  sim.frames(1);
+  for (auto _ : state) {
+    if (!walker.training_day()) state.SkipWithError("the day went off the road");
+  }
+}
+BENCHMARK(BM_TrainingDay)->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+const bool kRegistered = [] {
+  for (const Route& route : kRoutes) {
+    benchmark::RegisterBenchmark((std::string("BM_ScreenFrame/") + route.screen).c_str(),
+                                 BM_ScreenFrame, route)
+        ->Arg(10)
+        ->Arg(1'000)
+        ->Arg(100'000)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+// Fuzzes the save-file loader: any bytes as savedata.ini are read through every getter, a write
+// on top keeps every value that was readable, and the codec's own output reads back whole.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+#include "storage/ini_document.hpp"
+#include "storage/save_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace dravelle;
+
+class FixedClock final : public Clock {
+ public:
+  [[nodiscard]] DateTime now() const override { return DateTime{46'014.5}; }
+};
+
+const fs::path& scratch() {
+  static const fs::path dir = [] {
+    const char* shm = "/dev/shm";
+    const fs::path base = fs::exists(shm) ? fs::path(shm) : fs::temp_directory_path();
+    fs::path made = base / ("dravelle_fuzz_" + std::to_string(::getpid()));
+    fs::create_directories(made);
+    return made;
+  }();
+  return dir;
+}
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+/// Every value the app reads, as it reads them.
+struct Reading {
+  int progress;
+  int total;
+  int day;
+  int firsttime;
+  double nextworkout;
+  std::string dates[3];
+  int dailytotals[3];
+
+  static Reading of(const SaveFile& file) {
+    Reading r{file.progress().value(), file.total(), file.day(), file.firsttime(),
+              file.nextworkout().days, {},           {}};
+    // The oldest row, the newest and one past it: what the record pages draw.
+    const int rows[3] = {0, r.day > 0 ? r.day - 1 : 0, r.day};
+    for (int i = 0; i < 3; ++i) {
+      r.dates[i] = file.date(rows[i]);
+      r.dailytotals[i] = file.dailytotal(rows[i]);
+    }
+    return r;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  // The codec: what it writes, it reads back unchanged and undamaged.
+  const ini::Document document = ini::Document::parse(bytes);
+  const std::string text = document.serialise();
+  const ini::Document again = ini::Document::parse(text);
+  check(!again.damaged());
+  check(again.serialise() == text);
+
+  // The loader on a real file, and a write on top of it.
+  const fs::path& dir = scratch();
+  std::error_code ignored;
+  fs::remove(dir / "savedata.ini.bad", ignored);
+  {
+    std::ofstream out(dir / "savedata.ini", std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  const FixedClock clock;
+  Reading before{};
+  {
+    SaveStorage storage(dir, clock);
+    SaveFile file = storage.open();
+    before = Reading::of(file);
+    check(before.total >= 0 && before.day >= 0);
+    file.set_date(-7, "1/1/2030");
+    check(file.close() == WriteResult::Ok);
+  }
+  SaveStorage reread(dir, clock);
+  SaveFile file = reread.open();
+  const Reading after = Reading::of(file);
+  check(after.progress == before.progress && after.total == before.total &&
+        after.day == before.day && after.firsttime == before.firsttime);
+  check(after.nextworkout == before.nextworkout || before.nextworkout == clock.now().days);
+  for (int i = 0; i < 3; ++i) {
+    check(after.dates[i] == before.dates[i]);
+    check(after.dailytotals[i] == before.dailytotals[i]);
+  }
+  check(file.date(-7) == "1/1/2030");
+  return 0;
+}
