@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/screenshot.hpp"
 #include "tools/sim/simulator.hpp"
@@ -65,6 +68,36 @@ void BM_DrawFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The same frames timed one by one, so the slow tail shows: median and 99th percentile.
+void BM_DrawFrameTail(benchmark::State& state) {
+  const Screen& screen = kScreens[state.range(0)];
+  state.SetLabel(screen.name);
+  std::string error;
+  auto shots = dravelle::sdl::Screenshots::create(dravelle::sdl::assets_directory(), error);
+  if (shots == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const DrawList draw = frame_of(screen);
+  shots->render(draw);
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto begun = std::chrono::steady_clock::now();
+    shots->render(draw);
+    benchmark::DoNotOptimize(shots->pixel(320, 500));
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begun)
+            .count());
+  }
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&micros](double q) {
+    return micros[static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1))];
+  };
+  state.counters["p50_us"] = at(0.50);
+  state.counters["p99_us"] = at(0.99);
+}
+BENCHMARK(BM_DrawFrameTail)->DenseRange(0, 4)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
