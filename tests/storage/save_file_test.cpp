@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <filesystem>
@@ -104,10 +105,10 @@ TEST_F(SaveFileTest, DateTimesRoundTripBitForBit) {
     // A new storage reads the disk, not the writer's copy.
     SaveStorage storage(dir.path(), clock);
     const auto text = storage.snapshot().value().at("save1").at("Nextworkout");
-    char* end = nullptr;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), &end)),
-              std::bit_cast<std::uint64_t>(value))
-        << text;
+    // from_chars, not strtod: the check itself must not depend on the locale.
+    double stored = 0;
+    std::from_chars(text.data(), text.data() + text.size(), stored);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(value)) << text;
     const double read = storage.open().nextworkout().days;
     const double shown = value > kLatest ? kLatest : value < kEarliest ? kEarliest : value;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(shown));
