@@ -1,24 +1,19 @@
 // The done-for-today screen: closes a rated day that finished no level.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "screens/end_of_day_screen.hpp"
 
 namespace dravelle {
 
 /// Follows every rating but too easy at stage 3; Continue leads to the record pages.
-class day_done_control final : public Controller {
+class day_done_control final : public end_of_day_screen {
  public:
-  explicit day_done_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit day_done_control(AppContext& context) : end_of_day_screen(context, false) {}
 
   [[nodiscard]] std::string_view name() const override { return "day_done_control"; }
-  void on_create() override;
-  void on_timer(int index) override;
-  void on_tap(Tap tap) override;
-  void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& ctx_;
-  int con_ = 0;  // 1 once the input delay has passed
+  [[nodiscard]] std::string message() const override;
 };
 
 }  // namespace dravelle

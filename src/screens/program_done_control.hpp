@@ -1,24 +1,19 @@
 // The programme-completed screen: closes the day that finished level 8.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "screens/end_of_day_screen.hpp"
 
 namespace dravelle {
 
 /// Follows too easy at stage 3 of level 8.
-class program_done_control final : public Controller {
+class program_done_control final : public end_of_day_screen {
  public:
-  explicit program_done_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit program_done_control(AppContext& context) : end_of_day_screen(context, true) {}
 
   [[nodiscard]] std::string_view name() const override { return "program_done_control"; }
-  void on_create() override;
-  void on_timer(int index) override;
-  void on_tap(Tap tap) override;
-  void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& ctx_;
-  int con_ = 0;  // 1 once the input delay has passed
+  [[nodiscard]] std::string message() const override;
 };
 
 }  // namespace dravelle
