@@ -1,46 +1,14 @@
 // The record pages and the reset as a user of dravelle-sim sees them: a script in, state lines out.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/records/save_files.hpp"
+#include "tests/support/sim_run.hpp"
 
 namespace dravelle::test {
 namespace {
-
-struct SimRun {
-  int status = -1;
-  std::vector<Json> states;
-  std::string errors;
-};
-
-SimRun run_sim(const TempDir& dir, const std::string& script) {
-  const auto script_path = dir.path() / "script.sim";
-  const auto err_path = dir.path() / "stderr.txt";
-  write_file(script_path, script);
-  const std::string command = std::string(DRAVELLE_SIM_EXE) + " --data " + dir.path().string() +
-                              " " + script_path.string() + " 2>" + err_path.string();
-  SimRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::string out;
-  char buffer[4096];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    run.states.push_back(Json::parse(out.substr(start, end - start)));
-    start = end == std::string::npos ? out.size() : end + 1;
-  }
-  run.errors = read_file(err_path);
-  return run;
-}
 
 bool has(const Json& list, std::string_view name) {
   for (const auto& item : list) {

@@ -1,47 +1,15 @@
 // dravelle-sim scripting the social and advertising clients: the events as a script sees them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "build_settings.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/sim_run.hpp"
 
 namespace dravelle::test {
 namespace {
-
-struct SimRun {
-  int status = -1;
-  std::vector<std::string> lines;
-  std::string errors;
-};
-
-SimRun run_sim(const TempDir& dir, const std::string& script) {
-  const auto script_path = dir.path() / "script.sim";
-  const auto err_path = dir.path() / "stderr.txt";
-  write_file(script_path, script);
-  const std::string command = std::string(DRAVELLE_SIM_EXE) + " --data " + dir.path().string() +
-                              " --seed 1 " + script_path.string() + " 2>" + err_path.string();
-  SimRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::string out;
-  char buffer[4096];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    run.lines.push_back(out.substr(start, end - start));
-    start = end == std::string::npos ? out.size() : end + 1;
-  }
-  run.errors = read_file(err_path);
-  return run;
-}
 
 // The events of a state line other than clicks, each as the driver printed it.
 std::vector<std::string> printed_events(const std::string& line) {
@@ -73,7 +41,8 @@ state          # the next one succeeds again
 ads Ready
 frames 1
 state
-)");
+)",
+                             "--seed 1");
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.lines.size(), 5u);
   const std::string graph =
@@ -105,12 +74,12 @@ TEST(DriverScript, FacebookResultTakesOkOrErrorOnly) {
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     TempDir dir;
-    const SimRun run = run_sim(dir, line);
+    const SimRun run = run_sim(dir, line, "--seed 1");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("facebook-result ok|error"), std::string::npos) << run.errors;
   }
   TempDir dir;
-  EXPECT_EQ(run_sim(dir, "facebook-result ok\nfacebook-result error\n").status, 0);
+  EXPECT_EQ(run_sim(dir, "facebook-result ok\nfacebook-result error\n", "--seed 1").status, 0);
 }
 
 }  // namespace

@@ -1,48 +1,16 @@
 // A whole first training day through dravelle-sim, as a user of the driver runs it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/reminder_messages.hpp"
 #include "tests/support/harness.hpp"
+#include "tests/support/sim_run.hpp"
 
 namespace dravelle::test {
 namespace {
-
-struct SimRun {
-  int status = -1;
-  std::vector<Json> states;
-  std::string errors;
-};
-
-SimRun run_sim(const TempDir& dir, const std::string& script, const std::string& flags) {
-  const auto script_path = dir.path() / "script.sim";
-  const auto err_path = dir.path() / "stderr.txt";
-  write_file(script_path, script);
-  const std::string command = std::string(DRAVELLE_SIM_EXE) + " --data " + dir.path().string() +
-                              " " + flags + " " + script_path.string() + " 2>" + err_path.string();
-  SimRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::string out;
-  char buffer[4096];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    run.states.push_back(Json::parse(out.substr(start, end - start)));
-    start = end == std::string::npos ? out.size() : end + 1;
-  }
-  run.errors = read_file(err_path);
-  return run;
-}
 
 constexpr const char* kFirstDay = R"(# a fresh install, first training day
 clock 2026-12-23 08:30:00

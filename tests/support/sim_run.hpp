@@ -1,0 +1,21 @@
+// Runs the dravelle-sim executable on a script, as a user would from the shell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/harness.hpp"
+
+namespace dravelle::test {
+
+struct SimRun {
+  int status = -1;                 // exit status, -1 when it did not exit normally
+  std::vector<std::string> lines;  // standard output, a line each
+  std::vector<Json> states;        // the same lines parsed; a line that is not JSON is discarded
+  std::string errors;              // standard error
+};
+
+/// Runs the driver with `--data dir`, `flags` and `script` (written into `dir`).
+SimRun run_sim(const TempDir& dir, const std::string& script, const std::string& flags = "");
+
+}  // namespace dravelle::test
