@@ -9,7 +9,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 jobs="${DRAVELLE_JOBS:-2}"
 ./scripts/ensure-packages.sh
 cmake --preset bench -DDRAVELLE_TESTS=ON >/dev/null
-cmake --build --preset bench --target save_file_bench app_bench robustness_tests -j "$jobs"
+cmake --build --preset bench -j "$jobs"
 out=build/bench/results
 mkdir -p "$out"
 for bench in build/bench/bench/*_bench; do
