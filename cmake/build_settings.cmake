@@ -4,6 +4,7 @@ set(DRAVELLE_LINK_EXERCISE_VIDEOS "https://dravelle.example.com/videos" CACHE ST
 set(DRAVELLE_LINK_MAKER_IOS "https://apps.apple.com/artist/dravelle/id000000000" CACHE STRING "Maker's page in the App Store")
 set(DRAVELLE_LINK_MAKER_OTHER "https://play.google.com/store/apps/developer?id=Dravelle" CACHE STRING "Maker's page in Google Play")
 set(DRAVELLE_LINK_FULL_EDITION "https://play.google.com/store/apps/details?id=com.dravelle.full" CACHE STRING "Full edition's store page")
+set(DRAVELLE_LINK_DEVICE_LOGIN "https://www.facebook.com/device" CACHE STRING "Page where the social login asks for its code")
 set(DRAVELLE_POST_PICTURE "https://dravelle.example.com/icon.png" CACHE STRING "Picture link of the wall post")
 set(DRAVELLE_POST_LINK "https://play.google.com/store/apps/details?id=com.dravelle" CACHE STRING "Store link of the wall post")
 set(DRAVELLE_AD_BANNER_IOS "ios-banner-unit" CACHE STRING "Banner ad-unit id on iOS")

@@ -16,6 +16,8 @@ std::string_view link_role_name(LinkRole role) {
       return "maker_other";
     case LinkRole::FullEdition:
       return "full_edition";
+    case LinkRole::DeviceLogin:
+      return "device_login";
   }
   return "full_edition";
 }
@@ -32,6 +34,8 @@ std::string_view link_address(LinkRole role) {
       return build::kLinkMakerOther;
     case LinkRole::FullEdition:
       return build::kLinkFullEdition;
+    case LinkRole::DeviceLogin:
+      return build::kLinkDeviceLogin;
   }
   return build::kLinkFullEdition;
 }

@@ -20,7 +20,14 @@ class Sound {
 };
 
 /// The links the app opens, by role; their addresses are build settings.
-enum class LinkRole { CompanionApp, ExerciseVideos, MakerIos, MakerOther, FullEdition };
+enum class LinkRole {
+  CompanionApp,
+  ExerciseVideos,
+  MakerIos,
+  MakerOther,
+  FullEdition,
+  DeviceLogin,  // where the social login asks the user to enter a code
+};
 
 /// The role's name as the headless driver prints it ("companion_app").
 [[nodiscard]] std::string_view link_role_name(LinkRole role);

@@ -274,6 +274,38 @@ TEST(GraphClient, DeviceLogin) {
   }
 }
 
+class LinkRecorder final : public Links {
+ public:
+  void open(LinkRole role) override { opened.push_back(role); }
+  std::vector<LinkRole> opened;
+};
+
+TEST(GraphClient, OpensTheCodePageOnlyWhenItIsTheBuildsOwn) {
+  const std::string known(link_address(LinkRole::DeviceLogin));
+  struct Row {
+    std::string link;
+    std::size_t opened;
+  };
+  const Row rows[] = {{known, 1}, {"https://elsewhere.example/device", 0}, {known + "?x=1", 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.link);
+    FakeGraph server;
+    server.set_login_answer({200, R"({"code":"device-code-1","user_code":")" +
+                                      std::string(kUserCode) + R"(","verification_uri":")" +
+                                      row.link + R"(","expires_in":420,"interval":0})"});
+    server.script_statuses({kPending, kAllowed});
+    Recorder recorder;
+    LinkRecorder links;
+    GraphClient client(settings_for(server), recorder, &recorder);
+    client.open_links_with(links);
+    client.init();
+    client.login({"publish_stream"});
+    EXPECT_EQ(settled_status(client), "AUTHORISED");
+    EXPECT_EQ(links.opened.size(), row.opened);
+    ASSERT_EQ(recorder.boxes.size(), 1u) << "the code is shown whether or not the page opens";
+  }
+}
+
 TEST(GraphClient, ALoginThatCannotStartFails) {
   struct Row {
     const char* name;

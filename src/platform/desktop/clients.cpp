@@ -14,6 +14,13 @@ std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs) {
                                                 &dialogs);
 }
 
+std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs, Links& links) {
+  auto client =
+      std::make_unique<desktop::GraphClient>(desktop::graph_settings_from_build(), log, &dialogs);
+  client->open_links_with(links);
+  return client;
+}
+
 std::unique_ptr<DesktopAds> make_desktop_ads() {
   return make_desktop_ads(std::filesystem::path(DRAVELLE_ASSET_DIR));
 }

@@ -45,6 +45,8 @@ class DesktopAds : public Ads, public AdOverlay {};
 [[nodiscard]] std::unique_ptr<Social> make_desktop_social(Log& log);
 /// As above, with the login code shown in a message box.
 [[nodiscard]] std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs);
+/// As above, and the login opens its code page in the browser through `links`.
+[[nodiscard]] std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs, Links& links);
 /// The house-advert client of the desktop build, with the creatives of the source tree.
 [[nodiscard]] std::unique_ptr<DesktopAds> make_desktop_ads();
 /// The house-advert client with the creatives in `assets`/ads.

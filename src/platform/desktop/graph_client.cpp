@@ -226,6 +226,8 @@ void GraphClient::run_login(const LoginJob& job) {
   {
     std::lock_guard lock(mutex_);
     login_notice_ = "To post to Facebook, open " + link + " and enter the code " + user_code;
+    // Only the page the build names is opened; any other address is shown, never launched.
+    notice_link_known_ = link == link_address(LinkRole::DeviceLogin);
     notes_.push_back("facebook login: waiting for the code to be entered at " + link);
   }
 
@@ -310,10 +312,13 @@ void GraphClient::note(std::string line) {
 void GraphClient::deliver() {
   std::vector<std::string> lines;
   std::optional<std::string> notice;
+  bool open_link = false;
   {
     std::lock_guard lock(mutex_);
     lines.swap(notes_);
     notice.swap(login_notice_);
+    open_link = notice_link_known_;
+    notice_link_known_ = false;
   }
   for (const auto& line : lines) log_.line(line);
   if (notice) {
@@ -322,6 +327,7 @@ void GraphClient::deliver() {
     } else {
       log_.line(*notice);
     }
+    if (open_link && links_ != nullptr) links_->open(LinkRole::DeviceLogin);
   }
 }
 

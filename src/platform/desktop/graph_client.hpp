@@ -49,6 +49,9 @@ class GraphClient final : public Social {
   GraphClient(const GraphClient&) = delete;
   GraphClient& operator=(const GraphClient&) = delete;
 
+  /// Lets the login open its code page in the browser, when the server names the known page.
+  void open_links_with(Links& links) { links_ = &links; }
+
   void init() override;
   /// "IDLE", "WAITING", "AUTHORISED", "DENIED" or "FAILED"; "FAILED" at once when off.
   [[nodiscard]] std::string status() override;
@@ -88,6 +91,7 @@ class GraphClient final : public Social {
   HttpLimits limits_;
   Log& log_;
   Dialogs* dialogs_;
+  Links* links_ = nullptr;
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -96,6 +100,7 @@ class GraphClient final : public Social {
   std::deque<Job> jobs_;
   std::vector<std::string> notes_;
   std::optional<std::string> login_notice_;
+  bool notice_link_known_ = false;  // the server's page is the build's own, so it may be opened
   std::map<GraphRequestId, GraphOutcome> outcomes_;
   GraphRequestId next_id_ = 1;
   std::atomic<bool> stopping_{false};

@@ -121,7 +121,7 @@ int run(const char* program) {
     std::unique_ptr<DesktopAds> ads = make_desktop_ads(assets);
     Overlays overlays(*painter, ads.get(), log);
     // The device login shows its code through the app's own message box.
-    std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs());
+    std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs(), links);
     App app(Platform{sound, links, display, system, clock, random, overlays.dialogs(),
                      overlays.notifications(), log, *social, *ads},
             data_directory(log));
