@@ -149,11 +149,13 @@ void BM_ScreenFrame(benchmark::State& state, const Route& route) {
   }
   // Past the input delay, so that the frame is the screen's steady one.
   sim.frames(kInputDelay);
+  const bool counts_down = expected == "rest_control";
   int frames = 0;
   for (auto _ : state) {
     sim.frames(1);
-    // A rest counts down to its end in two minutes at most: go back before it does.
-    if (++frames == 1'500) {
+    // A rest counts down to its end in a minute at least: go back before it does. The other
+    // screens stay as they are, and going back would rewrite a long history again and again.
+    if (counts_down && ++frames == 1'500) {
       state.PauseTiming();
       frames = 0;
       sim.relaunch();
