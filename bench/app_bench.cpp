@@ -149,20 +149,7 @@ void BM_ScreenFrame(benchmark::State& state, const Route& route) {
   }
   // Past the input delay, so that the frame is the screen's steady one.
   sim.frames(kInputDelay);
-  const bool counts_down = expected == "rest_control";
-  int frames = 0;
-  for (auto _ : state) {
-    sim.frames(1);
-    // A rest counts down to its end in a minute at least: go back before it does. The other
-    // screens stay as they are, and going back would rewrite a long history again and again.
-    if (counts_down && ++frames == 1'500) {
-      state.PauseTiming();
-      frames = 0;
-      sim.relaunch();
-      route.go(sim);
-      state.ResumeTiming();
-    }
-  }
+  for (auto _ : state) sim.frames(1);
 }
 
 void BM_TrainingDay(benchmark::State& state) {
@@ -178,12 +165,11 @@ BENCHMARK(BM_TrainingDay)->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kM
 
 const bool kRegistered = [] {
   for (const Route& route : kRoutes) {
-    benchmark::RegisterBenchmark((std::string("BM_ScreenFrame/") + route.screen).c_str(),
-                                 BM_ScreenFrame, route)
-        ->Arg(10)
-        ->Arg(1'000)
-        ->Arg(100'000)
-        ->Unit(benchmark::kMicrosecond);
+    auto* bench = benchmark::RegisterBenchmark(
+        (std::string("BM_ScreenFrame/") + route.screen).c_str(), BM_ScreenFrame, route);
+    bench->Arg(10)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+    // The rest screen counts down to its end in a minute (1,800 frames): time it before then.
+    if (std::string_view(route.screen) == "rest_control") bench->Iterations(1'500);
   }
   return true;
 }();
