@@ -1,5 +1,9 @@
 #include "platform/sdl/painter.hpp"
 
+#include <vector>
+
+#include <thread>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -92,17 +96,39 @@ PictureFiles PictureFiles::read(const std::filesystem::path& assets) {
     files.error = "pictures " + folder.string() + ": " + ec.message();
     return files;
   }
+  std::vector<Picture> found;
+  std::vector<std::filesystem::path> paths;
   for (const auto& entry : it) {
     if (entry.path().extension() != ".svg") continue;
     Picture picture;
     if (!split_sprite_file(entry.path().stem().string(), picture.name, picture.frame)) continue;
-    SDL_Surface* loaded = IMG_Load(entry.path().string().c_str());
-    if (loaded == nullptr) {
-      files.error = "picture " + entry.path().string() + ": " + IMG_GetError();
-      break;
+    found.push_back(std::move(picture));
+    paths.push_back(entry.path());
+  }
+  // Rasterising the pictures is most of the start-up: spread it over a few threads. Labels are
+  // stamped afterwards on this one, as fonts are not shared between threads.
+  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  std::vector<std::string> failures(workers);
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t w = 0; w < workers; ++w) {
+      threads.emplace_back([&, w] {
+        for (std::size_t i = w; i < found.size(); i += workers) {
+          SDL_Surface* loaded = IMG_Load(paths[i].string().c_str());
+          if (loaded == nullptr) {
+            failures[w] = "picture " + paths[i].string() + ": " + IMG_GetError();
+            return;
+          }
+          found[i].pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+          SDL_FreeSurface(loaded);
+        }
+      });
     }
-    picture.pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
+  }
+  for (const std::string& failure : failures) {
+    if (!failure.empty() && files.error.empty()) files.error = failure;
+  }
+  for (Picture& picture : found) {
     if (picture.pixels == nullptr) continue;
     if (const auto label = label_of(picture.name)) {
       TTF_Font*& face = label_faces[label->size];
