@@ -1,14 +1,13 @@
 // What a frame of each screen costs with a short, a long and a very long history, and what a
 // whole training day costs, rests counted down and all.
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/history_dir.hpp"
 
 #include "tools/robustness/app_walker.hpp"
 
@@ -17,32 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace dravelle;
 
-/// A data directory holding a save file of `days` training days at `progress`.
-class History {
- public:
-  History(int days, int progress) {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("dravelle_app_bench_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    fs::create_directories(dir_);
-    std::ofstream out(dir_ / "savedata.ini", std::ios::binary);
-    out << "[save1]\nProgress=" << progress << "\nTotal=" << days * 60 << "\nDay=" << days
-        << "\nFirsttime=0\nNextworkout=46015.5\n\n[Date]\n";
-    for (int i = 0; i < days; ++i) out << i << '=' << (i % 28 + 1) << "/12/2025\n";
-    out << "\n[Dailytotal]\n";
-    for (int i = 0; i < days; ++i) out << i << '=' << 40 + i % 50 << '\n';
-  }
-  ~History() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  History(const History&) = delete;
-  History& operator=(const History&) = delete;
-  [[nodiscard]] const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
+using bench::History;
 
 void tap_after_delay(Simulator& sim, double x, double y) {
   sim.frames(kInputDelay);

@@ -1,15 +1,14 @@
 // One frame of record page 1, run by the real runtime, as the history grows; beside a naive page
 // that loads the whole file with SimpleIni in every frame and draws the same list.
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <SimpleIni.h>
 #include <benchmark/benchmark.h>
+
+#include "bench/history_dir.hpp"
 
 #include "platform/headless/headless_platform.hpp"
 #include "screens/app.hpp"
@@ -19,34 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace dravelle;
 
-/// A directory holding a save file with `days` recorded days, removed at the end.
-class History {
- public:
-  explicit History(int days) {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("dravelle_record_bench_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    fs::create_directories(dir_);
-    std::ofstream out(dir_ / "savedata.ini", std::ios::binary);
-    out << "[save1]\nProgress=213\nTotal=" << days * 60 << "\nDay=" << days
-        << "\nFirsttime=0\nNextworkout=46015.5\n\n[Date]\n";
-    for (int i = 0; i < days; ++i) out << i << '=' << (i % 28 + 1) << "/12/2025\n";
-    out << "\n[Dailytotal]\n";
-    for (int i = 0; i < days; ++i) out << i << '=' << 40 + i % 50 << '\n';
-  }
-  ~History() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  History(const History&) = delete;
-  History& operator=(const History&) = delete;
-
-  [[nodiscard]] const fs::path& dir() const { return dir_; }
-  [[nodiscard]] fs::path file() const { return dir_ / "savedata.ini"; }
-
- private:
-  fs::path dir_;
-};
+using bench::History;
 
 // The days of the benchmark: a short, a long and an absurdly long history.
 void history_lengths(benchmark::internal::Benchmark* bench) {

@@ -1,15 +1,14 @@
 // What the record pages pay per frame: one opening of the save file, twenty history keys (ten
 // rows of date and reps), one close; beside a SimpleIni load of the same file every time. And
 // what one crash-safe write costs.
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <SimpleIni.h>
 #include <benchmark/benchmark.h>
+
+#include "bench/history_dir.hpp"
 
 #include "platform/platform.hpp"
 #include "storage/save_file.hpp"
@@ -24,36 +23,7 @@ class FixedClock final : public Clock {
   [[nodiscard]] DateTime now() const override { return DateTime{46'014.5}; }
 };
 
-/// A directory holding a save file with `days` recorded days, removed at the end.
-class History {
- public:
-  explicit History(int days) : days_(days) {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("dravelle_bench_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    fs::create_directories(dir_);
-    std::ofstream out(dir_ / "savedata.ini", std::ios::binary);
-    out << "[save1]\nProgress=213\nTotal=" << days * 60 << "\nDay=" << days
-        << "\nFirsttime=0\nNextworkout=46015.5\n\n[Date]\n";
-    for (int i = 0; i < days; ++i) out << i << '=' << (i % 28 + 1) << "/12/2025\n";
-    out << "\n[Dailytotal]\n";
-    for (int i = 0; i < days; ++i) out << i << '=' << 40 + i % 50 << '\n';
-  }
-  ~History() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  History(const History&) = delete;
-  History& operator=(const History&) = delete;
-
-  [[nodiscard]] const fs::path& dir() const { return dir_; }
-  /// The index of the oldest of the ten newest rows.
-  [[nodiscard]] int first_row() const { return days_ > 10 ? days_ - 10 : 0; }
-
- private:
-  fs::path dir_;
-  int days_;
-};
+using bench::History;
 
 void BM_SaveFileRecordPage(benchmark::State& state) {
   const History history(static_cast<int>(state.range(0)));
