@@ -32,6 +32,10 @@ Runtime::Runtime(Platform& platform, RoomFactory rooms, LaunchHook on_launch)
     : platform_(platform), rooms_(std::move(rooms)), on_launch_(std::move(on_launch)) {}
 
 Runtime::~Runtime() {
+  shutdown();
+}
+
+void Runtime::shutdown() {
   for (auto& controller : controllers_) {
     if (controller->live_) {
       controller->live_ = false;

@@ -95,6 +95,9 @@ class Runtime {
 
   Runtime(Platform& platform, RoomFactory rooms, LaunchHook on_launch);
   ~Runtime();
+  /// Ends every live controller, as quitting the app does; the owner calls it while what the
+  /// controllers use still exists.
+  void shutdown();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 

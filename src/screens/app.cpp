@@ -24,7 +24,10 @@ App::App(Platform platform, const std::filesystem::path& data_directory, FileSys
           [this](Runtime&) { on_launch(); }),
       context_{runtime_, platform_, globals_, storage_} {}
 
-App::~App() = default;
+// The controllers' end handlers may still use the context, which goes before the runtime.
+App::~App() {
+  runtime_.shutdown();
+}
 
 std::unique_ptr<Controller> App::make_room_controller(Room room) {
   switch (room) {

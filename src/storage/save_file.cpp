@@ -328,6 +328,10 @@ WriteResult SaveStorage::remove() {
   if (state_->files.unlink(state_->path.c_str()) != 0 && errno != ENOENT) {
     return WriteResult::Failed;
   }
+  // Everything means everything: a set-aside damaged copy and a stale temporary go too.
+  for (const std::string* other : {&state_->set_aside_path, &state_->temp_path}) {
+    if (state_->files.unlink(other->c_str()) != 0 && errno != ENOENT) return WriteResult::Failed;
+  }
   return WriteResult::Ok;
 }
 

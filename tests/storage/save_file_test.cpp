@@ -435,8 +435,13 @@ TEST_F(SaveFileTest, RemoveDeletesFileAndForgetsIt) {
     file.set_day(4);
     ASSERT_EQ(file.close(), WriteResult::Ok);
   }
+  // A damaged copy set aside earlier and a stale temporary belong to "everything" too.
+  write_bytes(dir.file("savedata.ini.bad"), "old damaged history");
+  write_bytes(dir.file("savedata.ini.tmp"), "[save1]\nDay=3\n");
   EXPECT_EQ(storage.remove(), WriteResult::Ok);
   EXPECT_FALSE(fs::exists(save_path()));
+  EXPECT_FALSE(fs::exists(dir.file("savedata.ini.bad")));
+  EXPECT_FALSE(fs::exists(dir.file("savedata.ini.tmp")));
   EXPECT_EQ(storage.open().day(), 0);
   EXPECT_EQ(storage.snapshot(), std::nullopt);
 }
