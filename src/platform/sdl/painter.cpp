@@ -187,7 +187,10 @@ std::unique_ptr<Painter> Painter::create(SDL_Renderer* renderer,
 
 Painter::~Painter() {
   for (auto& [name, frames] : sprites_) {
-    for (Image& image : frames) SDL_DestroyTexture(image.texture);
+    for (Image& image : frames) {
+      if (image.texture != nullptr) SDL_DestroyTexture(image.texture);
+      SDL_FreeSurface(image.pixels);
+    }
   }
   for (auto& [key, image] : texts_) SDL_DestroyTexture(image.texture);
   for (TTF_Font* font : fonts_) {
@@ -208,20 +211,21 @@ bool Painter::load_fonts(const std::filesystem::path& folder, std::string& error
 }
 
 bool Painter::load_sprites(PictureFiles& files, std::string& error) {
+  // Textures are made at a picture's first draw, so that the first frame waits only for the
+  // pictures that it shows.
   for (PictureFiles::Picture& picture : files.pictures) {
-    Image image{SDL_CreateTextureFromSurface(renderer_, picture.pixels), picture.pixels->w,
-                picture.pixels->h};
-    if (image.texture == nullptr) continue;
-    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+    if (picture.pixels == nullptr) continue;
+    Image image{nullptr, picture.pixels->w, picture.pixels->h, picture.pixels};
+    picture.pixels = nullptr;
     std::vector<Image>& frames = sprites_[picture.name];
     const auto frame = static_cast<std::size_t>(picture.frame);
     if (frames.size() <= frame) frames.resize(frame + 1);
-    if (frames[frame].texture != nullptr) SDL_DestroyTexture(frames[frame].texture);
+    SDL_FreeSurface(frames[frame].pixels);
     frames[frame] = image;
   }
   // A gap in the frame numbers is closed up, so that every frame number draws something.
   for (auto& [name, frames] : sprites_) {
-    std::erase_if(frames, [](const Image& image) { return image.texture == nullptr; });
+    std::erase_if(frames, [](const Image& image) { return image.pixels == nullptr; });
   }
   if (sprites_.empty()) {
     error = "no pictures could be made into textures";
@@ -295,9 +299,14 @@ void Painter::draw_sprite(const SpriteCommand& sprite) {
     return;
   }
   // Frames past the last wrap round, as an animation's frame counter would.
-  const std::vector<Image>& frames = it->second;
+  std::vector<Image>& frames = it->second;
   const auto count = static_cast<int>(frames.size());
-  const Image& image = frames[static_cast<std::size_t>(((sprite.frame % count) + count) % count)];
+  Image& image = frames[static_cast<std::size_t>(((sprite.frame % count) + count) % count)];
+  if (image.texture == nullptr) {
+    image.texture = SDL_CreateTextureFromSurface(renderer_, image.pixels);
+    if (image.texture == nullptr) return;
+    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+  }
   const SDL_FRect at{static_cast<float>(sprite.x - image.w / 2.0),
                      static_cast<float>(sprite.y - image.h / 2.0), static_cast<float>(image.w),
                      static_cast<float>(image.h)};

@@ -93,6 +93,7 @@ class Painter final : public TextMetrics {
     SDL_Texture* texture = nullptr;
     int w = 0;
     int h = 0;
+    SDL_Surface* pixels = nullptr;  // a picture's pixels until its first draw makes the texture
   };
 
   explicit Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
