@@ -6,6 +6,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/default}"
 sim="$build/tools/sim/dravelle-sim"
 out="$root/docs/screens"
+if [[ -z "${1:-}" ]]; then
+  # The default build is made here, so that the pictures never come from a stale driver.
+  "$root/scripts/ensure-packages.sh"
+  (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target dravelle-sim)
+fi
 if [[ ! -x "$sim" ]]; then
   echo "screens.sh: $sim not found; build the dravelle-sim target first" >&2
   exit 1
