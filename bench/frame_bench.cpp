@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,17 +52,26 @@ DrawList frame_of(const Screen& screen) {
   return draw;
 }
 
-void BM_DrawFrame(benchmark::State& state) {
+// The renderer with the screen's frame drawn once, which fills the text cache as the first frame
+// of a screen does; null after reporting the error to `state`.
+std::unique_ptr<dravelle::sdl::Screenshots> warm_renderer(benchmark::State& state, DrawList& draw) {
   const Screen& screen = kScreens[state.range(0)];
   state.SetLabel(screen.name);
   std::string error;
   auto shots = dravelle::sdl::Screenshots::create(dravelle::sdl::assets_directory(), error);
   if (shots == nullptr) {
     state.SkipWithError(error.c_str());
-    return;
+    return nullptr;
   }
-  const DrawList draw = frame_of(screen);
-  shots->render(draw);  // fills the text cache, as the first frame of a screen does
+  draw = frame_of(screen);
+  shots->render(draw);
+  return shots;
+}
+
+void BM_DrawFrame(benchmark::State& state) {
+  DrawList draw;
+  const auto shots = warm_renderer(state, draw);
+  if (shots == nullptr) return;
   for (auto _ : state) {
     shots->render(draw);
     benchmark::DoNotOptimize(shots->pixel(320, 500));
@@ -71,16 +81,9 @@ BENCHMARK(BM_DrawFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Repeti
 
 // The same frames timed one by one, so the slow tail shows: median and 99th percentile.
 void BM_DrawFrameTail(benchmark::State& state) {
-  const Screen& screen = kScreens[state.range(0)];
-  state.SetLabel(screen.name);
-  std::string error;
-  auto shots = dravelle::sdl::Screenshots::create(dravelle::sdl::assets_directory(), error);
-  if (shots == nullptr) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const DrawList draw = frame_of(screen);
-  shots->render(draw);
+  DrawList draw;
+  const auto shots = warm_renderer(state, draw);
+  if (shots == nullptr) return;
   std::vector<double> micros;
   for (auto _ : state) {
     const auto begun = std::chrono::steady_clock::now();
