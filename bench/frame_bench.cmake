@@ -6,7 +6,7 @@ if(TARGET dravelle_sdl)
   target_link_libraries(frame_bench PRIVATE dravelle_sdl dravelle_sim_lib benchmark::benchmark)
   dravelle_warnings(frame_bench)
 
-  add_executable(frame_bench_floor ${PROJECT_SOURCE_DIR}/src/platform/sdl/bare_window.cpp)
+  add_executable(frame_bench_floor ${CMAKE_CURRENT_LIST_DIR}/bare_window.cpp)
   target_link_libraries(frame_bench_floor PRIVATE PkgConfig::DRAVELLE_SDL)
   target_compile_definitions(frame_bench_floor PRIVATE
     DRAVELLE_FLOOR_FONT="${DRAVELLE_FONT_DIR}/DejaVuSans.ttf")

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/screenshot.hpp"
+#include "frontends/sdl/screenshot.hpp"
 #include "tools/sim/simulator.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "bench/history_dir.hpp"
 
-#include "platform/headless/headless_platform.hpp"
-#include "screens/app.hpp"
+#include "app/app.hpp"
+#include "frontends/headless/headless_platform.hpp"
 
 namespace {
 

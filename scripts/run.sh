@@ -6,7 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 cmake --preset default >/dev/null
 cmake --build --preset default --target dravelle
-app="$root/build/default/src/platform/sdl/dravelle"
+app="$root/build/default/src/frontends/sdl/dravelle"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "run.sh: no display here; run it under a virtual one: xvfb-run -s '-screen 0 640x1000x24' $app" >&2
   exit 1

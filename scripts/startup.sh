@@ -12,7 +12,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
   cmake --build --preset bench --target dravelle frame_bench_floor >/dev/null
   exec xvfb-run -a -s '-screen 0 640x1000x24' "$0" "$runs"
 fi
-app="$root/build/bench/src/platform/sdl/dravelle"
+app="$root/build/bench/src/frontends/sdl/dravelle"
 floor="$root/build/bench/bench/frame_bench_floor"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

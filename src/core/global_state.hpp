@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/date_time.hpp"
 #include "core/progress_code.hpp"
-#include "platform/date_time.hpp"
 
 namespace dravelle {
 

@@ -45,4 +45,10 @@ std::optional<Outcome> next_after(ProgressCode day, Rating rating) {
                  move.screen};
 }
 
+ProgressCode placement_for(int squats) {
+  if (squats <= 10) return ProgressCode{111};
+  if (squats <= 20) return ProgressCode{112};
+  return ProgressCode{113};
+}
+
 }  // namespace dravelle

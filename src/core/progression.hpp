@@ -25,4 +25,7 @@ struct Outcome {
 /// outside the 72 valid ones. The difficulty never changes here.
 [[nodiscard]] std::optional<Outcome> next_after(ProgressCode day, Rating rating);
 
+/// Where the fitness test places a user who can do `squats` squats nonstop.
+[[nodiscard]] ProgressCode placement_for(int squats);
+
 }  // namespace dravelle

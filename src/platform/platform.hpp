@@ -1,5 +1,5 @@
 // The engine facilities that screens and services call. Each is a small interface so that the
-// desktop back end (platform/sdl) and the headless one (platform/headless) can stand behind it.
+// desktop front end (frontends/sdl) and the headless one (frontends/headless) can stand behind it.
 #pragma once
 
 #include <string>
@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/date_time.hpp"
+#include "core/clock.hpp"
+#include "core/date_time.hpp"
 
 namespace dravelle {
 
@@ -58,14 +59,6 @@ class System {
  public:
   virtual ~System() = default;
   [[nodiscard]] virtual SystemKind kind() const = 0;
-};
-
-/// The local clock.
-class Clock {
- public:
-  virtual ~Clock() = default;
-  /// The current local date-time.
-  [[nodiscard]] virtual DateTime now() const = 0;
 };
 
 /// Uniform random choices.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

@@ -2,7 +2,7 @@
 // user's rating of the workout.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

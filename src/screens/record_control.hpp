@@ -2,7 +2,7 @@
 // pages of one controller.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

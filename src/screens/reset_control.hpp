@@ -1,7 +1,7 @@
 // The reset confirmation: wipe all stored progress, or go back to the start untouched.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

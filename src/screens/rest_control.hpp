@@ -1,7 +1,7 @@
 // The rest screen: counts down the rest between two sets.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

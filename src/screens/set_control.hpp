@@ -1,7 +1,7 @@
 // The set screen: how many reps of the current exercise to do, until the user taps Done.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

@@ -1,7 +1,7 @@
 // The settings screen: difficulty and level chosen by hand, stored at once.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

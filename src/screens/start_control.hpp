@@ -1,7 +1,7 @@
 // The start screen: the title, the animated icon and the six-button menu.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

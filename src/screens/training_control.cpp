@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/daily_plan.hpp"
+#include "core/progression.hpp"
 #include "screens/bands.hpp"
 #include "screens/save_close.hpp"
 #include "screens/set_control.hpp"
@@ -30,12 +31,6 @@ void apply_plan(GlobalState& g, const DayPlan& plan) {
 }
 
 }  // namespace
-
-ProgressCode placement_for(int squats) {
-  if (squats <= 10) return ProgressCode{111};
-  if (squats <= 20) return ProgressCode{112};
-  return ProgressCode{113};
-}
 
 void training_control::on_create() {
   GlobalState& g = ctx_.globals;

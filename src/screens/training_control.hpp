@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 
@@ -23,8 +23,5 @@ class training_control final : public Controller {
   AppContext& ctx_;
   std::optional<int> msg_;  // id of the fitness-test prompt, once opened
 };
-
-/// Where the fitness test places a user who can do `squats` squats nonstop.
-[[nodiscard]] ProgressCode placement_for(int squats);
 
 }  // namespace dravelle

@@ -1,7 +1,7 @@
 // The exercise tutorials: how squats, hip extensions and lunges are done.
 #pragma once
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

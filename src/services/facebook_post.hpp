@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace dravelle {
 

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/platform.hpp"
+#include "core/clock.hpp"
 #include "storage/file_system.hpp"
 #include "storage/ini_document.hpp"
 

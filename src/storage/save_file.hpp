@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/date_time.hpp"
 #include "core/progress_code.hpp"
-#include "platform/date_time.hpp"
 
 namespace dravelle {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_platform.hpp"
+#include "frontends/headless/headless_platform.hpp"
 #include "platform/runtime.hpp"
 
 namespace dravelle {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/frame_pacer.hpp"
-#include "platform/sdl/layout_space.hpp"
-#include "platform/sdl/text_layout.hpp"
+#include "frontends/shared/frame_pacer.hpp"
+#include "frontends/shared/layout_fit.hpp"
+#include "frontends/shared/text_layout.hpp"
 
 namespace dravelle::sdl {
 namespace {

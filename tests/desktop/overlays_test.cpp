@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/sdl/overlays.hpp"
+#include "frontends/shared/overlays.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle::sdl {

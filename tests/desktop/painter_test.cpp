@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
-#include "platform/sdl/click_sound.hpp"
-#include "platform/sdl/painter.hpp"
-#include "platform/sdl/screenshot.hpp"
-#include "platform/sdl/sprite_labels.hpp"
-#include "platform/sdl/text_layout.hpp"
+#include "frontends/sdl/painter.hpp"
+#include "frontends/sdl/screenshot.hpp"
+#include "frontends/shared/click_sound.hpp"
+#include "frontends/shared/sprite_labels.hpp"
+#include "frontends/shared/text_layout.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle::sdl {

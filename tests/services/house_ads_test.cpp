@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/desktop/clients.hpp"
-#include "platform/desktop/house_ads.hpp"
+#include "frontends/net/clients.hpp"
+#include "frontends/shared/house_ads.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle::test {

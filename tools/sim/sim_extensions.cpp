@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/screenshot.hpp"
+#include "frontends/sdl/screenshot.hpp"
 #endif
 
 namespace dravelle {

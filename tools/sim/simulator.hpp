@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/headless/headless_platform.hpp"
-#include "screens/app.hpp"
+#include "app/app.hpp"
+#include "frontends/headless/headless_platform.hpp"
 
 namespace dravelle {
 

@@ -1,0 +1,46 @@
+// The app as a whole: its rooms, its launch and the pieces every controller shares.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/app_context.hpp"
+#include "core/global_state.hpp"
+#include "platform/platform.hpp"
+#include "platform/runtime.hpp"
+#include "storage/save_file.hpp"
+
+namespace dravelle {
+
+/// One run of the app, from launch until it quits. The desktop app and the headless driver both
+/// build it; only the platform behind it differs.
+class App {
+ public:
+  /// Prepares a run whose save file lives in `data_directory`; call launch() to start it.
+  App(Platform platform, const std::filesystem::path& data_directory);
+  /// As above, with the save file's calls going through `files`.
+  App(Platform platform, const std::filesystem::path& data_directory, FileSystem& files);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// Enters rm_start and creates the advertising controller.
+  void launch() { runtime_.launch(); }
+
+  [[nodiscard]] Runtime& runtime() { return runtime_; }
+  [[nodiscard]] GlobalState& globals() { return globals_; }
+  [[nodiscard]] SaveStorage& storage() { return storage_; }
+  [[nodiscard]] Platform& platform() { return platform_; }
+
+ private:
+  std::unique_ptr<Controller> make_room_controller(Room room);
+  void on_launch();
+
+  Platform platform_;
+  GlobalState globals_;
+  SaveStorage storage_;
+  Runtime runtime_;
+  AppContext context_;
+};
+
+}  // namespace dravelle

@@ -1,0 +1,135 @@
+#include "frontends/headless/headless_platform.hpp"
+
+#include <cmath>
+#include <ctime>
+
+namespace dravelle {
+
+HeadlessPlatform::HeadlessPlatform(SystemKind system, std::uint32_t seed)
+    : system_(system), random_(seed) {
+  set_clock(from_civil(CivilTime{2026, 1, 1, 9, 0, 0.0}));
+}
+
+Platform HeadlessPlatform::platform() {
+  return Platform{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+}
+
+void HeadlessPlatform::set_clock(DateTime now) {
+  ticks_ = std::llround(now.days * kTicksPerDay);
+}
+
+void HeadlessPlatform::advance_frame() {
+  ++ticks_;
+}
+
+DateTime HeadlessPlatform::now() const {
+  // Whole frames divided once, so thirty frames from 23:59:59 land exactly on midnight.
+  return DateTime{static_cast<double>(ticks_) / kTicksPerDay};
+}
+
+bool HeadlessPlatform::answer_prompt(int number) {
+  if (!open_prompt_) return false;
+  answers_.push_back(DialogAnswer{*open_prompt_, true, number});
+  open_prompt_.reset();
+  return true;
+}
+
+bool HeadlessPlatform::cancel_prompt() {
+  if (!open_prompt_) return false;
+  answers_.push_back(DialogAnswer{*open_prompt_, false, 0});
+  open_prompt_.reset();
+  return true;
+}
+
+std::vector<HeadlessPlatform::Event> HeadlessPlatform::take_events() {
+  std::vector<Event> events;
+  events.swap(events_);
+  return events;
+}
+
+void HeadlessPlatform::play(std::string_view name) {
+  record({{"sound", name}});
+}
+
+void HeadlessPlatform::open(LinkRole role) {
+  record({{"url", link_role_name(role)}});
+}
+
+void HeadlessPlatform::keep_awake() {
+  record({{"keep_awake", true}});
+}
+
+int HeadlessPlatform::choose(int count) {
+  if (count <= 1) return 0;
+  std::uniform_int_distribution<int> pick(0, count - 1);
+  return pick(random_);
+}
+
+int HeadlessPlatform::prompt_number(std::string_view text, int default_number) {
+  const int id = next_dialog_id_++;
+  open_prompt_ = id;
+  record({{"prompt", {{"id", id}, {"text", text}, {"default", default_number}}}});
+  return id;
+}
+
+void HeadlessPlatform::message_box(std::string_view text) {
+  record({{"message_box", text}});
+}
+
+std::vector<DialogAnswer> HeadlessPlatform::take_answers() {
+  std::vector<DialogAnswer> answers;
+  answers.swap(answers_);
+  return answers;
+}
+
+void HeadlessPlatform::schedule(DateTime at, std::string_view title, std::string_view message,
+                                std::string_view data) {
+  record({{"notification",
+           {{"at", timestamp_text(at)}, {"title", title}, {"message", message}, {"data", data}}}});
+}
+
+void HeadlessPlatform::line(std::string_view text) {
+  record({{"log", text}});
+}
+
+void HeadlessPlatform::init() {
+  record({{"facebook", "init"}});
+}
+
+void HeadlessPlatform::login(const std::vector<std::string>& permissions) {
+  record({{"facebook", "login"}, {"permissions", permissions}});
+}
+
+GraphRequestId HeadlessPlatform::graph_request(std::string_view path, std::string_view method,
+                                               const GraphFields& fields) {
+  Event field_object = Event::object();
+  for (const auto& [key, value] : fields) field_object[key] = value;
+  record({{"graph", {{"path", path}, {"method", method}, {"fields", field_object}}}});
+  // The scripted outcome is known at once, as if the answer came back within the frame.
+  graph_outcomes_.push_back(next_graph_outcome_);
+  next_graph_outcome_ = GraphOutcome::Succeeded;
+  return static_cast<GraphRequestId>(graph_outcomes_.size());
+}
+
+GraphOutcome HeadlessPlatform::graph_outcome(GraphRequestId id) {
+  if (id < 1 || static_cast<std::size_t>(id) > graph_outcomes_.size()) return GraphOutcome::Failed;
+  return graph_outcomes_[static_cast<std::size_t>(id) - 1];
+}
+
+void HeadlessPlatform::init(std::string_view banner_unit, std::string_view interstitial_unit) {
+  record({{"ads", "init"}, {"banner", banner_unit}, {"interstitial", interstitial_unit}});
+}
+
+void HeadlessPlatform::add_banner() {
+  record({{"ads", "banner"}});
+}
+
+void HeadlessPlatform::load_interstitial() {
+  record({{"ads", "load"}});
+}
+
+void HeadlessPlatform::show_interstitial() {
+  record({{"ads", "show"}});
+}
+
+}  // namespace dravelle

@@ -1,0 +1,206 @@
+// The desktop app: one portrait window showing the layout space, the runtime stepped at 30
+// frames a second, mouse presses and touches as taps, the save file in the user's data folder.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app.hpp"
+#include "frontends/net/clients.hpp"
+#include "frontends/sdl/painter.hpp"
+#include "frontends/sdl/screenshot.hpp"
+#include "frontends/sdl/sdl_services.hpp"
+#include "frontends/shared/frame_pacer.hpp"
+#include "frontends/shared/house_ads.hpp"
+#include "frontends/shared/layout_fit.hpp"
+#include "frontends/shared/overlays.hpp"
+#include "frontends/shared/tap_routing.hpp"
+
+namespace dravelle::sdl {
+namespace {
+
+constexpr const char* kNoDisplay =
+    "dravelle: no display to open a window on; run it under a virtual one: "
+    "xvfb-run -s '-screen 0 640x1000x24' ";
+
+std::optional<PromptInput> prompt_key(SDL_Keycode key) {
+  if (key >= SDLK_0 && key <= SDLK_9) return PromptInput{PromptKey::Digit, key - SDLK_0};
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    return PromptInput{PromptKey::Digit, key - SDLK_KP_1 + 1};
+  switch (key) {
+    case SDLK_KP_0:
+      return PromptInput{PromptKey::Digit, 0};
+    case SDLK_BACKSPACE:
+      return PromptInput{PromptKey::Backspace};
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return PromptInput{PromptKey::Confirm};
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return PromptInput{PromptKey::Cancel};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The folder SDL names for the app's own data; the working folder if it names none.
+std::filesystem::path data_directory(Log& log) {
+  if (char* pref = SDL_GetPrefPath("Dravelle", "Dravelle")) {
+    std::filesystem::path path(pref);
+    SDL_free(pref);
+    return path;
+  }
+  log.line(std::string("no data folder (") + SDL_GetError() + "); saving in the working folder");
+  return std::filesystem::current_path();
+}
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~Window() { close(); }
+  void close() {
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    renderer = nullptr;
+    window = nullptr;
+  }
+};
+
+int run(const char* program) {
+  const auto started = std::chrono::steady_clock::now();
+  SdlLog log;
+  // Reading the pictures takes about as long as opening the window; do both at once.
+  const std::filesystem::path assets = assets_directory();
+  std::future<PictureFiles> pictures =
+      std::async(std::launch::async, [&assets] { return PictureFiles::read(assets); });
+  // Touches arrive as touches and mouse presses as mouse presses, never one as the other too.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "%s%s\n", kNoDisplay, program);
+    return 1;
+  }
+  Window w;
+  SDL_Rect usable{0, 0, kLayoutWidth, kLayoutHeight};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const PixelRect size = initial_window(usable.w, usable.h - 40);  // room for a title bar
+  w.window = SDL_CreateWindow("Dravelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                              size.h, SDL_WINDOW_RESIZABLE);
+  if (w.window != nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+  if (w.renderer == nullptr) {
+    std::fprintf(stderr, "%s%s (%s)\n", kNoDisplay, program, SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(w.window, kLayoutWidth / 4, kLayoutHeight / 4);
+  SDL_RenderSetLogicalSize(w.renderer, kLayoutWidth, kLayoutHeight);
+
+  {
+    std::string error;
+    std::unique_ptr<Painter> painter = Painter::create(w.renderer, assets, pictures.get(), error);
+    if (painter == nullptr) {
+      std::fprintf(stderr, "dravelle: %s\n", error.c_str());
+      w.close();
+      TTF_Quit();
+      SDL_Quit();
+      return 1;
+    }
+    SdlSound sound(log);
+    SdlLinks links(log);
+    SdlDisplay display;
+    SdlSystem system;
+    LocalClock clock;
+    SeededRandom random;
+    std::unique_ptr<DesktopAds> ads = make_desktop_ads(assets);
+    Overlays overlays(*painter, ads.get(), log);
+    // The device login shows its code through the app's own message box.
+    std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs(), links);
+    App app(Platform{sound, links, display, system, clock, random, overlays.dialogs(),
+                     overlays.notifications(), log, *social, *ads},
+            data_directory(log));
+    app.launch();
+
+    FramePacer pacer(SDL_GetPerformanceFrequency());
+    pacer.start(SDL_GetPerformanceCounter());
+    const double ms_per_tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    bool running = true;
+    bool redraw = true;
+    bool first_frame = true;
+    DrawList overlay_draw;
+    while (running) {
+      const std::uint64_t wait = pacer.ticks_until_next(SDL_GetPerformanceCounter());
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(
+              &event, static_cast<int>(std::ceil(static_cast<double>(wait) * ms_per_tick))) != 0) {
+        do {
+          std::optional<Tap> tap;
+          switch (event.type) {
+            case SDL_QUIT:
+              running = false;
+              break;
+            case SDL_MOUSEBUTTONDOWN:
+              if (event.button.button == SDL_BUTTON_LEFT &&
+                  event.button.which != SDL_TOUCH_MOUSEID) {
+                tap = layout_tap(event.button.x, event.button.y);  // the renderer has scaled it
+              }
+              break;
+            case SDL_FINGERDOWN:
+              tap = finger_tap(event.tfinger.x, event.tfinger.y);  // relative to the layout area
+              break;
+            case SDL_KEYDOWN:
+              if (const auto input = prompt_key(event.key.keysym.sym)) overlays.key(*input);
+              break;
+            case SDL_WINDOWEVENT:
+              redraw = true;
+              break;
+            default:
+              break;
+          }
+          if (tap) route_tap(overlays, sound, app.runtime(), *tap);
+        } while (SDL_PollEvent(&event) != 0);
+      }
+      const int due = pacer.frames_due(SDL_GetPerformanceCounter());
+      for (int i = 0; i < due; ++i) {
+        overlays.frame(clock.now());
+        app.runtime().step();
+      }
+      if (due == 0 && !redraw) continue;
+      redraw = false;
+      painter->clear();
+      painter->draw(app.runtime().last_draw());
+      overlay_draw.clear();
+      overlays.draw(overlay_draw);
+      painter->draw(overlay_draw);
+      SDL_RenderPresent(w.renderer);
+      if (first_frame) {
+        first_frame = false;
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - started;
+        log.line("first frame presented after " + std::to_string(took.count()) + " ms");
+      }
+    }
+    // Every action has written the save file already; ending the controllers releases the rest.
+  }
+  w.close();
+  IMG_Quit();
+  TTF_Quit();
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace
+}  // namespace dravelle::sdl
+
+int main(int argc, char** argv) {
+  (void)argc;
+  return dravelle::sdl::run(argc > 0 ? argv[0] : "dravelle");
+}

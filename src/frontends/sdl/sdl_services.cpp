@@ -1,0 +1,84 @@
+#include "frontends/sdl/sdl_services.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+#include "frontends/shared/click_sound.hpp"
+
+namespace dravelle::sdl {
+
+namespace {
+constexpr int kSampleRate = 44100;
+// More queued than this means the device has stalled; start the click afresh instead of piling up.
+constexpr Uint32 kMaxQueuedBytes = kSampleRate / 5 * sizeof(std::int16_t);
+}  // namespace
+
+SdlSound::SdlSound(Log& log) : click_(click_samples(kSampleRate)) {
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log.line(std::string("sound: no audio (") + SDL_GetError() + ")");
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device_ == 0) {
+    log.line(std::string("sound: no audio device (") + SDL_GetError() + ")");
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlSound::~SdlSound() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+void SdlSound::play(std::string_view name) {
+  if (device_ == 0 || name != "snd_click") return;
+  if (SDL_GetQueuedAudioSize(device_) > kMaxQueuedBytes) SDL_ClearQueuedAudio(device_);
+  SDL_QueueAudio(device_, click_.data(), static_cast<Uint32>(click_.size() * sizeof(std::int16_t)));
+}
+
+void SdlLinks::open(LinkRole role) {
+  const std::string address(link_address(role));
+  if (SDL_OpenURL(address.c_str()) != 0) {
+    log_.line("link " + std::string(link_role_name(role)) + " did not open: " + SDL_GetError());
+  }
+}
+
+void SdlDisplay::keep_awake() {
+  SDL_DisableScreenSaver();
+}
+
+SystemKind SdlSystem::kind() const {
+  return std::string_view(SDL_GetPlatform()) == "iOS" ? SystemKind::Ios : SystemKind::Other;
+}
+
+DateTime LocalClock::now() const {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto fraction =
+      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds));
+  return from_civil(CivilTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                              local.tm_min, local.tm_sec + fraction.count()});
+}
+
+SeededRandom::SeededRandom() : engine_(std::random_device{}()) {}
+
+int SeededRandom::choose(int count) {
+  if (count <= 1) return 0;
+  return std::uniform_int_distribution<int>(0, count - 1)(engine_);
+}
+
+void SdlLog::line(std::string_view text) {
+  SDL_Log("%.*s", static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace dravelle::sdl

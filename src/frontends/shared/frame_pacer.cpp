@@ -1,0 +1,42 @@
+#include "frontends/shared/frame_pacer.hpp"
+
+#include <algorithm>
+
+namespace dravelle::sdl {
+
+FramePacer::FramePacer(std::uint64_t ticks_per_second, int frames_per_second, int max_burst)
+    : ticks_per_second_(std::max<std::uint64_t>(1, ticks_per_second)),
+      fps_(static_cast<std::uint64_t>(std::max(1, frames_per_second))),
+      max_burst_(static_cast<std::uint64_t>(std::max(1, max_burst))) {}
+
+void FramePacer::start(std::uint64_t now) {
+  origin_ = now;
+  counted_ = 0;
+}
+
+// Split into whole seconds and the rest so that long runs cannot overflow the product.
+std::uint64_t FramePacer::due_at(std::uint64_t n) const {
+  return (n / fps_) * ticks_per_second_ + ((n % fps_) * ticks_per_second_ + fps_ - 1) / fps_;
+}
+
+std::uint64_t FramePacer::due_by(std::uint64_t elapsed) const {
+  return (elapsed / ticks_per_second_) * fps_ +
+         (elapsed % ticks_per_second_) * fps_ / ticks_per_second_ + 1;
+}
+
+int FramePacer::frames_due(std::uint64_t now) {
+  const std::uint64_t elapsed = now > origin_ ? now - origin_ : 0;
+  const std::uint64_t due = due_by(elapsed);
+  if (due <= counted_) return 0;
+  const std::uint64_t behind = due - counted_;
+  counted_ = due;
+  return static_cast<int>(std::min(behind, max_burst_));
+}
+
+std::uint64_t FramePacer::ticks_until_next(std::uint64_t now) const {
+  const std::uint64_t elapsed = now > origin_ ? now - origin_ : 0;
+  const std::uint64_t next = due_at(counted_);
+  return next > elapsed ? next - elapsed : 0;
+}
+
+}  // namespace dravelle::sdl

@@ -1,0 +1,277 @@
+#include "frontends/shared/overlays.hpp"
+
+#include <array>
+#include <limits>
+
+#include "frontends/shared/text_layout.hpp"
+
+namespace dravelle::sdl {
+namespace {
+
+// A picture's area in layout units, centred on (x, y).
+struct Box {
+  double x;
+  double y;
+  double w;
+  double h;
+  [[nodiscard]] bool holds(Tap tap) const {
+    return tap.x >= x - w / 2 && tap.x < x + w / 2 && tap.y >= y - h / 2 && tap.y < y + h / 2;
+  }
+};
+
+// The prompt: a panel over a shade, its text, the field, a keypad of ten digits and a delete
+// key, Cancel and OK. Sizes match the pictures in assets/sprites.
+constexpr Box kPanel{320, 500, 560, 600};
+constexpr double kPromptTextTop = 228;
+constexpr double kTextWidth = 500;
+constexpr Box kField{320, 372, 320, 64};
+constexpr std::array<double, 3> kKeyColumns{200, 320, 440};
+constexpr std::array<double, 4> kKeyRows{462, 532, 602, 672};
+constexpr double kKeyW = 110;
+constexpr double kKeyH = 60;
+constexpr Box kCancel{210, 750, 200, 64};
+constexpr Box kOk{430, 750, 200, 64};
+constexpr int kDeleteKey = -1;
+
+struct Key {
+  Box box;
+  int digit;  // kDeleteKey for delete
+  const char* label;
+};
+
+constexpr std::array<Key, 11> keys() {
+  std::array<Key, 11> out{};
+  constexpr std::array<const char*, 10> kDigits{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  for (int d = 1; d <= 9; ++d) {
+    const auto i = static_cast<std::size_t>(d - 1);
+    out[i] = Key{Box{kKeyColumns[i % 3], kKeyRows[i / 3], kKeyW, kKeyH}, d,
+                 kDigits[static_cast<std::size_t>(d)]};
+  }
+  out[9] = Key{Box{kKeyColumns[0], kKeyRows[3], kKeyW, kKeyH}, kDeleteKey, "Del"};
+  out[10] = Key{Box{kKeyColumns[1], kKeyRows[3], kKeyW, kKeyH}, 0, kDigits[0]};
+  return out;
+}
+constexpr std::array<Key, 11> kKeys = keys();
+
+// The message box: a card with its text and an OK button; a tap anywhere closes it.
+constexpr Box kMessageCard{320, 500, 560, 240};
+constexpr double kMessageTextTop = 408;
+constexpr Box kMessageOk{320, 574, 200, 64};
+
+// The notification banner sits in the strip above the screen content.
+constexpr Box kNoteBanner{320, 50, 600, 84};
+constexpr double kNoteTitleTop = 12;
+constexpr double kNoteMessageTop = 54;
+
+// House adverts.
+constexpr Box kAdBanner{320, 950, 640, 100};
+constexpr Box kInterstitial{320, 500, 640, 1000};
+constexpr Box kInterstitialClose{588, 56, 88, 88};  // larger than the picture, for fingers
+
+void sprite(DrawList& draw, std::string_view name, const Box& box, int frame = 0) {
+  draw.sprite(name, frame, box.x, box.y);
+}
+
+// A line of text centred on the box, vertically too.
+void centred_text(DrawList& draw, const TextMetrics& metrics, std::string_view text, Font font,
+                  const Box& box, Color color = Color::Black) {
+  draw.text(text, font, box.x, box.y - metrics.line_height(font) / 2, Align::Center, color);
+}
+
+}  // namespace
+
+NumberPrompt::NumberPrompt(int id, std::string text, int default_number)
+    : id_(id), text_(std::move(text)) {
+  if (default_number >= 0) field_ = std::to_string(default_number);
+}
+
+int NumberPrompt::number() const {
+  long long value = 0;
+  for (const char c : field_) {
+    value = value * 10 + (c - '0');
+    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  }
+  return static_cast<int>(value);
+}
+
+void NumberPrompt::type_digit(int digit) {
+  if (digit < 0 || digit > 9) return;
+  if (fresh_ || field_ == "0") field_.clear();
+  fresh_ = false;
+  if (field_.size() >= kMaxDigits) return;
+  field_ += static_cast<char>('0' + digit);
+}
+
+void NumberPrompt::backspace() {
+  fresh_ = false;
+  if (!field_.empty()) field_.pop_back();
+}
+
+int OverlayDialogs::prompt_number(std::string_view text, int default_number) {
+  const int id = next_id_++;
+  prompts_.emplace_back(id, std::string(text), default_number);
+  return id;
+}
+
+void OverlayDialogs::message_box(std::string_view text) {
+  messages_.emplace_back(text);
+}
+
+std::vector<DialogAnswer> OverlayDialogs::take_answers() {
+  std::vector<DialogAnswer> out;
+  out.swap(answers_);
+  return out;
+}
+
+const NumberPrompt* OverlayDialogs::prompt() const {
+  return prompts_.empty() ? nullptr : &prompts_.front();
+}
+
+const std::string* OverlayDialogs::message() const {
+  return messages_.empty() ? nullptr : &messages_.front();
+}
+
+void OverlayDialogs::confirm() {
+  NumberPrompt& prompt = prompts_.front();
+  if (!prompt.can_confirm()) return;
+  answers_.push_back(DialogAnswer{prompt.id(), true, prompt.number()});
+  prompts_.pop_front();
+}
+
+void OverlayDialogs::cancel() {
+  answers_.push_back(DialogAnswer{prompts_.front().id(), false, 0});
+  prompts_.pop_front();
+}
+
+bool OverlayDialogs::key(PromptInput input) {
+  if (prompts_.empty()) return false;
+  switch (input.key) {
+    case PromptKey::Digit:
+      prompts_.front().type_digit(input.digit);
+      break;
+    case PromptKey::Backspace:
+      prompts_.front().backspace();
+      break;
+    case PromptKey::Confirm:
+      confirm();
+      break;
+    case PromptKey::Cancel:
+      cancel();
+      break;
+  }
+  return true;
+}
+
+bool OverlayDialogs::tap(Tap tap) {
+  if (!prompts_.empty()) {
+    // The prompt is modal: a tap beside its keys does nothing, and nothing behind it sees it.
+    for (const Key& key : kKeys) {
+      if (!key.box.holds(tap)) continue;
+      if (key.digit == kDeleteKey) {
+        prompts_.front().backspace();
+      } else {
+        prompts_.front().type_digit(key.digit);
+      }
+    }
+    if (kOk.holds(tap)) {
+      confirm();
+    } else if (kCancel.holds(tap)) {
+      cancel();
+    }
+    return true;
+  }
+  if (!messages_.empty()) {
+    messages_.pop_front();
+    return true;
+  }
+  return false;
+}
+
+void OverlayDialogs::draw(DrawList& draw) const {
+  const auto measure = [this](Font font) {
+    return [this, font](std::string_view line) { return metrics_.width(font, line); };
+  };
+  if (!messages_.empty()) {
+    sprite(draw, "ui_message", kMessageCard);
+    draw.text(wrap_words(messages_.front(), kTextWidth, measure(Font::Body)), Font::Body, 320,
+              kMessageTextTop);
+    sprite(draw, "ui_ok", kMessageOk);
+  }
+  if (prompts_.empty()) return;
+  const NumberPrompt& prompt = prompts_.front();
+  draw.sprite("ui_shade", 0, kInterstitial.x, kInterstitial.y);
+  sprite(draw, "ui_panel", kPanel);
+  draw.text(wrap_words(prompt.text(), kTextWidth, measure(Font::Body)), Font::Body, 320,
+            kPromptTextTop);
+  sprite(draw, "ui_field", kField);
+  if (!prompt.field().empty()) {
+    centred_text(draw, metrics_, prompt.field(), Font::Heading, kField);
+  }
+  for (const Key& key : kKeys) {
+    sprite(draw, "ui_key", key.box);
+    centred_text(draw, metrics_, key.label, Font::Heading, key.box);
+  }
+  sprite(draw, "ui_cancel", kCancel);
+  sprite(draw, prompt.can_confirm() ? "ui_ok" : "ui_ok_off", kOk);
+}
+
+void InAppNotifications::schedule(DateTime at, std::string_view title, std::string_view message,
+                                  std::string_view /*data*/) {
+  pending_.push_back(Note{at, std::string(title), std::string(message)});
+}
+
+void InAppNotifications::frame(DateTime now) {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->at.days <= now.days) {
+      log_.line("notification: " + it->title + ": " + it->message);
+      shown_.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (shown_.empty()) return;
+  if (frames_left_ == 0) frames_left_ = kBannerFrames;
+  if (--frames_left_ == 0) shown_.pop_front();
+}
+
+bool InAppNotifications::tap(Tap tap) {
+  if (shown_.empty() || !kNoteBanner.holds(tap)) return false;
+  shown_.pop_front();
+  frames_left_ = 0;
+  return true;
+}
+
+void InAppNotifications::draw(DrawList& draw) const {
+  if (shown_.empty()) return;
+  const Note& note = shown_.front();
+  sprite(draw, "ui_note", kNoteBanner);
+  draw.text(note.title, Font::Heading, 320, kNoteTitleTop, Align::Center, Color::White);
+  draw.text(note.message, Font::Body, 320, kNoteMessageTop, Align::Center, Color::White);
+}
+
+void Overlays::frame(DateTime now) {
+  if (ads_ != nullptr) ads_->tick();
+  notifications_.frame(now);
+}
+
+bool Overlays::tap(Tap tap) {
+  if (ads_ != nullptr && ads_->interstitial_visible()) {
+    if (kInterstitialClose.holds(tap)) ads_->close_interstitial();
+    return true;
+  }
+  if (dialogs_.tap(tap)) return true;
+  return notifications_.tap(tap);
+}
+
+void Overlays::draw(DrawList& draw) const {
+  if (ads_ != nullptr && ads_->banner_visible()) sprite(draw, "ui_banner", kAdBanner);
+  notifications_.draw(draw);
+  dialogs_.draw(draw);
+  if (ads_ != nullptr && ads_->interstitial_visible()) {
+    sprite(draw, "ui_interstitial", kInterstitial);
+    sprite(draw, "ui_close", kInterstitialClose);
+  }
+}
+
+}  // namespace dravelle::sdl

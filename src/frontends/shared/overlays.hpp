@@ -1,0 +1,160 @@
+// What the desktop front end shows over the screens: the number prompt with its keypad, the
+// message box, the notification banner and the house adverts. Everything here works in layout
+// units and draws into a DrawList, so it runs and is tested without a display.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/shared/ad_overlay.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/platform.hpp"
+#include "platform/runtime.hpp"
+
+namespace dravelle::sdl {
+
+/// Font measurements in layout units, from the real fonts or a stand-in in tests.
+class TextMetrics {
+ public:
+  virtual ~TextMetrics() = default;
+  /// Width of one line of text.
+  [[nodiscard]] virtual double width(Font font, std::string_view line) const = 0;
+  /// Distance from one line's top to the next one's.
+  [[nodiscard]] virtual double line_height(Font font) const = 0;
+};
+
+/// A key from the keyboard, as far as the prompt cares.
+enum class PromptKey { Digit, Backspace, Confirm, Cancel };
+
+/// One key press; `digit` holds 0 to 9 for PromptKey::Digit.
+struct PromptInput {
+  PromptKey key = PromptKey::Digit;
+  int digit = 0;
+};
+
+/// A number prompt as the user edits it.
+class NumberPrompt {
+ public:
+  /// The field holds the longest run of digits the user can type.
+  static constexpr std::size_t kMaxDigits = 10;
+
+  /// Opens with `default_number` in the field; the first digit typed replaces it.
+  NumberPrompt(int id, std::string text, int default_number);
+
+  [[nodiscard]] int id() const { return id_; }
+  [[nodiscard]] const std::string& text() const { return text_; }
+  /// The digits in the field, as shown.
+  [[nodiscard]] const std::string& field() const { return field_; }
+  /// An empty field cannot be confirmed.
+  [[nodiscard]] bool can_confirm() const { return !field_.empty(); }
+  /// The field's number; one too large for an int reads as the largest int.
+  [[nodiscard]] int number() const;
+
+  /// Types a digit (0 to 9); ignored once the field is full.
+  void type_digit(int digit);
+  /// Deletes the last digit.
+  void backspace();
+
+ private:
+  int id_;
+  std::string text_;
+  std::string field_;
+  bool fresh_ = true;  // still showing the default untouched
+};
+
+/// The platform's dialogs as overlays: prompts one at a time in the order they were asked, each
+/// answered in a later frame; messages shown until tapped, without stopping the frame loop.
+class OverlayDialogs final : public Dialogs {
+ public:
+  explicit OverlayDialogs(const TextMetrics& metrics) : metrics_(metrics) {}
+
+  int prompt_number(std::string_view text, int default_number) override;
+  void message_box(std::string_view text) override;
+  std::vector<DialogAnswer> take_answers() override;
+
+  /// The prompt on screen, if any.
+  [[nodiscard]] const NumberPrompt* prompt() const;
+  /// The message on screen, if any.
+  [[nodiscard]] const std::string* message() const;
+
+  /// A key from the keyboard; false when no prompt is open to take it.
+  bool key(PromptInput input);
+  /// A tap; true when a dialog was on screen and took it, so the app must not see it.
+  bool tap(Tap tap);
+  /// Draws the message and the prompt, the prompt on top.
+  void draw(DrawList& draw) const;
+
+ private:
+  void confirm();
+  void cancel();
+
+  const TextMetrics& metrics_;
+  std::deque<NumberPrompt> prompts_;
+  std::deque<std::string> messages_;
+  std::vector<DialogAnswer> answers_;
+  int next_id_ = 1;
+};
+
+/// Local notifications for the running app: each is shown as a banner at the top and written to
+/// the log when its time comes. A phone build hands them to the system's scheduler instead.
+class InAppNotifications final : public Notifications {
+ public:
+  /// How long a banner stays unless tapped away.
+  static constexpr int kBannerFrames = 150;  // five seconds at 30 fps
+
+  explicit InAppNotifications(Log& log) : log_(log) {}
+
+  void schedule(DateTime at, std::string_view title, std::string_view message,
+                std::string_view data) override;
+
+  /// Once a frame: moves the notifications that are due to the banner and counts it down.
+  void frame(DateTime now);
+  /// A tap; true when it hit the banner, which it then closes.
+  bool tap(Tap tap);
+  void draw(DrawList& draw) const;
+  /// Notifications still waiting for their time.
+  [[nodiscard]] std::size_t pending() const { return pending_.size(); }
+  /// Whether a banner is on screen.
+  [[nodiscard]] bool showing() const { return !shown_.empty(); }
+
+ private:
+  struct Note {
+    DateTime at;
+    std::string title;
+    std::string message;
+  };
+  Log& log_;
+  std::vector<Note> pending_;
+  std::deque<Note> shown_;
+  int frames_left_ = 0;
+};
+
+/// Everything the front end puts over the screens, and which of them a tap goes to.
+class Overlays {
+ public:
+  /// `ads` may be null when the build has no advertising client to draw.
+  Overlays(const TextMetrics& metrics, AdOverlay* ads, Log& log)
+      : dialogs_(metrics), notifications_(log), ads_(ads) {}
+
+  [[nodiscard]] OverlayDialogs& dialogs() { return dialogs_; }
+  [[nodiscard]] InAppNotifications& notifications() { return notifications_; }
+
+  /// Once a frame, before the runtime steps.
+  void frame(DateTime now);
+  /// A tap in layout units; true when an overlay took it, false when it belongs to the app.
+  bool tap(Tap tap);
+  /// A key for the prompt; false when nothing took it.
+  bool key(PromptInput input) { return dialogs_.key(input); }
+  /// Draws the overlays over the app's frame, in their stacking order.
+  void draw(DrawList& draw) const;
+
+ private:
+  OverlayDialogs dialogs_;
+  InAppNotifications notifications_;
+  AdOverlay* ads_;
+};
+
+}  // namespace dravelle::sdl
