@@ -4,6 +4,9 @@
 # shows a picture. Usage: window_test.sh DRAVELLE_BINARY
 set -euo pipefail
 app="$1"
+for tool in Xvfb xdotool xdpyinfo import convert; do
+  command -v "$tool" >/dev/null || { echo "window test: $tool is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
+done
 work="$(mktemp -d)"
 display=":$((90 + RANDOM % 500))"
 cleanup() {
