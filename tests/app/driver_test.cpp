@@ -98,6 +98,9 @@ TEST(Driver, MalformedLinesStopWithStatusTwoNamingTheLine) {
   const Row rows[] = {
       {"unknown command", "frames 1\njump 3\n", "line 2: unknown command 'jump'"},
       {"frames without a number", "frames x\n", "line 1:"},
+      {"frames below zero", "frames -1\n", "line 1: frames N needs N from 0 to 2592000"},
+      {"frames beyond a day", "frames 1\nframes 2592001\n", "line 2: frames N needs N from 0"},
+      {"frames beyond an int", "frames 99999999999\n", "line 1: frames N needs N from 0"},
       {"tap with one coordinate", "tap 3\n", "line 1: expected: tap X Y"},
       {"bad clock", "clock 2026-13-01 00:00:00\n", "line 1: expected: clock"},
       {"answer with no prompt", "prompt-answer 3\n", "line 1: prompt-answer: no prompt is open"},
@@ -109,6 +112,20 @@ TEST(Driver, MalformedLinesStopWithStatusTwoNamingTheLine) {
     const SimRun run = run_sim(dir, row.script);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
+  }
+}
+
+TEST(Driver, AskedForHelpPrintsTheUsageAndSucceeds) {
+  for (const char* flag : {"--help", "-h"}) {
+    SCOPED_TRACE(flag);
+    TempDir dir;
+    const SimRun run = run_sim(dir, "frames 1\nstate\n", flag);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_TRUE(run.lines.front().starts_with("usage: dravelle-sim --data DIR"))
+        << run.lines.front();
+    EXPECT_TRUE(run.states.empty()) << "the script is not run";
+    EXPECT_TRUE(run.errors.empty()) << run.errors;
   }
 }
 

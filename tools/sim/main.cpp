@@ -13,9 +13,25 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: dravelle-sim --data DIR [--os ios|android] [--seed N] [SCRIPT]\n"
+    "Runs the app without a window, one command a line from SCRIPT or standard input:\n"
+    "  clock YYYY-MM-DD HH:MM:SS  set the local date-time (each frame moves it 1/30 s on)\n"
+    "  frames N                   run N frames, from 0 to a day's worth (2592000)\n"
+    "  tap X Y                    tap in layout units (640 x 1000), delivered next frame\n"
+    "  prompt-answer N            answer the open number prompt\n"
+    "  prompt-cancel              cancel the open number prompt\n"
+    "  facebook STATUS            what the social client reports from now on\n"
+    "  ads STATUS                 what the advertising client reports from now on\n"
+    "  facebook-result ok|error   the outcome of the next Graph request\n"
+    "  screenshot FILE.png        draw what the window would show (builds with SDL)\n"
+    "  relaunch                   quit and start again, keeping the save file\n"
+    "  state                      print one line of JSON (room, controllers, globals, save, "
+    "frame)\n"
+    "'#' starts a comment; a malformed line stops the driver with exit status 2.\n";
+
 int usage(std::string_view problem) {
-  std::cerr << "dravelle-sim: " << problem << "\n"
-            << "usage: dravelle-sim --data DIR [--os ios|android] [--seed N] [SCRIPT]\n";
+  std::cerr << "dravelle-sim: " << problem << "\n" << kUsage;
   return 2;
 }
 
@@ -26,6 +42,12 @@ int main(int argc, char** argv) {
   std::string script_path;
   dravelle::SystemKind system = dravelle::SystemKind::Other;
   std::uint32_t seed = std::random_device{}();
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;

@@ -20,6 +20,9 @@ std::vector<std::string> split_words(std::string_view line) {
   return words;
 }
 
+// A day of frames at 30 fps: more in one line is a typo, not a test, and would run for hours.
+constexpr int kMostFramesALine = 30 * 86'400;
+
 void expect_args(const std::vector<std::string>& args, std::size_t count, std::string_view usage) {
   if (args.size() != count) throw ScriptError{"expected: " + std::string(usage)};
 }
@@ -75,7 +78,9 @@ ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out)
   add_command("frames", [](Simulator& sim, const auto& args) {
     expect_args(args, 1, "frames N");
     const int count = parse_int(args[0], "N");
-    if (count < 0) throw ScriptError{"frames N needs N of 0 or more"};
+    if (count < 0 || count > kMostFramesALine) {
+      throw ScriptError{"frames N needs N from 0 to " + std::to_string(kMostFramesALine)};
+    }
     sim.frames(count);
   });
   add_command("tap", [](Simulator& sim, const auto& args) {
