@@ -317,6 +317,15 @@ TEST(GraphClient, ALoginThatCannotStartFails) {
       {"no user code", {200, R"({"code":"c","verification_uri":"https://x.test/d"})"}},
       {"a link with a line break",
        {200, R"({"code":"c","user_code":"A","verification_uri":"https://x.test/\nd"})"}},
+      // The user is told to open the address: only https pages are ever shown.
+      {"a plain http link",
+       {200, R"({"code":"c","user_code":"A","verification_uri":"http://x.test/d"})"}},
+      {"a script link",
+       {200, R"({"code":"c","user_code":"A","verification_uri":"javascript:void%200"})"}},
+      {"a link with no host",
+       {200, R"({"code":"c","user_code":"A","verification_uri":"https://"})"}},
+      {"https in the wrong case",
+       {200, R"({"code":"c","user_code":"A","verification_uri":"HTTPS://x.test/d"})"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -392,6 +401,16 @@ TEST(GraphClient, AFailedPostIsReportedAsFailed) {
       {"refused by the server", {403, R"({"error":{"code":200}})"}, "AUTHORISED", "HTTP 403"},
       {"token no longer valid", {400, R"({"error":{"code":190}})"}, "IDLE", "HTTP 400"},
       {"success without a body", {200, ""}, "AUTHORISED", "HTTP 200"},
+      {"a 200 carrying an error",
+       {200, R"({"error":{"message":"x","code":1}})"},
+       "AUTHORISED",
+       "HTTP 200 without a post id"},
+      {"a 200 with no id", {200, R"({"success":true})"}, "AUTHORISED", "without a post id"},
+      {"a 200 with an empty id", {200, R"({"id":""})"}, "AUTHORISED", "without a post id"},
+      {"an id beside an error",
+       {200, R"({"id":"10_20","error":{"code":1}})"},
+       "AUTHORISED",
+       "without a post id"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -429,9 +448,14 @@ TEST(GraphClient, WithoutSettingsItFailsWithoutTouchingTheNetwork) {
     Recorder recorder;
     GraphClient client(settings, recorder, &recorder);
     client.init();
-    EXPECT_EQ(client.status(), "FAILED");
+    // A client that can never log in refuses, so that a post ends instead of asking forever.
+    EXPECT_EQ(client.status(), "DENIED");
     client.login({"publish_stream"});
-    EXPECT_EQ(client.status(), "FAILED");
+    EXPECT_EQ(client.status(), "DENIED");
+    ASSERT_EQ(recorder.lines.size(), 1u) << "one line says why";
+    EXPECT_TRUE(recorder.lines[0].starts_with("facebook sharing is off: this build has no"))
+        << recorder.lines[0];
+    EXPECT_TRUE(recorder.boxes.empty());
     const GraphRequestId id = client.graph_request("me/feed", "POST", {{"message", "m"}});
     EXPECT_EQ(client.graph_outcome(id), GraphOutcome::Failed);
     EXPECT_TRUE(server.requests().empty());
@@ -439,7 +463,10 @@ TEST(GraphClient, WithoutSettingsItFailsWithoutTouchingTheNetwork) {
   // The build of the tests has no Graph settings, so the shipped client is off too.
   Recorder recorder;
   GraphClient built(desktop::graph_settings_from_build(), recorder, &recorder);
-  EXPECT_EQ(built.status(), "FAILED");
+  EXPECT_EQ(built.status(), "DENIED");
+  built.login({"publish_stream"});
+  EXPECT_EQ(recorder.lines,
+            std::vector<std::string>{"facebook sharing is off: this build has no Facebook app id"});
 }
 
 TEST(GraphClient, RequestsTheClientDoesNotSendFailAtOnce) {
@@ -535,6 +562,26 @@ TEST(GraphClientInTheApp, TheWallPostLogsInThenPostsAndConfirms) {
   EXPECT_EQ(field(posts[0], "message"),
             "I have done a total of 0 reps of butt workout in 0 training days.");
   for (const auto& line : app.logs()) EXPECT_EQ(line.find(kUserToken), std::string::npos) << line;
+}
+
+TEST(GraphClientInTheApp, WithoutAnAppIdThePostAsksOnceAndEndsAtItsSecondPoll) {
+  AppWithGraph app(GraphSettings{});
+  tap_record_facebook(app);
+  // Frame by frame after the tap: the first poll asks, the second, a second later, ends it.
+  app.frames(1);
+  EXPECT_TRUE(app.post_live());
+  app.frames(29);
+  EXPECT_TRUE(app.post_live()) << "ended before its second poll";
+  app.frames(1);
+  EXPECT_FALSE(app.post_live()) << "still polling after its second poll";
+  EXPECT_EQ(app.logs(), (std::vector<std::string>{
+                            "facebook status: DENIED",
+                            "facebook sharing is off: this build has no Facebook app id",
+                            "facebook status: DENIED",
+                        }));
+  EXPECT_TRUE(events_with(app.events_, "message_box").empty());
+  app.frames(90);
+  EXPECT_EQ(app.logs().size(), 3u) << "nothing more is logged once the post has ended";
 }
 
 TEST(GraphClientInTheApp, AServerThatNeverAnswersEndsThePostAsAFailure) {

@@ -83,10 +83,14 @@ GraphClient::GraphClient(GraphSettings settings, Log& log, Dialogs* dialogs)
   while (settings_.base.ends_with('/')) settings_.base.pop_back();
   limits_.timeout = settings_.request_timeout;
   limits_.allow_loopback_http = settings_.allow_loopback_http;
-  const bool configured = !settings_.base.empty() && !settings_.app_id.empty() &&
-                          !settings_.client_token.empty() &&
-                          url_allowed(settings_.base + "/", limits_);
-  state_ = configured ? State::Idle : State::Off;
+  if (settings_.app_id.empty()) {
+    off_reason_ = "this build has no Facebook app id";
+  } else if (settings_.client_token.empty()) {
+    off_reason_ = "this build has no Facebook client token";
+  } else if (settings_.base.empty() || !url_allowed(settings_.base + "/", limits_)) {
+    off_reason_ = "this build has no https Graph address";
+  }
+  state_ = off_reason_.empty() ? State::Idle : State::Off;
 }
 
 GraphClient::~GraphClient() {
@@ -114,9 +118,9 @@ std::string GraphClient::status() {
       return std::string(kWaitingStatus);
     case State::Authorised:
       return "AUTHORISED";
+    case State::Off:  // a client that can never log in refuses, so a post ends at once
     case State::Denied:
       return "DENIED";
-    case State::Off:
     case State::Failed:
       return "FAILED";
   }
@@ -125,6 +129,11 @@ std::string GraphClient::status() {
 
 void GraphClient::login(const std::vector<std::string>& permissions) {
   deliver();
+  // Off never changes after construction; the login does nothing but say why.
+  if (!off_reason_.empty()) {
+    log_.line("facebook sharing is off: " + off_reason_);
+    return;
+  }
   std::string scope;
   for (const auto& permission : permissions) {
     if (!scope.empty()) scope += ',';
@@ -133,7 +142,7 @@ void GraphClient::login(const std::vector<std::string>& permissions) {
   {
     std::lock_guard lock(mutex_);
     // Several posts may ask at once; one login serves them all.
-    if (state_ == State::Off || state_ == State::Waiting || state_ == State::Authorised) return;
+    if (state_ == State::Waiting || state_ == State::Authorised) return;
     state_ = State::Waiting;
   }
   enqueue(LoginJob{std::move(scope)});
@@ -220,6 +229,10 @@ void GraphClient::run_login(const LoginJob& job) {
   if (code.empty() || !shown_safely(user_code) || !shown_safely(link)) {
     return fail("incomplete answer");
   }
+  // The user is told to open this address: only a secure web page, never a script or plain http.
+  if (!link.starts_with("https://") || link.size() == std::string_view("https://").size()) {
+    return fail("the code page is not an https address");
+  }
   const auto lifetime = seconds(std::clamp(number_at(*begun, "expires_in", 420), 1L, 3600L));
   milliseconds interval = std::max<milliseconds>(
       seconds(std::clamp(number_at(*begun, "interval", 5), 0L, 60L)), settings_.min_poll_interval);
@@ -288,8 +301,12 @@ void GraphClient::run_post(const PostJob& job) {
     return settle(GraphOutcome::Failed);
   }
   const auto json = parse_object(answer.body);
-  if (answer.status == 200 && json) return settle(GraphOutcome::Succeeded);
-  note("facebook graph request failed: HTTP " + std::to_string(answer.status));
+  // A post exists only when the answer names it; a 200 carrying an error is no post.
+  const bool posted =
+      answer.status == 200 && json && !text_at(*json, "id").empty() && !json->contains("error");
+  if (posted) return settle(GraphOutcome::Succeeded);
+  note("facebook graph request failed: HTTP " + std::to_string(answer.status) +
+       (answer.status == 200 ? " without a post id" : ""));
   if (answer.status == 401 || error_codes(json).first == kTokenInvalid) {
     // The token has run out: forget it, so the next post logs in again.
     std::lock_guard lock(mutex_);

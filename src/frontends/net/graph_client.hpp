@@ -19,7 +19,8 @@
 
 namespace dravelle::desktop {
 
-/// Where the Graph API lives and who the app is. With any of the three empty the client is off.
+/// Where the Graph API lives and who the app is. With any of the three empty, or a base address
+/// that is not https, the client is off.
 struct GraphSettings {
   std::string base;  ///< e.g. "https://graph.facebook.com/v19.0", no trailing slash needed
   std::string app_id;
@@ -53,9 +54,11 @@ class GraphClient final : public Social {
   void open_links_with(Links& links) { links_ = &links; }
 
   void init() override;
-  /// "IDLE", "WAITING", "AUTHORISED", "DENIED" or "FAILED"; "FAILED" at once when off.
+  /// "IDLE", "WAITING", "AUTHORISED", "DENIED" or "FAILED"; always "DENIED" when the build's
+  /// settings leave the client off.
   [[nodiscard]] std::string status() override;
-  /// Starts the device login unless one is under way or the user is already authorised.
+  /// Starts the device login unless one is under way or the user is already authorised; when
+  /// off, only logs why.
   void login(const std::vector<std::string>& permissions) override;
   /// Queues a POST of `fields` to `path` with the user's token; only "POST" is sent.
   GraphRequestId graph_request(std::string_view path, std::string_view method,
@@ -88,6 +91,7 @@ class GraphClient final : public Social {
   [[nodiscard]] std::string address(std::string_view path) const;
 
   GraphSettings settings_;
+  std::string off_reason_;  // empty when the settings let the client work; fixed at construction
   HttpLimits limits_;
   Log& log_;
   Dialogs* dialogs_;
