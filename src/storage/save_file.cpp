@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "core/clock.hpp"
+#include "core/number_text.hpp"
 #include "storage/file_system.hpp"
 #include "storage/ini_document.hpp"
 
@@ -58,12 +59,7 @@ constexpr IntRange kSigned{-kCountLimit, kCountLimit};
 /// A stored number, or nothing when the text is not exactly one finite number.
 std::optional<double> parse_number(const std::string* text) {
   if (text == nullptr) return std::nullopt;
-  double value = 0.0;
-  const char* first = text->data();
-  const char* last = first + text->size();
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return parse_double(*text);
 }
 
 int to_int(double value, IntRange range) {
@@ -85,11 +81,14 @@ class IndexText {
   std::size_t size_ = 0;
 };
 
-template <typename Number>
-std::string number_text(Number value) {
-  std::array<char, 32> buffer{};
+std::string number_text(int value) {
+  std::array<char, 16> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
+}
+
+std::string number_text(double value) {
+  return format_double(value);
 }
 
 /// What identifies one version of the file on disk.
