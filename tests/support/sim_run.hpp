@@ -10,6 +10,7 @@ namespace dravelle::test {
 
 struct SimRun {
   int status = -1;                 // exit status, -1 when it did not exit normally
+  std::string output;              // standard output, byte for byte
   std::vector<std::string> lines;  // standard output, a line each
   std::vector<Json> states;        // the same lines parsed; a line that is not JSON is discarded
   std::string errors;              // standard error
