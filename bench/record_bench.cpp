@@ -31,7 +31,7 @@ void BM_RecordPageFrame(benchmark::State& state) {
   HeadlessPlatform platform(SystemKind::Other, 1);
   App app(platform.platform(), history.dir());
   app.launch();
-  app.runtime().change_room(Room::rm_record);
+  app.runtime().change_room(Room::Record);
   app.runtime().step();
   // A page that drew no rows would measure nothing worth knowing.
   if (app.runtime().last_draw().commands().size() != 22) {
@@ -54,14 +54,14 @@ void draw_naive_page(DrawList& draw, const std::string& path, const GlobalState&
   draw.text("Total Number of Reps Done", Font::Body, 230, 330);
   draw.text(std::to_string(g.total), Font::Body, 510, 330);
   draw.text("Total Number of Training Days", Font::Body, 230, 360);
-  draw.text(std::to_string(g.daysfollowed), Font::Body, 510, 360);
+  draw.text(std::to_string(g.days_followed), Font::Body, 510, 360);
   draw.text("Next Training Day", Font::Body, 230, 390);
-  draw.text(date_text(g.nextworkout), Font::Body, 510, 390);
+  draw.text(date_text(g.next_workout), Font::Body, 510, 390);
   draw.text("Last 35 Training Days", Font::Body, 230, 450);
   draw.text("Reps Done", Font::Body, 510, 450);
   char key[16];
   for (int r = 0; r < 5; ++r) {
-    const int index = g.daysfollowed - 1 - r;
+    const int index = g.days_followed - 1 - r;
     if (index < 0) break;
     std::snprintf(key, sizeof key, "%d", index);
     const std::string date = ini.GetValue("Date", key, "None");
@@ -80,8 +80,8 @@ void BM_SimpleIniRecordPageFrame(benchmark::State& state) {
   const std::string path = history.file().string();
   GlobalState globals;
   globals.total = days * 60;
-  globals.daysfollowed = days;
-  globals.nextworkout = DateTime{46015.5};
+  globals.days_followed = days;
+  globals.next_workout = DateTime{46015.5};
   DrawList draw;
   for (auto _ : state) {
     draw.clear();

@@ -35,7 +35,7 @@ void BM_SaveFileRecordPage(benchmark::State& state) {
     for (int row = history.first_row(); row < history.first_row() + 10; ++row) {
       const std::string date = file.date(row);
       benchmark::DoNotOptimize(date.data());
-      reps += file.dailytotal(row);
+      reps += file.daily_total(row);
     }
     benchmark::DoNotOptimize(reps);
     benchmark::DoNotOptimize(file.close());

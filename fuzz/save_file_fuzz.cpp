@@ -44,19 +44,19 @@ struct Reading {
   int progress;
   int total;
   int day;
-  int firsttime;
-  double nextworkout;
+  int first_time;
+  double next_workout;
   std::string dates[3];
   int dailytotals[3];
 
   static Reading of(const SaveFile& file) {
-    Reading r{file.progress().value(), file.total(), file.day(), file.firsttime(),
-              file.nextworkout().days, {},           {}};
+    Reading r{file.progress().value(),  file.total(), file.day(), file.first_time(),
+              file.next_workout().days, {},           {}};
     // The oldest row, the newest and one past it: what the record pages draw.
     const int rows[3] = {0, r.day > 0 ? r.day - 1 : 0, r.day};
     for (int i = 0; i < 3; ++i) {
       r.dates[i] = file.date(rows[i]);
-      r.dailytotals[i] = file.dailytotal(rows[i]);
+      r.dailytotals[i] = file.daily_total(rows[i]);
     }
     return r;
   }
@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SaveFile file = reread.open();
   const Reading after = Reading::of(file);
   check(after.progress == before.progress && after.total == before.total &&
-        after.day == before.day && after.firsttime == before.firsttime);
-  check(after.nextworkout == before.nextworkout || before.nextworkout == clock.now().days);
+        after.day == before.day && after.first_time == before.first_time);
+  check(after.next_workout == before.next_workout || before.next_workout == clock.now().days);
   for (int i = 0; i < 3; ++i) {
     check(after.dates[i] == before.dates[i]);
     check(after.dailytotals[i] == before.dailytotals[i]);

@@ -4,7 +4,7 @@
 #include "screens/setting_control.hpp"
 #include "screens/start_control.hpp"
 #include "screens/training_control.hpp"
-#include "services/oControl.hpp"
+#include "services/ad_control.hpp"
 
 namespace dravelle {
 
@@ -31,21 +31,21 @@ App::~App() {
 
 std::unique_ptr<Controller> App::make_room_controller(Room room) {
   switch (room) {
-    case Room::rm_start:
-      return std::make_unique<start_control>(context_);
-    case Room::rm_training:
-      return std::make_unique<training_control>(context_);
-    case Room::rm_record:
-      return std::make_unique<record_control>(context_);
-    case Room::rm_setting:
-      return std::make_unique<setting_control>(context_);
+    case Room::Start:
+      return std::make_unique<StartControl>(context_);
+    case Room::Training:
+      return std::make_unique<TrainingControl>(context_);
+    case Room::Record:
+      return std::make_unique<RecordControl>(context_);
+    case Room::Setting:
+      return std::make_unique<SettingControl>(context_);
   }
   return nullptr;
 }
 
 // The advertising controller lives beside the screens for the whole run; a restart makes a new one.
 void App::on_launch() {
-  spawn<oControl>(context_);
+  spawn<AdControl>(context_);
 }
 
 }  // namespace dravelle

@@ -26,7 +26,7 @@ T& spawn(AppContext& context, Args&&... args) {
   return context.runtime.create(std::make_unique<T>(context, std::forward<Args>(args)...));
 }
 
-/// Half a second at 30 fps: how long most screens ignore taps after they come up.
-inline constexpr int kInputDelay = 15;
+/// Half a second: how long most screens ignore taps after they come up.
+inline constexpr int kInputDelay = kFramesPerSecond / 2;
 
 }  // namespace dravelle

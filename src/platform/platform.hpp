@@ -12,11 +12,14 @@
 
 namespace dravelle {
 
+/// The name of the app's one sound, played on every tap.
+inline constexpr std::string_view kClickSound = "snd_click";
+
 /// Plays a named sound once.
 class Sound {
  public:
   virtual ~Sound() = default;
-  /// Plays `name` (the app's one sound is "snd_click") once, without waiting for it.
+  /// Plays `name` (the app's one sound is kClickSound) once, without waiting for it.
   virtual void play(std::string_view name) = 0;
 };
 

@@ -7,13 +7,13 @@ namespace dravelle {
 
 std::string_view room_name(Room room) {
   switch (room) {
-    case Room::rm_start:
+    case Room::Start:
       return "rm_start";
-    case Room::rm_training:
+    case Room::Training:
       return "rm_training";
-    case Room::rm_record:
+    case Room::Record:
       return "rm_record";
-    case Room::rm_setting:
+    case Room::Setting:
       return "rm_setting";
   }
   return "rm_start";
@@ -46,7 +46,7 @@ void Runtime::shutdown() {
 
 void Runtime::launch() {
   ++depth_;
-  enter(Room::rm_start);
+  enter(Room::Start);
   if (on_launch_) on_launch_(*this);
   --depth_;
   settle();
@@ -122,7 +122,7 @@ void Runtime::settle() {
       has_pending_room_ = false;
       ++depth_;
       for (Controller* controller : snapshot()) end_controller(*controller);
-      enter(Room::rm_start);
+      enter(Room::Start);
       if (on_launch_) on_launch_(*this);
       --depth_;
       continue;

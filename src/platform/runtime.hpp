@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "platform/draw_list.hpp"
+#include "platform/frame_rate.hpp"
 #include "platform/platform.hpp"
 
 namespace dravelle {
 
 /// The app's four rooms.
-enum class Room { rm_start, rm_training, rm_record, rm_setting };
+enum class Room { Start, Training, Record, Setting };
 
 /// The room's name as the headless driver prints it ("rm_start").
 [[nodiscard]] std::string_view room_name(Room room);
@@ -147,12 +148,12 @@ class Runtime {
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<Tap> pending_taps_;
   DrawList draw_;
-  Room room_ = Room::rm_start;
+  Room room_ = Room::Start;
   std::uint64_t frame_ = 0;
   int depth_ = 0;
   bool pending_restart_ = false;
   bool has_pending_room_ = false;
-  Room pending_room_ = Room::rm_start;
+  Room pending_room_ = Room::Start;
 };
 
 }  // namespace dravelle

@@ -2,7 +2,7 @@
 
 namespace dravelle {
 
-std::string day_done_control::message() const {
+std::string DayDoneControl::message() const {
   return "You're done for today!\r\n"
          "Your feedback has been stored to adapt the program\r\n"
          "to your preferences. Remember to take a day of rest\r\n"

@@ -6,9 +6,9 @@
 namespace dravelle {
 
 /// Follows every rating but too easy at stage 3; Continue leads to the record pages.
-class day_done_control final : public end_of_day_screen {
+class DayDoneControl final : public EndOfDayScreen {
  public:
-  explicit day_done_control(AppContext& context) : end_of_day_screen(context, false) {}
+  explicit DayDoneControl(AppContext& context) : EndOfDayScreen(context, false) {}
 
   [[nodiscard]] std::string_view name() const override { return "day_done_control"; }
 

@@ -24,39 +24,39 @@ constexpr std::array<Band<Action>, 2> kPlainBands{{
 
 }  // namespace
 
-void end_of_day_screen::on_create() {
+void EndOfDayScreen::on_create() {
   con_ = 0;
   arm_timer(0, kInputDelay);
 }
 
-void end_of_day_screen::on_timer(int index) {
+void EndOfDayScreen::on_timer(int index) {
   if (index == 0) con_ = 1;
 }
 
-void end_of_day_screen::on_tap(Tap tap) {
+void EndOfDayScreen::on_tap(Tap tap) {
   if (con_ == 1) {
     const std::span<const Band<Action>> bands =
         shares_ ? std::span<const Band<Action>>(kSharingBands) : kPlainBands;
     for_each_hit(bands, tap, [this](Action action) {
       switch (action) {
         case Action::FullEdition:
-          ctx_.platform.links.open(LinkRole::FullEdition);
+          context_.platform.links.open(LinkRole::FullEdition);
           break;
         case Action::Facebook:
-          spawn<facebook_post>(ctx_, PostVariant::Level);
+          spawn<FacebookPost>(context_, PostVariant::Level);
           break;
         case Action::Continue:
           // Leaving the room ends this screen; the wall posts and the adverts live on.
-          ctx_.runtime.change_room(Room::rm_record);
+          context_.runtime.change_room(Room::Record);
           break;
       }
     });
   }
-  ctx_.platform.sound.play("snd_click");
+  context_.platform.sound.play(kClickSound);
 }
 
-void end_of_day_screen::on_draw(DrawList& draw) {
-  draw.text(ctx_.globals.title, Font::Title, 320, 230);
+void EndOfDayScreen::on_draw(DrawList& draw) {
+  draw.text(context_.globals.title, Font::Title, 320, 230);
   draw.text(message(), Font::Body, 320, 330);
   if (shares_) {
     draw.sprite("spr_fullversion", 0, 320, 650);

@@ -8,7 +8,7 @@
 
 namespace dravelle {
 
-class end_of_day_screen : public Controller {
+class EndOfDayScreen : public Controller {
  public:
   void on_create() override;
   void on_timer(int index) override;
@@ -17,13 +17,13 @@ class end_of_day_screen : public Controller {
 
  protected:
   /// `shares`: whether the screen offers the level wall post above Continue.
-  end_of_day_screen(AppContext& context, bool shares)
-      : Controller(context.runtime), ctx_(context), shares_(shares) {}
+  EndOfDayScreen(AppContext& context, bool shares)
+      : Controller(context.runtime), context_(context), shares_(shares) {}
 
   /// The body text, read at every draw.
   [[nodiscard]] virtual std::string message() const = 0;
 
-  AppContext& ctx_;
+  AppContext& context_;
 
  private:
   bool shares_;

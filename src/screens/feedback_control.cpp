@@ -35,70 +35,70 @@ constexpr const char* kExplanation =
 
 }  // namespace
 
-void feedback_control::on_create() {
+void FeedbackControl::on_create() {
   con_ = 0;
   arm_timer(0, kInputDelay);
 
-  GlobalState& g = ctx_.globals;
-  const DateTime now = ctx_.platform.clock.now();
+  GlobalState& globals = context_.globals;
+  const DateTime now = context_.platform.clock.now();
   {
-    SaveFile file = ctx_.storage.open();
+    SaveFile file = context_.storage.open();
     const int day = file.day();
-    g.daysfollowed = day;
-    g.nextworkout = now.plus_days(1);
+    globals.days_followed = day;
+    globals.next_workout = now.plus_days(1);
     file.set_day(day + 1);
-    file.set_nextworkout(g.nextworkout);
+    file.set_next_workout(globals.next_workout);
     file.set_date(day, date_text(now));
-    file.set_dailytotal(day, g.dailytotal);
-    close_or_log(file, ctx_.platform.log, "the day's record");
+    file.set_daily_total(day, globals.daily_total);
+    close_or_log(file, context_.platform.log, "the day's record");
   }
 
   const auto messages = reminder_messages();
-  const int pick = ctx_.platform.random.choose(static_cast<int>(messages.size()));
-  ctx_.platform.notifications.schedule(now.plus_days(2), kReminderTitle,
-                                       messages[static_cast<std::size_t>(pick)], kReminderData);
+  const int pick = context_.platform.random.choose(static_cast<int>(messages.size()));
+  context_.platform.notifications.schedule(now.plus_days(2), kReminderTitle,
+                                           messages[static_cast<std::size_t>(pick)], kReminderData);
 }
 
-void feedback_control::on_timer(int index) {
+void FeedbackControl::on_timer(int index) {
   if (index == 0) con_ = 1;
 }
 
-void feedback_control::on_tap(Tap tap) {
+void FeedbackControl::on_tap(Tap tap) {
   if (con_ == 1 && tap.y > kRatingTop) {
     // Only a rating ends the screen: a tap below the buttons leaves it up, with nothing stored.
     for_each_hit(kBands, tap, [this](Rating rating) {
-      const auto outcome = next_after(ctx_.globals.progress, rating);
+      const auto outcome = next_after(context_.globals.progress, rating);
       if (!outcome) {
         // A code that only a changed file holds has no next code: keep it and close the day
         // plainly, so that the user is never left on this screen.
-        spawn<day_done_control>(ctx_);
+        spawn<DayDoneControl>(context_);
         end();
         return;
       }
       {
-        SaveFile file = ctx_.storage.open();
+        SaveFile file = context_.storage.open();
         file.set_progress(outcome->next);
-        close_or_log(file, ctx_.platform.log, "the rating");
+        close_or_log(file, context_.platform.log, "the rating");
       }
       switch (outcome->screen) {
         case DayEnd::DayDone:
-          spawn<day_done_control>(ctx_);
+          spawn<DayDoneControl>(context_);
           break;
         case DayEnd::LevelDone:
-          spawn<level_done_control>(ctx_);
+          spawn<LevelDoneControl>(context_);
           break;
         case DayEnd::ProgramDone:
-          spawn<program_done_control>(ctx_);
+          spawn<ProgramDoneControl>(context_);
           break;
       }
       end();
     });
   }
-  ctx_.platform.sound.play("snd_click");
+  context_.platform.sound.play(kClickSound);
 }
 
-void feedback_control::on_draw(DrawList& draw) {
-  draw.text(ctx_.globals.title, Font::Title, 320, 230);
+void FeedbackControl::on_draw(DrawList& draw) {
+  draw.text(context_.globals.title, Font::Title, 320, 230);
   draw.text(kExplanation, Font::Body, 320, 330);
   draw.sprite("spr_too_hard", 0, 320, 650);
   draw.sprite("spr_just_right", 0, 320, 750);

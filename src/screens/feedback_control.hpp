@@ -7,9 +7,9 @@
 namespace dravelle {
 
 /// Created by the set screen's Done on set 3; hands over to one of the three end-of-day screens.
-class feedback_control final : public Controller {
+class FeedbackControl final : public Controller {
  public:
-  explicit feedback_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit FeedbackControl(AppContext& context) : Controller(context.runtime), context_(context) {}
 
   [[nodiscard]] std::string_view name() const override { return "feedback_control"; }
   void on_create() override;
@@ -18,7 +18,7 @@ class feedback_control final : public Controller {
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& ctx_;
+  AppContext& context_;
   int con_ = 0;  // 1 once the input delay has passed
 };
 

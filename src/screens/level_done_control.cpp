@@ -3,9 +3,9 @@
 namespace dravelle {
 
 // The level shown is the one just finished: the global level is still the day's.
-std::string level_done_control::message() const {
+std::string LevelDoneControl::message() const {
   return "Congratulations! \r\nYou've already completed Level " +
-         std::to_string(ctx_.globals.level) +
+         std::to_string(context_.globals.level) +
          " !\r\nTo SPEED UP your progress, download our FULL version.";
 }
 

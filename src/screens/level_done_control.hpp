@@ -6,9 +6,9 @@
 namespace dravelle {
 
 /// Follows too easy at stage 3 of levels 1 to 7; shows the level just finished.
-class level_done_control final : public end_of_day_screen {
+class LevelDoneControl final : public EndOfDayScreen {
  public:
-  explicit level_done_control(AppContext& context) : end_of_day_screen(context, true) {}
+  explicit LevelDoneControl(AppContext& context) : EndOfDayScreen(context, true) {}
 
   [[nodiscard]] std::string_view name() const override { return "level_done_control"; }
 

@@ -2,7 +2,7 @@
 
 namespace dravelle {
 
-std::string program_done_control::message() const {
+std::string ProgramDoneControl::message() const {
   return "Congratulations! \r\n"
          "You have justed completed our 8 level program.\r\n"
          "To continue training, download our FULL version.";

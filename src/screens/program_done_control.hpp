@@ -6,9 +6,9 @@
 namespace dravelle {
 
 /// Follows too easy at stage 3 of level 8.
-class program_done_control final : public end_of_day_screen {
+class ProgramDoneControl final : public EndOfDayScreen {
  public:
-  explicit program_done_control(AppContext& context) : end_of_day_screen(context, true) {}
+  explicit ProgramDoneControl(AppContext& context) : EndOfDayScreen(context, true) {}
 
   [[nodiscard]] std::string_view name() const override { return "program_done_control"; }
 

@@ -65,60 +65,62 @@ std::span<const Band<Action>> bands_of(int page) {
 
 }  // namespace
 
-record_control::record_control(AppContext& context, int page)
-    : Controller(context.runtime), ctx_(context), page_(std::clamp(page, kFirstPage, kLastPage)) {}
+RecordControl::RecordControl(AppContext& context, int page)
+    : Controller(context.runtime),
+      context_(context),
+      page_(std::clamp(page, kFirstPage, kLastPage)) {}
 
-void record_control::on_create() {
+void RecordControl::on_create() {
   con_ = 0;
   arm_timer(0, kInputDelay);
   if (page_ == kFirstPage) {
-    SaveFile file = ctx_.storage.open();
-    ctx_.globals.total = file.total();
-    ctx_.globals.daysfollowed = file.day();
+    SaveFile file = context_.storage.open();
+    context_.globals.total = file.total();
+    context_.globals.days_followed = file.day();
     (void)file.close();
   }
 }
 
-void record_control::on_timer(int index) {
+void RecordControl::on_timer(int index) {
   if (index == 0) con_ = 1;
 }
 
-void record_control::on_tap(Tap tap) {
+void RecordControl::on_tap(Tap tap) {
   if (con_ == 1) {
     for_each_hit(bands_of(page_), tap, [this](Action action) {
       switch (action) {
         case Action::Continue:
           // Leaving the room ends its screens, this page among them, and nothing else: a wall
           // post still under way and the adverts live on.
-          ctx_.runtime.change_room(Room::rm_start);
+          context_.runtime.change_room(Room::Start);
           break;
         case Action::Facebook:
-          spawn<facebook_post>(ctx_, PostVariant::Record);
+          spawn<FacebookPost>(context_, PostVariant::Record);
           break;
         case Action::Next:
-          spawn<record_control>(ctx_, page_ + 1);
+          spawn<RecordControl>(context_, page_ + 1);
           end();
           break;
         case Action::Previous:
-          spawn<record_control>(ctx_, page_ - 1);
+          spawn<RecordControl>(context_, page_ - 1);
           end();
           break;
       }
     });
   }
-  ctx_.platform.sound.play("snd_click");
+  context_.platform.sound.play(kClickSound);
 }
 
-void record_control::on_draw(DrawList& draw) {
-  const GlobalState& g = ctx_.globals;
+void RecordControl::on_draw(DrawList& draw) {
+  const GlobalState& globals = context_.globals;
   draw.text("Record", Font::Title, 320, 230);
   if (page_ == kFirstPage) {
     draw.text("Total Number of Reps Done", Font::Body, 230, 330);
-    draw.text(std::to_string(g.total), Font::Body, 510, 330);
+    draw.text(std::to_string(globals.total), Font::Body, 510, 330);
     draw.text("Total Number of Training Days", Font::Body, 230, 360);
-    draw.text(std::to_string(g.daysfollowed), Font::Body, 510, 360);
+    draw.text(std::to_string(globals.days_followed), Font::Body, 510, 360);
     draw.text("Next Training Day", Font::Body, 230, 390);
-    draw.text(date_text(g.nextworkout), Font::Body, 510, 390);
+    draw.text(date_text(globals.next_workout), Font::Body, 510, 390);
     draw.text("Last 35 Training Days", Font::Body, 230, 450);
     draw.text("Reps Done", Font::Body, 510, 450);
     draw_history(draw);
@@ -134,17 +136,17 @@ void record_control::on_draw(DrawList& draw) {
   draw.sprite("spr_continue", 0, 320, 850);
 }
 
-void record_control::draw_history(DrawList& draw) const {
+void RecordControl::draw_history(DrawList& draw) const {
   const HistoryRows& rows = kHistory[static_cast<std::size_t>(page_ - 1)];
-  const int newest = ctx_.globals.daysfollowed - 1 - rows.skipped;
-  SaveFile file = ctx_.storage.open();
+  const int newest = context_.globals.days_followed - 1 - rows.skipped;
+  SaveFile file = context_.storage.open();
   for (int r = 0; r < rows.rows; ++r) {
     const int index = newest - r;
     if (index < 0) break;  // days before the first have no entry
     const double y = rows.first_y + kRowStep * r;
     const std::string date = file.date(index);
     if (date != kNoDate) draw.text(date, Font::Body, kDateX, y);
-    const int reps = file.dailytotal(index);
+    const int reps = file.daily_total(index);
     if (reps > 0) draw.text(std::to_string(reps), Font::Body, kRepsX, y);
   }
   (void)file.close();

@@ -8,10 +8,10 @@ namespace dravelle {
 
 /// Record page `page` (1 to 4). Page 1 is the controller of rm_record; the others are reached by
 /// paging from it. Every page reads the history from the save file in every frame.
-class record_control final : public Controller {
+class RecordControl final : public Controller {
  public:
   /// A page outside 1 to 4 is taken as the nearest page.
-  explicit record_control(AppContext& context, int page = 1);
+  explicit RecordControl(AppContext& context, int page = 1);
 
   [[nodiscard]] std::string_view name() const override { return "record_control"; }
   /// Starts the input delay; page 1 also loads the totals.
@@ -23,7 +23,7 @@ class record_control final : public Controller {
  private:
   void draw_history(DrawList& draw) const;
 
-  AppContext& ctx_;
+  AppContext& context_;
   int page_;
   int con_ = 0;
 };

@@ -18,36 +18,36 @@ constexpr const char* kQuestion = "Are You Sure \r\nYou Want To Reset Everything
 
 }  // namespace
 
-void reset_control::on_create() {
+void ResetControl::on_create() {
   con_ = 0;
   arm_timer(0, kInputDelay);
 }
 
-void reset_control::on_timer(int index) {
+void ResetControl::on_timer(int index) {
   if (index == 0) con_ = 1;
 }
 
-void reset_control::on_tap(Tap tap) {
+void ResetControl::on_tap(Tap tap) {
   if (con_ == 1) {
     for_each_hit(kBands, tap, [this](Action action) {
       switch (action) {
         case Action::ResetEverything:
           // Nothing is reported to the user, so a failed delete has nowhere to go.
-          (void)ctx_.storage.remove();
-          ctx_.globals.nextworkout = ctx_.platform.clock.now();
-          ctx_.runtime.restart();
+          (void)context_.storage.remove();
+          context_.globals.next_workout = context_.platform.clock.now();
+          context_.runtime.restart();
           break;
         case Action::MainMenu:
-          ctx_.runtime.restart();
+          context_.runtime.restart();
           break;
       }
     });
   }
-  ctx_.platform.sound.play("snd_click");
+  context_.platform.sound.play(kClickSound);
 }
 
-void reset_control::on_draw(DrawList& draw) {
-  draw.text(ctx_.globals.title, Font::Title, 320, 230);
+void ResetControl::on_draw(DrawList& draw) {
+  draw.text(context_.globals.title, Font::Title, 320, 230);
   draw.sprite("spr_main_menu", 0, 320, 850);
   draw.sprite("spr_reset_everthing", 0, 320, 750);
   draw.text(kQuestion, Font::Heading, 320, 380);

@@ -6,9 +6,9 @@
 namespace dravelle {
 
 /// Created by the settings screen's Reset Everything; both its buttons restart the app.
-class reset_control final : public Controller {
+class ResetControl final : public Controller {
  public:
-  explicit reset_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit ResetControl(AppContext& context) : Controller(context.runtime), context_(context) {}
 
   [[nodiscard]] std::string_view name() const override { return "reset_control"; }
   /// Starts the input delay.
@@ -18,7 +18,7 @@ class reset_control final : public Controller {
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& ctx_;
+  AppContext& context_;
   int con_ = 0;
 };
 

@@ -18,18 +18,18 @@ constexpr std::array<Band<Action>, 1> kBands{{
 
 constexpr int kTickTimer = 0;
 constexpr int kDelayTimer = 1;
-constexpr int kTick = 30;  // one second at 30 fps
+constexpr int kTick = kFramesPerSecond;  // one second
 
 }  // namespace
 
-void rest_control::on_create() {
-  timer_ = rest_seconds(ctx_.globals.progress);
+void RestControl::on_create() {
+  timer_ = rest_seconds(context_.globals.progress);
   arm_timer(kTickTimer, kTick);
   arm_timer(kDelayTimer, kInputDelay);
   con_ = 0;
 }
 
-void rest_control::on_timer(int index) {
+void RestControl::on_timer(int index) {
   if (index == kDelayTimer) {
     con_ = 1;
     return;
@@ -43,7 +43,7 @@ void rest_control::on_timer(int index) {
   arm_timer(kTickTimer, kTick);
 }
 
-void rest_control::on_tap(Tap tap) {
+void RestControl::on_tap(Tap tap) {
   if (con_ == 1) {
     for_each_hit(kBands, tap, [this](Action action) {
       switch (action) {
@@ -53,15 +53,15 @@ void rest_control::on_tap(Tap tap) {
       }
     });
   }
-  ctx_.platform.sound.play("snd_click");
+  context_.platform.sound.play(kClickSound);
 }
 
-void rest_control::next_set() {
+void RestControl::next_set() {
   end();
-  spawn<set_control>(ctx_);
+  spawn<SetControl>(context_);
 }
 
-void rest_control::on_draw(DrawList& draw) {
+void RestControl::on_draw(DrawList& draw) {
   draw.text("Now Rest For", Font::Heading, 320, 230);
   draw.text(std::to_string(timer_), Font::Numeral, 320, 330);
   draw.text("Seconds", Font::Heading, 320, 480);

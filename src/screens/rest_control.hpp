@@ -6,9 +6,9 @@
 namespace dravelle {
 
 /// The rest after sets 1 and 2: 60, 90 or 120 seconds by stage, or skipped with Continue.
-class rest_control final : public Controller {
+class RestControl final : public Controller {
  public:
-  explicit rest_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit RestControl(AppContext& context) : Controller(context.runtime), context_(context) {}
 
   [[nodiscard]] std::string_view name() const override { return "rest_control"; }
   void on_create() override;
@@ -19,7 +19,7 @@ class rest_control final : public Controller {
  private:
   void next_set();
 
-  AppContext& ctx_;
+  AppContext& context_;
   int timer_ = 0;  // seconds still to go, as drawn
   int con_ = 0;    // 1 once the input delay has passed
 };

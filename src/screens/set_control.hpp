@@ -7,9 +7,9 @@ namespace dravelle {
 
 /// One set of the day: squats, hip extensions or lunges by the global `set`. Created by Start
 /// Today, by the end of a rest and by a tutorial's Done.
-class set_control final : public Controller {
+class SetControl final : public Controller {
  public:
-  explicit set_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit SetControl(AppContext& context) : Controller(context.runtime), context_(context) {}
 
   [[nodiscard]] std::string_view name() const override { return "set_control"; }
   void on_create() override;
@@ -21,7 +21,7 @@ class set_control final : public Controller {
   void finish_set();
   void add_to_total(int reps);
 
-  AppContext& ctx_;
+  AppContext& context_;
   int Done_ = 0;     // 1 once the input delay has passed
   int checked_ = 0;  // 1 once this tap has moved the day on, so it moves it only once
 };

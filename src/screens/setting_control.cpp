@@ -60,18 +60,18 @@ constexpr int kOtherFrame = 1;
 
 }  // namespace
 
-void setting_control::on_create() {
-  SaveFile file = ctx_.storage.open();
-  ctx_.globals.progress = file.progress();
+void SettingControl::on_create() {
+  SaveFile file = context_.storage.open();
+  context_.globals.progress = file.progress();
   (void)file.close();
 }
 
-void setting_control::on_tap(Tap tap) {
+void SettingControl::on_tap(Tap tap) {
   for_each_hit(kBands, tap, [this](const Action& action) {
-    const ProgressCode code = ctx_.globals.progress;
+    const ProgressCode code = context_.globals.progress;
     switch (action.kind) {
       case Kind::MainMenu:
-        ctx_.runtime.change_room(Room::rm_start);
+        context_.runtime.change_room(Room::Start);
         break;
       case Kind::Difficulty:
         if (code.is_valid()) choose(code.with_difficulty(action.digit));
@@ -80,25 +80,25 @@ void setting_control::on_tap(Tap tap) {
         if (code.is_valid()) choose(code.with_level(action.digit));
         break;
       case Kind::ResetEverything:
-        spawn<reset_control>(ctx_);
+        spawn<ResetControl>(context_);
         end();
         break;
     }
   });
-  ctx_.platform.sound.play("snd_click");
+  context_.platform.sound.play(kClickSound);
 }
 
 // Stored even when unchanged: tapping the current choice writes it again.
-void setting_control::choose(ProgressCode code) {
-  ctx_.globals.progress = code;
-  SaveFile file = ctx_.storage.open();
+void SettingControl::choose(ProgressCode code) {
+  context_.globals.progress = code;
+  SaveFile file = context_.storage.open();
   file.set_progress(code);
-  close_or_log(file, ctx_.platform.log, "the settings choice");
+  close_or_log(file, context_.platform.log, "the settings choice");
 }
 
-void setting_control::on_draw(DrawList& draw) {
-  const ProgressCode code = ctx_.globals.progress;
-  draw.text(ctx_.globals.title, Font::Title, 320, 230);
+void SettingControl::on_draw(DrawList& draw) {
+  const ProgressCode code = context_.globals.progress;
+  draw.text(context_.globals.title, Font::Title, 320, 230);
   draw.sprite("spr_main_menu", 0, 320, 850);
   draw.sprite("spr_reset_everthing", 0, 320, 750);
   draw.text("Adjust Difficulty", Font::Heading, 230, 330, Align::Left);

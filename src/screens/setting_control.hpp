@@ -6,9 +6,9 @@
 namespace dravelle {
 
 /// The controller of rm_setting. Takes taps from its first frame: it has no input delay.
-class setting_control final : public Controller {
+class SettingControl final : public Controller {
  public:
-  explicit setting_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit SettingControl(AppContext& context) : Controller(context.runtime), context_(context) {}
 
   [[nodiscard]] std::string_view name() const override { return "setting_control"; }
   /// Loads the stored progress code.
@@ -19,7 +19,7 @@ class setting_control final : public Controller {
  private:
   void choose(ProgressCode code);
 
-  AppContext& ctx_;
+  AppContext& context_;
 };
 
 }  // namespace dravelle

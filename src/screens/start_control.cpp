@@ -37,56 +37,56 @@ constexpr int kTicksPerIconFrame = 8;  // about four icon frames a second at 30 
 
 }  // namespace
 
-void start_control::on_create() {
+void StartControl::on_create() {
   con_ = 0;
   arm_timer(0, kInputDelay);
-  ctx_.platform.display.keep_awake();
-  ctx_.globals.title = "Dravelle";
-  SaveFile file = ctx_.storage.open();
-  ctx_.globals.nextworkout = file.nextworkout();
+  context_.platform.display.keep_awake();
+  context_.globals.title = "Dravelle";
+  SaveFile file = context_.storage.open();
+  context_.globals.next_workout = file.next_workout();
   (void)file.close();
 }
 
-void start_control::on_timer(int index) {
+void StartControl::on_timer(int index) {
   if (index == 0) con_ = 1;
 }
 
-void start_control::on_update() {
+void StartControl::on_update() {
   icon_ticks_ = (icon_ticks_ + 1) % (kIconFrames * kTicksPerIconFrame);
 }
 
-void start_control::on_tap(Tap tap) {
+void StartControl::on_tap(Tap tap) {
   if (con_ == 1) {
     for_each_hit(kBands, tap, [this](Action action) {
       switch (action) {
         case Action::Training:
-          ctx_.runtime.change_room(Room::rm_training);
+          context_.runtime.change_room(Room::Training);
           break;
         case Action::CompanionApp:
-          ctx_.platform.links.open(LinkRole::CompanionApp);
+          context_.platform.links.open(LinkRole::CompanionApp);
           break;
         case Action::Videos:
-          ctx_.platform.links.open(LinkRole::ExerciseVideos);
+          context_.platform.links.open(LinkRole::ExerciseVideos);
           break;
         case Action::Record:
-          ctx_.runtime.change_room(Room::rm_record);
+          context_.runtime.change_room(Room::Record);
           break;
         case Action::Settings:
-          ctx_.runtime.change_room(Room::rm_setting);
+          context_.runtime.change_room(Room::Setting);
           break;
         case Action::MoreApps:
-          ctx_.platform.links.open(ctx_.platform.system.kind() == SystemKind::Ios
-                                       ? LinkRole::MakerIos
-                                       : LinkRole::MakerOther);
+          context_.platform.links.open(context_.platform.system.kind() == SystemKind::Ios
+                                           ? LinkRole::MakerIos
+                                           : LinkRole::MakerOther);
           break;
       }
     });
   }
-  ctx_.platform.sound.play("snd_click");
+  context_.platform.sound.play(kClickSound);
 }
 
-void start_control::on_draw(DrawList& draw) {
-  draw.text(ctx_.globals.title, Font::Title, 320, 100);
+void StartControl::on_draw(DrawList& draw) {
+  draw.text(context_.globals.title, Font::Title, 320, 100);
   draw.sprite("spr_icon", icon_ticks_ / kTicksPerIconFrame, 320, 320);
   for (const Button& button : kButtons) draw.sprite(button.sprite, 0, 320, button.y);
 }

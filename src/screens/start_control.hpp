@@ -6,9 +6,9 @@
 namespace dravelle {
 
 /// The controller of rm_start; created at launch, on every return to the room and after a restart.
-class start_control final : public Controller {
+class StartControl final : public Controller {
  public:
-  explicit start_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit StartControl(AppContext& context) : Controller(context.runtime), context_(context) {}
 
   [[nodiscard]] std::string_view name() const override { return "start_control"; }
   void on_create() override;
@@ -18,7 +18,7 @@ class start_control final : public Controller {
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& ctx_;
+  AppContext& context_;
   int con_ = 0;
   int icon_ticks_ = 0;
 };

@@ -8,9 +8,9 @@
 namespace dravelle {
 
 /// The controller of rm_training. Takes taps from its first frame.
-class training_control final : public Controller {
+class TrainingControl final : public Controller {
  public:
-  explicit training_control(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit TrainingControl(AppContext& context) : Controller(context.runtime), context_(context) {}
 
   [[nodiscard]] std::string_view name() const override { return "training_control"; }
   void on_create() override;
@@ -20,8 +20,8 @@ class training_control final : public Controller {
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& ctx_;
-  std::optional<int> msg_;  // id of the fitness-test prompt, once opened
+  AppContext& context_;
+  std::optional<int> prompt_id_;  // id of the fitness-test prompt, once opened
 };
 
 }  // namespace dravelle

@@ -45,30 +45,30 @@ constexpr std::array<Variant, 3> kVariants{{
 
 }  // namespace
 
-void tutorial_control::on_create() {
+void TutorialControl::on_create() {
   con_ = 0;
   arm_timer(0, kInputDelay);
 }
 
-void tutorial_control::on_timer(int index) {
+void TutorialControl::on_timer(int index) {
   if (index == 0) con_ = 1;
 }
 
-void tutorial_control::on_tap(Tap tap) {
+void TutorialControl::on_tap(Tap tap) {
   if (con_ == 1) {
     for_each_hit(kBands, tap, [this](Action action) {
       switch (action) {
         case Action::Done:
-          spawn<set_control>(ctx_);
+          spawn<SetControl>(context_);
           end();
           break;
       }
     });
   }
-  ctx_.platform.sound.play("snd_click");
+  context_.platform.sound.play(kClickSound);
 }
 
-void tutorial_control::on_draw(DrawList& draw) {
+void TutorialControl::on_draw(DrawList& draw) {
   const Variant& variant = kVariants[static_cast<std::size_t>(exercise_)];
   draw.text(variant.title, Font::Title, 320, 150);
   draw.text(variant.instructions, Font::Body, 320, 230);

@@ -17,10 +17,10 @@ enum class Exercise { Squats, HipExtensions, Lunges };
 
 /// One exercise's name, instructions and starting position; Done goes back to a new set screen
 /// for the same set.
-class tutorial_control final : public Controller {
+class TutorialControl final : public Controller {
  public:
-  tutorial_control(AppContext& context, Exercise exercise)
-      : Controller(context.runtime), ctx_(context), exercise_(exercise) {}
+  TutorialControl(AppContext& context, Exercise exercise)
+      : Controller(context.runtime), context_(context), exercise_(exercise) {}
 
   [[nodiscard]] std::string_view name() const override { return "tutorial_control"; }
   void on_create() override;
@@ -29,7 +29,7 @@ class tutorial_control final : public Controller {
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& ctx_;
+  AppContext& context_;
   Exercise exercise_;
   int con_ = 0;  // 1 once the input delay has passed
 };

@@ -5,8 +5,8 @@
 namespace dravelle {
 namespace {
 
-constexpr int kFirstPoll = 1;   // the frame after the tap
-constexpr int kPollEvery = 30;  // one second at 30 fps
+constexpr int kFirstPoll = 1;                 // the frame after the tap
+constexpr int kPollEvery = kFramesPerSecond;  // one second
 constexpr int kOutcomeEvery = 1;
 
 std::string message(PostVariant variant, const GlobalState& globals) {
@@ -15,7 +15,7 @@ std::string message(PostVariant variant, const GlobalState& globals) {
     text = "I have finished level " + std::to_string(globals.level) + ". ";
   }
   text += "I have done a total of " + std::to_string(globals.total) + " reps of butt workout in " +
-          std::to_string(globals.daysfollowed) + " training days.";
+          std::to_string(globals.days_followed) + " training days.";
   return text;
 }
 
@@ -33,14 +33,14 @@ GraphFields wall_post_fields(PostVariant variant, const GlobalState& globals) {
 
 }  // namespace
 
-void facebook_post::on_create() {
-  ctx_.platform.social.init();
-  ctx_.globals.AskedForLogin = 0;
+void FacebookPost::on_create() {
+  context_.platform.social.init();
+  context_.globals.asked_for_login = 0;
   permissions_.emplace(std::vector<std::string>{"publish_stream"});
   arm_timer(0, kFirstPoll);
 }
 
-void facebook_post::on_timer(int index) {
+void FacebookPost::on_timer(int index) {
   if (index != 0) return;
   if (request_) {
     check_outcome();
@@ -49,20 +49,20 @@ void facebook_post::on_timer(int index) {
   }
 }
 
-void facebook_post::on_end() {
+void FacebookPost::on_end() {
   permissions_.reset();
 }
 
-void facebook_post::poll_status() {
-  const std::string status = ctx_.platform.social.status();
-  ctx_.platform.log.line("facebook status: " + status);
+void FacebookPost::poll_status() {
+  const std::string status = context_.platform.social.status();
+  context_.platform.log.line("facebook status: " + status);
   if (status == "AUTHORISED") {
     send_post();
   } else if (status == "IDLE" || status == "FAILED") {
     request_login();
   } else if (status == "DENIED") {
     // A refusal before this run of posts asked for anything gets one more chance.
-    if (ctx_.globals.AskedForLogin == 0) {
+    if (context_.globals.asked_for_login == 0) {
       request_login();
     } else {
       end();
@@ -72,32 +72,32 @@ void facebook_post::poll_status() {
   }
 }
 
-void facebook_post::request_login() {
-  ctx_.platform.social.login(*permissions_);
-  ctx_.globals.AskedForLogin = 1;
+void FacebookPost::request_login() {
+  context_.platform.social.login(*permissions_);
+  context_.globals.asked_for_login = 1;
   arm_timer(0, kPollEvery);
 }
 
-void facebook_post::send_post() {
+void FacebookPost::send_post() {
   {
-    const GraphFields fields = wall_post_fields(variant_, ctx_.globals);
-    request_ = ctx_.platform.social.graph_request("me/feed", "POST", fields);
+    const GraphFields fields = wall_post_fields(variant_, context_.globals);
+    request_ = context_.platform.social.graph_request("me/feed", "POST", fields);
   }
   check_outcome();
 }
 
 // The confirmation waits for the request's answer: a failed post must not read as posted.
-void facebook_post::check_outcome() {
-  switch (ctx_.platform.social.graph_outcome(*request_)) {
+void FacebookPost::check_outcome() {
+  switch (context_.platform.social.graph_outcome(*request_)) {
     case GraphOutcome::Pending:
       arm_timer(0, kOutcomeEvery);
       break;
     case GraphOutcome::Succeeded:
-      ctx_.platform.dialogs.message_box("Your Record Have Been Posted To Facebook!");
+      context_.platform.dialogs.message_box("Your Record Have Been Posted To Facebook!");
       end();
       break;
     case GraphOutcome::Failed:
-      ctx_.platform.log.line("facebook post failed");
+      context_.platform.log.line("facebook post failed");
       end();
       break;
   }

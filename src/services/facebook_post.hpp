@@ -14,10 +14,10 @@ namespace dravelle {
 enum class PostVariant { Level, Record };
 
 /// One post to the user's wall; lives across room changes until it has posted or given up.
-class facebook_post final : public Controller {
+class FacebookPost final : public Controller {
  public:
-  facebook_post(AppContext& context, PostVariant variant)
-      : Controller(context.runtime), ctx_(context), variant_(variant) {}
+  FacebookPost(AppContext& context, PostVariant variant)
+      : Controller(context.runtime), context_(context), variant_(variant) {}
   [[nodiscard]] std::string_view name() const override { return "facebook_post"; }
   [[nodiscard]] Role role() const override { return Role::Background; }
 
@@ -34,7 +34,7 @@ class facebook_post final : public Controller {
   void send_post();
   void check_outcome();
 
-  AppContext& ctx_;
+  AppContext& context_;
   PostVariant variant_;
   std::optional<std::vector<std::string>> permissions_;
   std::optional<GraphRequestId> request_;  // set once the post has been sent

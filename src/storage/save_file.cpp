@@ -32,13 +32,13 @@ constexpr std::string_view kDailyTotals = "Dailytotal";
 constexpr std::string_view kProgress = "Progress";
 constexpr std::string_view kTotal = "Total";
 constexpr std::string_view kDay = "Day";
-constexpr std::string_view kFirsttime = "Firsttime";
-constexpr std::string_view kNextworkout = "Nextworkout";
+constexpr std::string_view kFirstTime = "Firsttime";
+constexpr std::string_view kNextWorkout = "Nextworkout";
 
 constexpr int kDefaultTotal = 0;
 constexpr int kDefaultDay = 0;
-constexpr int kDefaultFirsttime = 1;
-constexpr int kDefaultDailytotal = 0;
+constexpr int kDefaultFirstTime = 1;
+constexpr int kDefaultDailyTotal = 0;
 
 // Far beyond any real history, yet safe to add to and to draw.
 constexpr double kCountLimit = 1'000'000'000.0;
@@ -394,25 +394,25 @@ void SaveFile::set_day(int days) {
   dirty_ |= state_->document.set(kSave, kDay, number_text(days));
 }
 
-int SaveFile::firsttime() const {
-  const auto value = parse_number(find(*state_, kSave, kFirsttime));
-  return value ? to_int(*value, kSigned) : kDefaultFirsttime;
+int SaveFile::first_time() const {
+  const auto value = parse_number(find(*state_, kSave, kFirstTime));
+  return value ? to_int(*value, kSigned) : kDefaultFirstTime;
 }
 
-void SaveFile::set_firsttime(int value) {
-  dirty_ |= state_->document.set(kSave, kFirsttime, number_text(value));
+void SaveFile::set_first_time(int value) {
+  dirty_ |= state_->document.set(kSave, kFirstTime, number_text(value));
 }
 
-DateTime SaveFile::nextworkout() const {
-  const auto value = parse_number(find(*state_, kSave, kNextworkout));
+DateTime SaveFile::next_workout() const {
+  const auto value = parse_number(find(*state_, kSave, kNextWorkout));
   if (!value) return state_->clock.now();
   return DateTime{std::clamp(*value, state_->earliest, state_->latest)};
 }
 
-void SaveFile::set_nextworkout(DateTime when) {
+void SaveFile::set_next_workout(DateTime when) {
   // A value that could not be read back is not stored; the app only makes finite ones.
   if (!std::isfinite(when.days)) return;
-  dirty_ |= state_->document.set(kSave, kNextworkout, number_text(when.days));
+  dirty_ |= state_->document.set(kSave, kNextWorkout, number_text(when.days));
 }
 
 std::string SaveFile::date(int index) const {
@@ -430,12 +430,12 @@ void SaveFile::set_date(int index, std::string_view text) {
   dirty_ |= state_->document.set(kDates, IndexText(index).view(), text);
 }
 
-int SaveFile::dailytotal(int index) const {
+int SaveFile::daily_total(int index) const {
   const auto value = parse_number(find(*state_, kDailyTotals, IndexText(index).view()));
-  return value ? to_int(*value, kSigned) : kDefaultDailytotal;
+  return value ? to_int(*value, kSigned) : kDefaultDailyTotal;
 }
 
-void SaveFile::set_dailytotal(int index, int reps) {
+void SaveFile::set_daily_total(int index, int reps) {
   dirty_ |= state_->document.set(kDailyTotals, IndexText(index).view(), number_text(reps));
 }
 

@@ -83,20 +83,20 @@ class SaveFile {
   void set_day(int days);
 
   /// "save1"/"Firsttime": 1 until the fitness test has been answered, default 1.
-  [[nodiscard]] int firsttime() const;
-  void set_firsttime(int value);
+  [[nodiscard]] int first_time() const;
+  void set_first_time(int value);
 
   /// "save1"/"Nextworkout": the next training day, default the current date-time.
-  [[nodiscard]] DateTime nextworkout() const;
-  void set_nextworkout(DateTime when);
+  [[nodiscard]] DateTime next_workout() const;
+  void set_next_workout(DateTime when);
 
   /// "Date"/index: the date text of a training day, default "None".
   [[nodiscard]] std::string date(int index) const;
   void set_date(int index, std::string_view text);
 
   /// "Dailytotal"/index: the reps of a training day, default 0.
-  [[nodiscard]] int dailytotal(int index) const;
-  void set_dailytotal(int index, int reps);
+  [[nodiscard]] int daily_total(int index) const;
+  void set_daily_total(int index, int reps);
 
   /// Makes the writes lasting (crash-safe: temp file, fsync, rename, directory fsync). Without
   /// writes it touches nothing.

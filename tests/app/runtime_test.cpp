@@ -169,7 +169,7 @@ TEST_F(RuntimeTest, RoomChangeWaitsForTheHandlerThenSwapsScreensOnly) {
   add("banner", Role::Background);
   Probe& screen = add("screen");
   screen.tap_hook = [&](Probe&) {
-    runtime_.change_room(Room::rm_record);
+    runtime_.change_room(Room::Record);
     log_.push_back("after-change-request");
   };
   log_.clear();
@@ -182,7 +182,7 @@ TEST_F(RuntimeTest, RoomChangeWaitsForTheHandlerThenSwapsScreensOnly) {
   ASSERT_GE(log_.size(), expected_start.size());
   EXPECT_EQ(Log(log_.begin(), log_.begin() + static_cast<long>(expected_start.size())),
             expected_start);
-  EXPECT_EQ(runtime_.room(), Room::rm_record);
+  EXPECT_EQ(runtime_.room(), Room::Record);
   EXPECT_EQ(live(), (std::vector<std::string>{"banner", "rm_record"}));
 }
 
@@ -190,7 +190,7 @@ TEST_F(RuntimeTest, ControllersLeftInTheTapSnapshotAreSkippedOnceARoomChangeEnds
   runtime_.launch();
   Probe& leaver = add("leaver");
   add("bystander");
-  leaver.tap_hook = [&](Probe&) { runtime_.change_room(Room::rm_setting); };
+  leaver.tap_hook = [&](Probe&) { runtime_.change_room(Room::Setting); };
   log_.clear();
   runtime_.queue_tap(Tap{0, 5});
   runtime_.step();
@@ -204,13 +204,13 @@ TEST_F(RuntimeTest, RestartEndsEveryControllerAndLaunchesAgain) {
     rt.create(std::make_unique<Probe>(rt, "ads", log_, Role::Background));
   };
   runtime_.launch();
-  runtime_.change_room(Room::rm_setting);
+  runtime_.change_room(Room::Setting);
   Probe& screen = add("reset");
   screen.tap_hook = [&](Probe&) { runtime_.restart(); };
   runtime_.queue_tap(Tap{0, 6});
   runtime_.step();
   EXPECT_EQ(launches, 2);
-  EXPECT_EQ(runtime_.room(), Room::rm_start);
+  EXPECT_EQ(runtime_.room(), Room::Start);
   EXPECT_EQ(live(), (std::vector<std::string>{"rm_start", "ads"}));
   EXPECT_NE(std::find(log_.begin(), log_.end(), "ads:end"), log_.end());
 }

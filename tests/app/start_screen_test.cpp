@@ -123,22 +123,22 @@ TEST(StartScreen, FirstLaunchTakesNowAsNextWorkoutAndKeepsTheScreenAwake) {
   const auto events = h.events();
   EXPECT_EQ(events_with(events, "keep_awake").size(), 1u);
   EXPECT_EQ(h.globals().title, "Dravelle");
-  EXPECT_DOUBLE_EQ(h.globals().nextworkout.days, h.platform().now().days);
+  EXPECT_DOUBLE_EQ(h.globals().next_workout.days, h.platform().now().days);
   EXPECT_FALSE(h.app().storage().snapshot().has_value()) << "reading must not create the file";
 }
 
 TEST(StartScreen, ReturningReloadsNextWorkoutAndAsksAgainToStayAwake) {
   Harness h("[save1]\nNextworkout=46000.5\nFirsttime=0\n");
-  EXPECT_DOUBLE_EQ(h.globals().nextworkout.days, 46000.5);
+  EXPECT_DOUBLE_EQ(h.globals().next_workout.days, 46000.5);
   h.tap_after_delay(320, 500);  // Training
   h.globals().title = "changed";
-  h.globals().nextworkout = DateTime{1};
+  h.globals().next_workout = DateTime{1};
   write_file(h.dir().save_path(), "[save1]\nNextworkout=46010.25\nFirsttime=0\n");
   (void)h.events();
   h.tap(320, 850);  // Main Menu
   EXPECT_EQ(h.screen(), "start_control");
   EXPECT_EQ(h.globals().title, "Dravelle");
-  EXPECT_DOUBLE_EQ(h.globals().nextworkout.days, 46010.25);
+  EXPECT_DOUBLE_EQ(h.globals().next_workout.days, 46010.25);
   EXPECT_EQ(events_with(h.events(), "keep_awake").size(), 1u);
 }
 

@@ -46,7 +46,7 @@ TEST(TrainingOverview, PlacementByTheAnswer) {
     EXPECT_EQ(h.stored("save1", "Progress"), row.stored);
     EXPECT_EQ(h.stored("save1", "Firsttime"), "0");
     EXPECT_EQ(std::to_string(h.globals().progress.value()), row.stored);
-    EXPECT_EQ(h.globals().beginningset, row.answer);
+    EXPECT_EQ(h.globals().beginning_set, row.answer);
   }
 }
 

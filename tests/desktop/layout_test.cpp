@@ -4,7 +4,7 @@
 #include "frontends/shared/layout_fit.hpp"
 #include "frontends/shared/text_layout.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 namespace {
 
 TEST(Letterbox, FitsTheLayoutSpaceWithBarsOnTheLongSide) {
@@ -178,4 +178,4 @@ TEST(FramePacer, NanosecondTicksDoNotDriftOverAnHour) {
 }
 
 }  // namespace
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

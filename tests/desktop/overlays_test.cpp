@@ -5,7 +5,7 @@
 #include "frontends/shared/overlays.hpp"
 #include "tests/support/harness.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 namespace {
 
 // Ten units a character, lines 30 apart: enough to place texts without a font.
@@ -202,7 +202,7 @@ TEST(OverlayDialogsInTheApp, TheFitnessAnswerTypedOnTheKeypadReachesTheSaveFile)
   ASSERT_NE(overlays.dialogs().prompt(), nullptr);
   // While the prompt is up, a tap on Start Today's place goes to the keypad's area, not the app.
   tap(Tap{320, 750});
-  EXPECT_EQ(app.runtime().room(), Room::rm_training);
+  EXPECT_EQ(app.runtime().room(), Room::Training);
   for (Tap t : {kKey1, kKey5}) tap(t);  // 15 squats
   tap(kOk);
   frame();
@@ -211,4 +211,4 @@ TEST(OverlayDialogsInTheApp, TheFitnessAnswerTypedOnTheKeypadReachesTheSaveFile)
 }
 
 }  // namespace
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

@@ -18,6 +18,13 @@
 namespace dravelle::sdl {
 namespace {
 
+using frontend::click_samples;
+using frontend::contrast_ratio;
+using frontend::Rgb;
+using frontend::split_lines;
+using frontend::sprite_labels;
+using frontend::SpriteLabel;
+
 constexpr const char* kReturning =
     "[save1]\r\nProgress=123\r\nFirsttime=0\r\nTotal=412\r\nDay=7\r\n";
 

@@ -201,7 +201,7 @@ TEST(RecordPages, OnlyPageOneLoadsTheTotals) {
   h.frames(1);
   // Page 2 keeps the day count page 1 loaded: its first row is still day 34, now absent.
   EXPECT_EQ(history_rows(h, 2), std::vector<Placed>());
-  EXPECT_EQ(h.globals().daysfollowed, 40);
+  EXPECT_EQ(h.globals().days_followed, 40);
   EXPECT_EQ(h.globals().total, 500);
 
   h.tap_after_delay(230, 660);  // Previous: page 1 anew

@@ -51,7 +51,7 @@ TEST(Reset, ResetEverythingDeletesTheFileAndRestarts) {
   EXPECT_EQ(h.screen(), "start_control");
   EXPECT_EQ(room_name(h.app().runtime().room()), "rm_start");
   EXPECT_NE(live_named(h, "oControl"), adverts) << "a restart, not a room change";
-  EXPECT_NEAR(h.globals().nextworkout.days, h.platform().now().days, 1.0 / 86'400);
+  EXPECT_NEAR(h.globals().next_workout.days, h.platform().now().days, 1.0 / 86'400);
 }
 
 TEST(Reset, MainMenuRestartsAndTouchesNothing) {
@@ -62,7 +62,7 @@ TEST(Reset, MainMenuRestartsAndTouchesNothing) {
   EXPECT_EQ(read_file(h.dir().save_path()), kFullSave);
   EXPECT_EQ(h.screen(), "start_control");
   EXPECT_NE(live_named(h, "oControl"), adverts) << "a restart, not a room change";
-  EXPECT_DOUBLE_EQ(h.globals().nextworkout.days, 47000.5);
+  EXPECT_DOUBLE_EQ(h.globals().next_workout.days, 47000.5);
 }
 
 TEST(Reset, WithNoFileTheResetStillRestarts) {
@@ -123,7 +123,7 @@ TEST(Reset, AfterAResetEveryScreenShowsTheDefaults) {
     SCOPED_TRACE("start screen");
     Harness h(kFullSave);
     reset_everything(h);
-    EXPECT_EQ(date_text(h.globals().nextworkout), date_text(kNoon));
+    EXPECT_EQ(date_text(h.globals().next_workout), date_text(kNoon));
     EXPECT_EQ(h.stored("save1", "Nextworkout"), std::nullopt) << "reading creates no file";
   }
   {
@@ -162,7 +162,7 @@ TEST(Reset, AfterAResetEveryScreenShowsTheDefaults) {
     EXPECT_EQ(events_with(h.events(), "prompt").size(), 1u) << "the fitness test is asked again";
     EXPECT_EQ(h.globals().progress.value(), 111);
     EXPECT_EQ(h.globals().total, 0);
-    EXPECT_EQ(h.globals().daysfollowed, 0);
+    EXPECT_EQ(h.globals().days_followed, 0);
   }
 }
 

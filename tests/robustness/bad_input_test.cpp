@@ -58,7 +58,7 @@ struct BadInput {
   int progress = 111;
   int total = 0;
   int day = 0;
-  int firsttime = 1;
+  int first_time = 1;
   /// The file holds bytes the app could not read: they are kept as savedata.ini.bad once the
   /// app writes.
   bool set_aside = false;
@@ -94,20 +94,20 @@ std::vector<BadInput> bad_inputs() {
        .progress = 213,
        .total = 77,
        .day = 2,
-       .firsttime = 0},
+       .first_time = 0},
       {.name = "CRLF endings",
        .make = bytes("[save1]\r\nProgress=213\r\nTotal=77\r\nDay=2\r\nFirsttime=0\r\n[Date]\r\n"
                      "0=1/1/2026\r\n1=3/1/2026\r\n[Dailytotal]\r\n0=20\r\n1=21\r\n"),
        .progress = 213,
        .total = 77,
        .day = 2,
-       .firsttime = 0},
+       .first_time = 0},
       {.name = "LF endings",
        .make = bytes(kGood),
        .progress = 213,
        .total = 77,
        .day = 2,
-       .firsttime = 0},
+       .first_time = 0},
       {.name = "duplicate sections and keys: the last wins",
        .make = bytes("[save1]\nTotal=1\nDay=9\n[Date]\n0=1/1/2026\n[save1]\nTotal=2\nDay=1\n"
                      "[Dailytotal]\n0=3\n"),
@@ -115,7 +115,7 @@ std::vector<BadInput> bad_inputs() {
        .day = 1},
       {.name = "keys without '='",
        .make = bytes("[save1]\nTotal\nDay=0\nProgress 213\nFirsttime=0\n"),
-       .firsttime = 0,
+       .first_time = 0,
        .set_aside = true},
       {.name = "quoted values",
        .make = bytes("[save1]\nTotal=\"12\"\nProgress=\"121\"\n"),
@@ -161,7 +161,7 @@ std::vector<BadInput> bad_inputs() {
        .progress = 213,
        .total = 77,
        .day = 2,
-       .firsttime = 0},
+       .first_time = 0},
       {.name = "a stale temp file alone",
        .make = [](const fs::path& dir) { write_file(dir / "savedata.ini.tmp", kGood); }},
   };
@@ -209,8 +209,8 @@ void launch_on(const BadInput& row) {
     GlobalState& g = h.globals();
     EXPECT_EQ(g.progress.value(), row.progress);
     EXPECT_EQ(g.total, row.total);
-    EXPECT_EQ(g.daysfollowed, row.day);
-    EXPECT_EQ(g.firsttime, row.firsttime);
+    EXPECT_EQ(g.days_followed, row.day);
+    EXPECT_EQ(g.first_time, row.first_time);
     if (h.platform().open_prompt()) {
       ASSERT_TRUE(h.platform().cancel_prompt());
       h.frames(1);

@@ -38,7 +38,7 @@ TEST(AdControl, LaunchUsesTheSystemsPairOnly) {
         {{"ads", "load"}},
     };
     EXPECT_EQ(ads_events(h.events()), expected);
-    EXPECT_EQ(h.globals().inter, 0);
+    EXPECT_EQ(h.globals().interstitial_shown, 0);
   }
 }
 
@@ -59,7 +59,7 @@ TEST(AdControl, OnlyTheExactReadyStatusShowsTheInterstitial) {
     h.frames(3);
     const auto shows = events_with(ads_events(h.events()), "ads");
     EXPECT_EQ(shows.size(), row.shown ? 1u : 0u);
-    EXPECT_EQ(h.globals().inter, row.shown ? 1 : 0);
+    EXPECT_EQ(h.globals().interstitial_shown, row.shown ? 1 : 0);
   }
 }
 
@@ -76,7 +76,7 @@ TEST(AdControl, ShowsOnceInTheFirstReadyFrameOverAnyScreen) {
   h.frames(1);
   EXPECT_EQ(ads_events(h.events()), std::vector<Json>{Json({{"ads", "show"}})});
   EXPECT_EQ(h.screen(), "set_control");
-  EXPECT_EQ(h.globals().inter, 1);
+  EXPECT_EQ(h.globals().interstitial_shown, 1);
 
   // Still ready, and never shown again in this run.
   h.frames(60);
@@ -87,7 +87,7 @@ TEST(AdControl, ARestartAllowsAFurtherInterstitial) {
   Harness h;
   h.platform().set_ads_status("Ready");
   h.frames(1);
-  ASSERT_EQ(h.globals().inter, 1);
+  ASSERT_EQ(h.globals().interstitial_shown, 1);
   h.tap_after_delay(320, 780);  // Settings
   h.tap(320, 750);              // Reset Everything: the confirmation
   ASSERT_EQ(h.screen(), "reset_control");
@@ -95,7 +95,7 @@ TEST(AdControl, ARestartAllowsAFurtherInterstitial) {
   (void)h.events();
   h.tap_after_delay(320, 850);  // Main Menu restarts the app
   ASSERT_EQ(h.screen(), "start_control");
-  EXPECT_EQ(h.globals().inter, 0);
+  EXPECT_EQ(h.globals().interstitial_shown, 0);
   const std::vector<Json> again = {Json({{"ads", "init"},
                                          {"banner", build::kAdBannerOther},
                                          {"interstitial", build::kAdInterstitialOther}}),
@@ -104,7 +104,7 @@ TEST(AdControl, ARestartAllowsAFurtherInterstitial) {
   h.platform().set_ads_status("Ready");
   h.frames(1);
   EXPECT_EQ(ads_events(h.events()), std::vector<Json>{Json({{"ads", "show"}})});
-  EXPECT_EQ(h.globals().inter, 1);
+  EXPECT_EQ(h.globals().interstitial_shown, 1);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 namespace dravelle::test {
 namespace {
 
-using desktop::GraphClient;
-using desktop::GraphSettings;
+using net::GraphClient;
+using net::GraphSettings;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 constexpr const char* kAppId = "1234";
@@ -211,7 +211,7 @@ std::string settled_status(GraphClient& client) {
   std::string status;
   eventually([&] {
     status = client.status();
-    return status != desktop::kWaitingStatus;
+    return status != net::kWaitingStatus;
   });
   return status;
 }
@@ -257,7 +257,7 @@ TEST(GraphClient, DeviceLogin) {
     EXPECT_EQ(client.status(), "IDLE");
     client.login({"publish_stream"});
     client.login({"publish_stream"});  // a second post asking meanwhile starts nothing new
-    EXPECT_EQ(client.status(), desktop::kWaitingStatus);
+    EXPECT_EQ(client.status(), net::kWaitingStatus);
     EXPECT_EQ(settled_status(client), row.settles_as);
 
     const auto started = server.requests_to("/device/login");
@@ -462,7 +462,7 @@ TEST(GraphClient, WithoutSettingsItFailsWithoutTouchingTheNetwork) {
   }
   // The build of the tests has no Graph settings, so the shipped client is off too.
   Recorder recorder;
-  GraphClient built(desktop::graph_settings_from_build(), recorder, &recorder);
+  GraphClient built(net::graph_settings_from_build(), recorder, &recorder);
   EXPECT_EQ(built.status(), "DENIED");
   built.login({"publish_stream"});
   EXPECT_EQ(recorder.lines,

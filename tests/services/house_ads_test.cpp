@@ -13,7 +13,7 @@
 namespace dravelle::test {
 namespace {
 
-using desktop::HouseAds;
+using frontend::HouseAds;
 
 const std::filesystem::path kAssets = DRAVELLE_ASSET_DIR;
 
@@ -31,7 +31,7 @@ std::pair<int, int> png_size(const std::filesystem::path& path) {
 }
 
 TEST(HouseAds, TheCreativesAreThereAtTheirSizes) {
-  const auto ads = make_desktop_ads(kAssets);
+  const auto ads = make_house_ads(kAssets);
   ads->init("unit-a", "unit-b");
   ads->add_banner();
   EXPECT_EQ(png_size(ads->banner_creative()), std::make_pair(640, 100));
@@ -107,7 +107,7 @@ TEST(HouseAds, TheAdvertisingControllerShowsItOnceOverTheApp) {
   };
   frame();
   EXPECT_TRUE(ads.interstitial_visible());
-  EXPECT_EQ(app.globals().inter, 1);
+  EXPECT_EQ(app.globals().interstitial_shown, 1);
   ads.close_interstitial();
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_FALSE(ads.interstitial_visible());

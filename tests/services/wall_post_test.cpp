@@ -114,13 +114,13 @@ TEST(WallPost, StatusPollsFrameByFrame) {
 TEST(WallPost, CreationInitialisesAndEachPollLogsTheStatus) {
   Harness h;
   open_record_page(h);
-  h.globals().AskedForLogin = 1;
+  h.globals().asked_for_login = 1;
   h.platform().set_social_status("IDLE");
   tap_facebook(h);
   auto events = h.events();
   EXPECT_EQ(events_with(events, "facebook").size(), 1u);
   EXPECT_EQ(events_with(events, "facebook")[0], Json({{"facebook", "init"}}));
-  EXPECT_EQ(h.globals().AskedForLogin, 0);
+  EXPECT_EQ(h.globals().asked_for_login, 0);
 
   h.frames(1);
   events = h.events();
@@ -130,7 +130,7 @@ TEST(WallPost, CreationInitialisesAndEachPollLogsTheStatus) {
   const auto logins = events_with(events, "facebook");
   ASSERT_EQ(logins.size(), 1u);
   EXPECT_EQ(logins[0].dump(), R"({"facebook":"login","permissions":["publish_stream"]})");
-  EXPECT_EQ(h.globals().AskedForLogin, 1);
+  EXPECT_EQ(h.globals().asked_for_login, 1);
 
   h.platform().set_social_status("Opening browser");
   h.frames(30);
@@ -226,7 +226,7 @@ TEST(WallPost, ANewPostGivesARefusedOneAnotherLogin) {
   tap_facebook(h);  // second post clears the shared flag for both
   h.frames(1);      // its first poll: refused, but nothing asked since it came
   (void)h.events();
-  EXPECT_EQ(h.globals().AskedForLogin, 1);
+  EXPECT_EQ(h.globals().asked_for_login, 1);
   h.frames(30 - 12);  // the first post's next poll
   auto events = h.events();
   EXPECT_EQ(actions(events), (std::vector<std::string>{"poll"}));

@@ -43,14 +43,14 @@ TEST_F(SaveFileTest, FreshInstallReadsDefaultsAndCreatesNothing) {
   EXPECT_EQ(file.progress(), ProgressCode(111));
   EXPECT_EQ(file.total(), 0);
   EXPECT_EQ(file.day(), 0);
-  EXPECT_EQ(file.firsttime(), 1);
-  EXPECT_EQ(file.nextworkout(), clock.at);
+  EXPECT_EQ(file.first_time(), 1);
+  EXPECT_EQ(file.next_workout(), clock.at);
   clock.at = DateTime{50'000.25};
-  EXPECT_EQ(file.nextworkout(), clock.at) << "the default is the time of the read";
+  EXPECT_EQ(file.next_workout(), clock.at) << "the default is the time of the read";
   for (const int index : {0, 1, 34, -1, -2147483647 - 1}) {
     SCOPED_TRACE(index);
     EXPECT_EQ(file.date(index), "None");
-    EXPECT_EQ(file.dailytotal(index), 0);
+    EXPECT_EQ(file.daily_total(index), 0);
   }
   EXPECT_EQ(file.close(), WriteResult::Ok);
   EXPECT_FALSE(fs::exists(dir.path() / "not")) << "reads alone write nothing";
@@ -62,10 +62,10 @@ TEST_F(SaveFileTest, RecordedDayIsStoredAsPlainTextAndReadsBack) {
   {
     SaveFile file = storage.open();
     file.set_day(1);
-    file.set_nextworkout(DateTime{46'015.0});
+    file.set_next_workout(DateTime{46'015.0});
     file.set_date(0, "23/12/2025");
-    file.set_dailytotal(0, 42);
-    file.set_dailytotal(-3, -3);
+    file.set_daily_total(0, 42);
+    file.set_daily_total(-3, -3);
     file.set_progress(ProgressCode(112));
     ASSERT_EQ(file.close(), WriteResult::Ok);
   }
@@ -77,10 +77,10 @@ TEST_F(SaveFileTest, RecordedDayIsStoredAsPlainTextAndReadsBack) {
   SaveStorage again(dir.path() / "new", clock);
   SaveFile file = again.open();
   EXPECT_EQ(file.day(), 1);
-  EXPECT_EQ(file.nextworkout(), DateTime{46'015.0});
+  EXPECT_EQ(file.next_workout(), DateTime{46'015.0});
   EXPECT_EQ(file.date(0), "23/12/2025");
-  EXPECT_EQ(file.dailytotal(0), 42);
-  EXPECT_EQ(file.dailytotal(-3), -3);
+  EXPECT_EQ(file.daily_total(0), 42);
+  EXPECT_EQ(file.daily_total(-3), -3);
   EXPECT_EQ(file.date(1), "None");
   EXPECT_EQ(file.progress(), ProgressCode(112));
   EXPECT_EQ(file.total(), 0);
@@ -99,7 +99,7 @@ TEST_F(SaveFileTest, DateTimesRoundTripBitForBit) {
     {
       SaveStorage storage(dir.path(), clock);
       SaveFile file = storage.open();
-      file.set_nextworkout(DateTime{value});
+      file.set_next_workout(DateTime{value});
       ASSERT_EQ(file.close(), WriteResult::Ok);
     }
     // A new storage reads the disk, not the writer's copy.
@@ -109,7 +109,7 @@ TEST_F(SaveFileTest, DateTimesRoundTripBitForBit) {
     double stored = 0;
     std::from_chars(text.data(), text.data() + text.size(), stored);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(value)) << text;
-    const double read = storage.open().nextworkout().days;
+    const double read = storage.open().next_workout().days;
     const double shown = value > kLatest ? kLatest : value < kEarliest ? kEarliest : value;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(shown));
   }
@@ -119,9 +119,9 @@ TEST_F(SaveFileTest, WholeNumbersAreWrittenWithoutDecimalPoint) {
   SaveStorage storage(dir.path(), clock);
   SaveFile file = storage.open();
   file.set_total(1'000'000);
-  file.set_firsttime(0);
-  file.set_dailytotal(7, -3);
-  file.set_nextworkout(DateTime{46'000.0});
+  file.set_first_time(0);
+  file.set_daily_total(7, -3);
+  file.set_next_workout(DateTime{46'000.0});
   ASSERT_EQ(file.close(), WriteResult::Ok);
   EXPECT_EQ(stored(),
             "[save1]\nTotal=1000000\nFirsttime=0\nNextworkout=46000\n\n[Dailytotal]\n7=-3\n");
@@ -135,8 +135,8 @@ struct DamagedRow {
   int progress = 111;
   int total = 0;
   int day = 0;
-  int firsttime = 1;
-  double nextworkout = 46'014.5;  // the clock's time: the default
+  int first_time = 1;
+  double next_workout = 46'014.5;  // the clock's time: the default
   const char* date0 = "None";
   int dailytotal0 = 0;
   bool damaged = false;
@@ -207,13 +207,13 @@ TEST_F(SaveFileTest, DamagedAndOddFilesReadSafelyAndAreKept) {
        .dailytotal0 = -1'000'000'000},
       {.name = "fractional progress", .bytes = "[save1]\nProgress=112.5\n", .progress = 112},
       {.name = "invalid progress kept", .bytes = "[save1]\nProgress=999\n", .progress = 999},
-      {.name = "firsttime other than 0 or 1", .bytes = "[save1]\nFirsttime=7\n", .firsttime = 7},
+      {.name = "firsttime other than 0 or 1", .bytes = "[save1]\nFirsttime=7\n", .first_time = 7},
       {.name = "next workout past year 9999",
        .bytes = "[save1]\nNextworkout=1e300\n",
-       .nextworkout = kLatest},
+       .next_workout = kLatest},
       {.name = "next workout before year 1",
        .bytes = "[save1]\nNextworkout=-1e300\n",
-       .nextworkout = kEarliest},
+       .next_workout = kEarliest},
       {.name = "date too long", .bytes = "[Date]\n0=" + long_date + "\n"},
       {.name = "date with control byte", .bytes = "[Date]\n0=1/2\x01/2026\n"},
       {.name = "invalid UTF-8",
@@ -231,10 +231,10 @@ TEST_F(SaveFileTest, DamagedAndOddFilesReadSafelyAndAreKept) {
       EXPECT_EQ(file.progress().value(), row.progress);
       EXPECT_EQ(file.total(), row.total);
       EXPECT_EQ(file.day(), row.day);
-      EXPECT_EQ(file.firsttime(), row.firsttime);
-      EXPECT_EQ(file.nextworkout().days, row.nextworkout);
+      EXPECT_EQ(file.first_time(), row.first_time);
+      EXPECT_EQ(file.next_workout().days, row.next_workout);
       EXPECT_EQ(file.date(0), row.date0);
-      EXPECT_EQ(file.dailytotal(0), row.dailytotal0);
+      EXPECT_EQ(file.daily_total(0), row.dailytotal0);
     };
     SaveStorage storage(scratch.path(), clock);
     {
@@ -451,7 +451,7 @@ TEST_F(SaveFileTest, ClosingOnDestructionMakesWritesLast) {
   {
     SaveFile file = storage.open();
     SaveFile moved = std::move(file);
-    moved.set_firsttime(0);
+    moved.set_first_time(0);
   }
   EXPECT_EQ(stored(), "[save1]\nFirsttime=0\n");
 }
@@ -462,11 +462,11 @@ TEST_F(SaveFileTest, LocaleDoesNotChangeBytes) {
     SaveStorage storage(where, clock);
     SaveFile file = storage.open();
     file.set_total(1234567);
-    file.set_nextworkout(DateTime{46014.123456789});
-    file.set_dailytotal(1000, -42);
+    file.set_next_workout(DateTime{46014.123456789});
+    file.set_daily_total(1000, -42);
     EXPECT_EQ(file.close(), WriteResult::Ok);
     SaveFile back = storage.open();
-    EXPECT_EQ(back.nextworkout().days, 46014.123456789);
+    EXPECT_EQ(back.next_workout().days, 46014.123456789);
     return read_bytes(where / "savedata.ini");
   };
   const std::string plain = write_sample(dir.path() / "c");

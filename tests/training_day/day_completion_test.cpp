@@ -34,7 +34,7 @@ TEST(DayCompletion, RecordsTheDayUnderTheCountBeforeIt) {
     const char* key;
     const char* next_key;
     const char* day_after;
-    int daysfollowed;
+    int days_followed;
   };
   const Row rows[] = {
       {"the first day ever, no Day stored", std::nullopt, "0", "1", "1", 0},
@@ -53,10 +53,10 @@ TEST(DayCompletion, RecordsTheDayUnderTheCountBeforeIt) {
     EXPECT_EQ(h.stored("Date", row.next_key), std::nullopt);
     EXPECT_EQ(h.stored("Dailytotal", row.next_key), std::nullopt);
     EXPECT_EQ(h.stored("save1", "Total"), "1071");
-    EXPECT_EQ(h.app().storage().open().nextworkout(), at.plus_days(1));
+    EXPECT_EQ(h.app().storage().open().next_workout(), at.plus_days(1));
 
-    EXPECT_EQ(h.globals().daysfollowed, row.daysfollowed);
-    EXPECT_EQ(h.globals().nextworkout, at.plus_days(1));
+    EXPECT_EQ(h.globals().days_followed, row.days_followed);
+    EXPECT_EQ(h.globals().next_workout, at.plus_days(1));
     EXPECT_EQ(h.globals().total, 1049) << "the total read at the last Done, before its reps";
     EXPECT_EQ(h.globals().progress.value(), 313);
   }
@@ -81,7 +81,7 @@ TEST(DayCompletion, SchedulesOneReminderTwoDaysLater) {
   // Nothing else is scheduled until the next day is done.
   h.tap_after_delay(kMidX, kJustRightY);
   h.tap_after_delay(kMidX, kContinueY);
-  EXPECT_EQ(h.app().runtime().room(), Room::rm_record);
+  EXPECT_EQ(h.app().runtime().room(), Room::Record);
   EXPECT_TRUE(events_with(h.events(), "notification").empty());
 }
 
@@ -102,7 +102,7 @@ TEST(DayCompletion, TwoDaysOnTheSameDate) {
   EXPECT_EQ(h.stored("Dailytotal", "0"), "10");
   EXPECT_EQ(h.stored("Dailytotal", "1"), "16");  // 121: 6, 5, 5
   EXPECT_EQ(h.stored("save1", "Total"), "26");
-  EXPECT_EQ(h.globals().daysfollowed, 1);
+  EXPECT_EQ(h.globals().days_followed, 1);
   EXPECT_EQ(events_with(h.events(), "notification").size(), 2u);
 }
 

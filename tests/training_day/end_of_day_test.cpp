@@ -146,7 +146,7 @@ TEST(EndOfDay, Buttons) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "facebook_post"),
               row.effect == Effect::WallPost ? 1 : 0);
     if (row.effect == Effect::Records) {
-      EXPECT_EQ(h.app().runtime().room(), Room::rm_record);
+      EXPECT_EQ(h.app().runtime().room(), Room::Record);
       EXPECT_EQ(h.screen(), "record_control");
     } else {
       EXPECT_EQ(h.screen(), row.screen.name) << "the screen stays";

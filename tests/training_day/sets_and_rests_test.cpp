@@ -26,7 +26,7 @@ TEST(SetsAndRests, TotalsAndHandOversAfterEachDone) {
     int code;
     std::optional<int> stored_total;
     int set1;
-    int dailytotal;
+    int daily_total;
     AfterDone after[3];
   };
   const Row rows[] = {
@@ -53,7 +53,7 @@ TEST(SetsAndRests, TotalsAndHandOversAfterEachDone) {
     ASSERT_NO_FATAL_FAILURE(start_day(h));
     EXPECT_EQ(numeral(h.draw()), std::to_string(row.set1));
     EXPECT_TRUE(draws_sprite(h.draw(), picture_of_set(1)));
-    EXPECT_EQ(h.globals().dailytotal, row.dailytotal);
+    EXPECT_EQ(h.globals().daily_total, row.daily_total);
     for (int n = 0; n < 3; ++n) {
       SCOPED_TRACE("Done on set " + std::to_string(n + 1));
       const AfterDone& want = row.after[n];
@@ -68,7 +68,7 @@ TEST(SetsAndRests, TotalsAndHandOversAfterEachDone) {
         ASSERT_NO_FATAL_FAILURE(skip_rest(h));
         EXPECT_EQ(numeral(h.draw()), std::to_string(want.display));
         EXPECT_TRUE(draws_sprite(h.draw(), picture_of_set(want.set)));
-        EXPECT_EQ(h.globals().dailytotal, row.dailytotal);
+        EXPECT_EQ(h.globals().daily_total, row.daily_total);
       }
     }
   }

@@ -65,7 +65,7 @@ TEST(Tutorial, EachVariantAndBackToTheSameSet) {
       ASSERT_NO_FATAL_FAILURE(skip_rest(h));
     }
     const std::string total_before = h.stored("save1", "Total").value_or("");
-    const int dailytotal_before = h.globals().dailytotal;
+    const int dailytotal_before = h.globals().daily_total;
 
     h.tap_after_delay(kMidX, kTutorialY);
     ASSERT_EQ(h.screen(), "tutorial_control");
@@ -97,7 +97,7 @@ TEST(Tutorial, EachVariantAndBackToTheSameSet) {
     EXPECT_EQ(numeral(h.draw()), row.reps);
     EXPECT_TRUE(draws_sprite(h.draw(), "spr_" + std::to_string(row.set) + "_200"));
     EXPECT_EQ(h.globals().set, row.set);
-    EXPECT_EQ(h.globals().dailytotal, dailytotal_before);
+    EXPECT_EQ(h.globals().daily_total, dailytotal_before);
     EXPECT_EQ(h.stored("save1", "Total"), total_before);
 
     // The new set screen has its own input delay, then its Done counts this set once.

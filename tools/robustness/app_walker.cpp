@@ -18,8 +18,8 @@ constexpr double kDifficultyY = 430;
 constexpr std::array<double, 8> kLevelX{90, 157, 224, 291, 358, 424, 490, 556};
 constexpr double kLevelY = 600;
 
-// The longest rest, two minutes at 30 fps, and a little more.
-constexpr int kLongestRest = 120 * 30 + 30;
+// The longest rest, two minutes, and a second more.
+constexpr int kLongestRest = (120 + 1) * kFramesPerSecond;
 
 }  // namespace
 

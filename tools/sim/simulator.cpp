@@ -78,14 +78,14 @@ Simulator::Json globals_json(const GlobalState& g) {
           {"set3", g.set3},
           {"display", g.display},
           {"set", g.set},
-          {"dailytotal", g.dailytotal},
+          {"dailytotal", g.daily_total},
           {"total", g.total},
-          {"daysfollowed", g.daysfollowed},
-          {"nextworkout", number(g.nextworkout.days)},
-          {"firsttime", g.firsttime},
-          {"beginningset", g.beginningset},
-          {"inter", g.inter},
-          {"AskedForLogin", g.AskedForLogin}};
+          {"daysfollowed", g.days_followed},
+          {"nextworkout", number(g.next_workout.days)},
+          {"firsttime", g.first_time},
+          {"beginningset", g.beginning_set},
+          {"inter", g.interstitial_shown},
+          {"AskedForLogin", g.asked_for_login}};
 }
 
 Simulator::Json Simulator::state() {

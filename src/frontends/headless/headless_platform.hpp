@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_rate.hpp"
 #include "platform/platform.hpp"
 
 namespace dravelle {
@@ -95,7 +96,7 @@ class HeadlessPlatform final : public Sound,
 
   SystemKind system_;
   std::mt19937 random_;
-  static constexpr double kTicksPerDay = 30.0 * 86'400.0;
+  static constexpr double kTicksPerDay = kFramesPerSecond * 86'400.0;
   std::int64_t ticks_ = 0;  // frames of 1/30 s since the epoch
   int next_dialog_id_ = 1;
   std::optional<int> open_prompt_;

@@ -6,7 +6,7 @@
 
 #include "build_settings.hpp"
 
-namespace dravelle::desktop {
+namespace dravelle::net {
 namespace {
 
 using Json = nlohmann::json;
@@ -356,4 +356,4 @@ std::string GraphClient::address(std::string_view path) const {
   return settings_.base + "/" + std::string(path);
 }
 
-}  // namespace dravelle::desktop
+}  // namespace dravelle::net

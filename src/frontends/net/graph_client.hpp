@@ -17,7 +17,7 @@
 #include "frontends/net/http_post.hpp"
 #include "platform/platform.hpp"
 
-namespace dravelle::desktop {
+namespace dravelle::net {
 
 /// Where the Graph API lives and who the app is. With any of the three empty, or a base address
 /// that is not https, the client is off.
@@ -111,4 +111,4 @@ class GraphClient final : public Social {
   std::thread worker_;  // started by the first job
 };
 
-}  // namespace dravelle::desktop
+}  // namespace dravelle::net

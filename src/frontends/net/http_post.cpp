@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-namespace dravelle::desktop {
+namespace dravelle::net {
 namespace {
 
 constexpr std::size_t kMaxBody = 256 * 1024;  // a Graph answer is a few hundred bytes
@@ -115,4 +115,4 @@ HttpAnswer http_post(const std::string& url, const FormFields& fields, const Htt
   return answer;
 }
 
-}  // namespace dravelle::desktop
+}  // namespace dravelle::net

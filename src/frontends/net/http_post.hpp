@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace dravelle::desktop {
+namespace dravelle::net {
 
 /// Form fields, url-encoded in this order.
 using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -37,4 +37,4 @@ struct HttpLimits {
 [[nodiscard]] HttpAnswer http_post(const std::string& url, const FormFields& fields,
                                    const HttpLimits& limits, const std::atomic<bool>& cancel);
 
-}  // namespace dravelle::desktop
+}  // namespace dravelle::net

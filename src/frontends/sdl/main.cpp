@@ -25,6 +25,16 @@
 #include "frontends/shared/tap_routing.hpp"
 
 namespace dravelle::sdl {
+using frontend::finger_tap;
+using frontend::FramePacer;
+using frontend::initial_window;
+using frontend::layout_tap;
+using frontend::Overlays;
+using frontend::PixelRect;
+using frontend::PromptInput;
+using frontend::PromptKey;
+using frontend::route_tap;
+
 namespace {
 
 constexpr const char* kNoDisplay =
@@ -120,7 +130,7 @@ int run(const char* program) {
     SdlSystem system;
     LocalClock clock;
     SeededRandom random;
-    std::unique_ptr<DesktopAds> ads = make_desktop_ads(assets);
+    std::unique_ptr<DrawnAds> ads = make_house_ads(assets);
     Overlays overlays(*painter, ads.get(), log);
     // The device login shows its code through the app's own message box.
     std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs(), links);

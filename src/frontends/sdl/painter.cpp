@@ -18,6 +18,13 @@
 #include "platform/layout_space.hpp"
 
 namespace dravelle::sdl {
+using frontend::label_of;
+using frontend::line_left;
+using frontend::line_top;
+using frontend::Rgb;
+using frontend::split_lines;
+using frontend::SpriteLabel;
+
 namespace {
 
 // Sizes chosen so that the longest line of every screen fits inside 640 units and the record

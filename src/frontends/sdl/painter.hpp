@@ -54,7 +54,7 @@ class PictureFiles {
 };
 
 /// Renders draw lists onto one SDL renderer whose logical size is the layout space.
-class Painter final : public TextMetrics {
+class Painter final : public frontend::TextMetrics {
  public:
   /// Loads every picture in `assets`/sprites and the fonts in `assets`/fonts for `renderer`;
   /// nothing, with `error` set, when a font or the picture folder cannot be loaded.

@@ -9,6 +9,7 @@
 #include "frontends/shared/click_sound.hpp"
 
 namespace dravelle::sdl {
+using frontend::click_samples;
 
 namespace {
 constexpr int kSampleRate = 44100;
@@ -39,7 +40,7 @@ SdlSound::~SdlSound() {
 }
 
 void SdlSound::play(std::string_view name) {
-  if (device_ == 0 || name != "snd_click") return;
+  if (device_ == 0 || name != kClickSound) return;
   if (SDL_GetQueuedAudioSize(device_) > kMaxQueuedBytes) SDL_ClearQueuedAudio(device_);
   SDL_QueueAudio(device_, click_.data(), static_cast<Uint32>(click_.size() * sizeof(std::int16_t)));
 }

@@ -36,6 +36,6 @@ class AdOverlay {
 };
 
 /// An advertising client that the front end can draw.
-class DesktopAds : public Ads, public AdOverlay {};
+class DrawnAds : public Ads, public AdOverlay {};
 
 }  // namespace dravelle

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 std::vector<std::int16_t> click_samples(int sample_rate) {
   if (sample_rate <= 0) return {};
@@ -29,4 +29,4 @@ std::vector<std::int16_t> click_samples(int sample_rate) {
   return samples;
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 FramePacer::FramePacer(std::uint64_t ticks_per_second, int frames_per_second, int max_burst)
     : ticks_per_second_(std::max<std::uint64_t>(1, ticks_per_second)),
@@ -39,4 +39,4 @@ std::uint64_t FramePacer::ticks_until_next(std::uint64_t now) const {
   return next > elapsed ? next - elapsed : 0;
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

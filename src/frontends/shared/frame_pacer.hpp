@@ -5,14 +5,16 @@
 
 #include <cstdint>
 
-namespace dravelle::sdl {
+#include "platform/frame_rate.hpp"
+
+namespace dravelle::frontend {
 
 /// Decides how many frames are due at each look at a monotonic tick counter.
 class FramePacer {
  public:
   /// `ticks_per_second` is the counter's rate; after a stall of more than `max_burst` frames the
   /// pacer runs `max_burst` frames and drops the rest instead of racing to catch up.
-  explicit FramePacer(std::uint64_t ticks_per_second, int frames_per_second = 30,
+  explicit FramePacer(std::uint64_t ticks_per_second, int frames_per_second = kFramesPerSecond,
                       int max_burst = 4);
 
   /// Starts the schedule at `now`: the first frame is due at once.
@@ -37,4 +39,4 @@ class FramePacer {
   std::uint64_t counted_ = 0;
 };
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-namespace dravelle::desktop {
+namespace dravelle::frontend {
 namespace {
 
 bool is_file(const std::filesystem::path& path) {
@@ -68,16 +68,16 @@ std::filesystem::path HouseAds::interstitial_creative() const {
   return creatives_ / "interstitial.png";
 }
 
-}  // namespace dravelle::desktop
+}  // namespace dravelle::frontend
 
 namespace dravelle {
 
-std::unique_ptr<DesktopAds> make_desktop_ads() {
-  return make_desktop_ads(std::filesystem::path(DRAVELLE_ASSET_DIR));
+std::unique_ptr<DrawnAds> make_house_ads() {
+  return make_house_ads(std::filesystem::path(DRAVELLE_ASSET_DIR));
 }
 
-std::unique_ptr<DesktopAds> make_desktop_ads(const std::filesystem::path& assets) {
-  return std::make_unique<desktop::HouseAds>(assets / "ads");
+std::unique_ptr<DrawnAds> make_house_ads(const std::filesystem::path& assets) {
+  return std::make_unique<frontend::HouseAds>(assets / "ads");
 }
 
 }  // namespace dravelle

@@ -7,11 +7,11 @@
 
 #include "frontends/shared/ad_overlay.hpp"
 
-namespace dravelle::desktop {
+namespace dravelle::frontend {
 
 /// Serves the house creatives. Statuses: "Idle" before a load, "Loading" until the next tick,
 /// then "Ready" (or "Failed" without a creative), "Showing" while shown, "Closed" once closed.
-class HouseAds final : public DesktopAds {
+class HouseAds final : public DrawnAds {
  public:
   /// `creatives` holds banner.png and interstitial.png.
   explicit HouseAds(std::filesystem::path creatives);
@@ -40,13 +40,13 @@ class HouseAds final : public DesktopAds {
   Stage stage_ = Stage::Idle;
 };
 
-}  // namespace dravelle::desktop
+}  // namespace dravelle::frontend
 
 namespace dravelle {
 
 /// The house-advert client of the desktop build, with the creatives of the source tree.
-[[nodiscard]] std::unique_ptr<DesktopAds> make_desktop_ads();
+[[nodiscard]] std::unique_ptr<DrawnAds> make_house_ads();
 /// The house-advert client with the creatives in `assets`/ads.
-[[nodiscard]] std::unique_ptr<DesktopAds> make_desktop_ads(const std::filesystem::path& assets);
+[[nodiscard]] std::unique_ptr<DrawnAds> make_house_ads(const std::filesystem::path& assets);
 
 }  // namespace dravelle

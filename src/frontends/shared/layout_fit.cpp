@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 PixelRect letterbox(int width, int height) {
   if (width <= 0 || height <= 0) return {};
@@ -40,4 +40,4 @@ PixelRect initial_window(int usable_width, int usable_height) {
   return box;
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

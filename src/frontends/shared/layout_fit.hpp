@@ -6,7 +6,7 @@
 #include "platform/layout_space.hpp"
 #include "platform/runtime.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 /// A rectangle in window pixels.
 struct PixelRect {
@@ -35,4 +35,4 @@ struct PixelRect {
 /// a pixel when it fits, otherwise the largest portrait window that does.
 [[nodiscard]] PixelRect initial_window(int usable_width, int usable_height);
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

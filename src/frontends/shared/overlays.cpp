@@ -5,7 +5,7 @@
 
 #include "frontends/shared/text_layout.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 namespace {
 
 // A picture's area in layout units, centred on (x, y).
@@ -274,4 +274,4 @@ void Overlays::draw(DrawList& draw) const {
   }
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

@@ -14,7 +14,7 @@
 #include "platform/platform.hpp"
 #include "platform/runtime.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 /// Font measurements in layout units, from the real fonts or a stand-in in tests.
 class TextMetrics {
@@ -103,7 +103,7 @@ class OverlayDialogs final : public Dialogs {
 class InAppNotifications final : public Notifications {
  public:
   /// How long a banner stays unless tapped away.
-  static constexpr int kBannerFrames = 150;  // five seconds at 30 fps
+  static constexpr int kBannerFrames = 5 * kFramesPerSecond;  // five seconds
 
   explicit InAppNotifications(Log& log) : log_(log) {}
 
@@ -157,4 +157,4 @@ class Overlays {
   AdOverlay* ads_;
 };
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

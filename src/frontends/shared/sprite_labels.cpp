@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 namespace {
 
 constexpr Rgb kWhite{255, 255, 255};
@@ -83,4 +83,4 @@ double contrast_ratio(Rgb a, Rgb b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 /// An sRGB colour.
 struct Rgb {
@@ -35,4 +35,4 @@ struct SpriteLabel {
 /// The contrast ratio of two colours as the WCAG defines it, from 1 to 21.
 [[nodiscard]] double contrast_ratio(Rgb a, Rgb b);
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

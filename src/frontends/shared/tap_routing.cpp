@@ -1,13 +1,13 @@
 #include "frontends/shared/tap_routing.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 void route_tap(Overlays& overlays, Sound& sound, Runtime& runtime, Tap tap) {
   if (overlays.tap(tap)) {
-    sound.play("snd_click");
+    sound.play(kClickSound);
   } else {
     runtime.queue_tap(tap);
   }
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

@@ -5,10 +5,10 @@
 #include "platform/platform.hpp"
 #include "platform/runtime.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 /// Hands `tap` to the overlays first; one that takes it clicks, as the screens click on every
 /// tap, and the app never sees it. Any other tap is queued for the runtime's next frame.
 void route_tap(Overlays& overlays, Sound& sound, Runtime& runtime, Tap tap);
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

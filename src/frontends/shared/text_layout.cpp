@@ -1,6 +1,6 @@
 #include "frontends/shared/text_layout.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -51,4 +51,4 @@ std::string wrap_words(std::string_view text, double max_width, const MeasureLin
   return out;
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

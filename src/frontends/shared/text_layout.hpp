@@ -9,7 +9,7 @@
 
 #include "platform/draw_list.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::frontend {
 
 /// The lines of a text: a carriage return followed by a line feed starts a new line; a lone CR
 /// or LF is kept as it stands.
@@ -31,4 +31,4 @@ using MeasureLine = std::function<double(std::string_view line)>;
 [[nodiscard]] std::string wrap_words(std::string_view text, double max_width,
                                      const MeasureLine& measure);
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::frontend

@@ -7,9 +7,9 @@
 namespace dravelle {
 
 /// Lives beside the screens from the app's start; each creation allows one more interstitial.
-class oControl final : public Controller {
+class AdControl final : public Controller {
  public:
-  explicit oControl(AppContext& context) : Controller(context.runtime), ctx_(context) {}
+  explicit AdControl(AppContext& context) : Controller(context.runtime), context_(context) {}
   [[nodiscard]] std::string_view name() const override { return "oControl"; }
   [[nodiscard]] Role role() const override { return Role::Background; }
 
@@ -19,7 +19,7 @@ class oControl final : public Controller {
   void on_update() override;
 
  private:
-  AppContext& ctx_;
+  AppContext& context_;
 };
 
 }  // namespace dravelle
