@@ -1,10 +1,13 @@
 #include "storage/file_system.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace dravelle {
@@ -29,6 +32,10 @@ int PosixFileSystem::stat(const char* path, struct stat* info) {
   return ::stat(path, info);
 }
 
+int PosixFileSystem::lstat(const char* path, struct stat* info) {
+  return ::lstat(path, info);
+}
+
 int PosixFileSystem::fsync(int fd) {
   return ::fsync(fd);
 }
@@ -42,40 +49,7 @@ int PosixFileSystem::rename(const char* from, const char* to) {
 }
 
 int PosixFileSystem::link(const char* from, const char* to) {
-#ifdef __EMSCRIPTEN__
-  // The browser's in-memory file system has no hard links; a copy that cannot replace an
-  // existing name is what the callers need of one.
-  const int in = ::open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return -1;
-  const int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    errno = error;
-    return -1;
-  }
-  char buffer[16384];
-  bool ok = true;
-  for (;;) {
-    const ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0 || ::write(out, buffer, static_cast<std::size_t>(got)) != got) {
-      ok = false;
-      break;
-    }
-  }
-  const int error = errno;
-  ::close(in);
-  if (::close(out) != 0) ok = false;
-  if (!ok) {
-    ::unlink(to);
-    errno = error != 0 ? error : EIO;
-    return -1;
-  }
-  return 0;
-#else
   return ::link(from, to);
-#endif
 }
 
 int PosixFileSystem::unlink(const char* path) {
@@ -90,6 +64,26 @@ int PosixFileSystem::make_directories(const char* path) {
     return -1;
   }
   return 0;
+}
+
+int PosixFileSystem::flock(int fd, int operation) {
+  return ::flock(fd, operation);
+}
+
+int PosixFileSystem::list_directory(const char* path, std::vector<std::string>& names) {
+  names.clear();
+  DIR* directory = ::opendir(path);
+  if (directory == nullptr) return -1;
+  errno = 0;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(directory);
+  errno = error;
+  return error == 0 ? 0 : -1;
 }
 
 }  // namespace dravelle

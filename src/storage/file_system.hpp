@@ -1,11 +1,14 @@
 // The few file calls the save file makes, behind an interface so that tests can count them and
-// make the N-th one fail. Every call has the POSIX meaning and reports errors through errno.
+// make the N-th one fail, and so that a front end can put its own storage behind them. Every
+// call has the POSIX meaning and reports errors through errno.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace dravelle {
 
@@ -24,6 +27,8 @@ class FileSystem {
   virtual int fstat(int fd, struct stat* info) = 0;
   /// stat(2): follows symbolic links.
   virtual int stat(const char* path, struct stat* info) = 0;
+  /// lstat(2): does not follow a symbolic link.
+  virtual int lstat(const char* path, struct stat* info) = 0;
   /// fsync(2).
   virtual int fsync(int fd) = 0;
   /// close(2).
@@ -36,6 +41,11 @@ class FileSystem {
   virtual int unlink(const char* path) = 0;
   /// Creates `path` and its missing parents: 0, or -1 with errno set.
   virtual int make_directories(const char* path) = 0;
+  /// flock(2) on a descriptor of the data folder. Where one process owns the storage, returning
+  /// 0 without locking is right.
+  virtual int flock(int fd, int operation) = 0;
+  /// The names in directory `path`, without "." and "..": 0, or -1 with errno set.
+  virtual int list_directory(const char* path, std::vector<std::string>& names) = 0;
 };
 
 /// The real file system.
@@ -46,12 +56,15 @@ class PosixFileSystem final : public FileSystem {
   ssize_t write(int fd, const void* data, std::size_t size) override;
   int fstat(int fd, struct stat* info) override;
   int stat(const char* path, struct stat* info) override;
+  int lstat(const char* path, struct stat* info) override;
   int fsync(int fd) override;
   int close(int fd) override;
   int rename(const char* from, const char* to) override;
   int link(const char* from, const char* to) override;
   int unlink(const char* path) override;
   int make_directories(const char* path) override;
+  int flock(int fd, int operation) override;
+  int list_directory(const char* path, std::vector<std::string>& names) override;
 };
 
 }  // namespace dravelle

@@ -1,18 +1,23 @@
 #include "storage/save_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/clock.hpp"
 #include "core/number_text.hpp"
@@ -23,8 +28,17 @@ namespace dravelle {
 namespace {
 
 constexpr std::string_view kFileName = "savedata.ini";
+// Every write has a temp file of its own, "savedata.ini.tmp-<pid>-<n>"; older versions of the
+// app used the bare "savedata.ini.tmp". Both are leftovers once the lock is held.
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::string_view kSetAsideSuffix = ".bad";
+constexpr std::string_view kLockSuffix = ".lock";
+
+// How long an action waits for another copy of the app to finish its own action.
+constexpr auto kLockPatience = std::chrono::seconds(2);
+constexpr auto kLockPoll = std::chrono::milliseconds(1);
+// Temp names tried before a write gives up: each one taken means a leftover or a racing writer.
+constexpr int kTempAttempts = 64;
 
 constexpr std::string_view kSave = "save1";
 constexpr std::string_view kDates = "Date";
@@ -123,13 +137,27 @@ struct SaveStorage::State {
         path(directory / kFileName),
         temp_path(path.string() + std::string(kTempSuffix)),
         set_aside_path(path.string() + std::string(kSetAsideSuffix)),
+        lock_path(path.string() + std::string(kLockSuffix)),
         clock(time),
         files(file_system != nullptr ? *file_system : own_files),
         earliest(from_civil(CivilTime{1, 1, 1, 0, 0, 0.0}).days),
         latest(from_civil(CivilTime{9999, 12, 31, 23, 59, 59.0}).days) {}
 
+  ~State() {
+    if (lock_fd >= 0) (void)files.close(lock_fd);
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
   void refresh();
   void load(const struct stat& seen);
+  bool acquire(bool create_directory);
+  void release();
+  bool open_lock(bool create_directory);
+  bool unchanged_on_disk();
+  int create_temp(std::string& name);
+  void sweep_temps();
+  [[nodiscard]] bool is_regular_file(const std::string& name);
   void unknown();
   WriteResult write();
   bool write_all(int fd, std::string_view bytes);
@@ -140,6 +168,7 @@ struct SaveStorage::State {
   std::filesystem::path path;
   std::string temp_path;
   std::string set_aside_path;
+  std::string lock_path;
   const Clock& clock;
   PosixFileSystem own_files;
   FileSystem& files;
@@ -153,6 +182,13 @@ struct SaveStorage::State {
   ini::Document document;
   // The file on disk holds bytes the document lost; keep them before replacing it.
   bool set_aside_before_write = false;
+
+  // The advisory lock that makes one action's read-modify-write whole against another copy of
+  // the app on the same folder. `lock_depth` counts the openings that hold it.
+  int lock_fd = -1;
+  int lock_depth = 0;
+  bool temps_swept = false;
+  unsigned temp_serial = 0;
 };
 
 // A failed look says nothing about the file: a write now could replace a good history with
@@ -251,6 +287,98 @@ void SaveStorage::State::load(const struct stat& seen) {
   if (filled != static_cast<std::size_t>(info.st_size)) cached = false;
 }
 
+bool SaveStorage::State::is_regular_file(const std::string& name) {
+  struct stat info {};
+  return files.lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The lock lives in a file of its own, which is never removed: a lock on a file that someone
+// unlinks and creates again would no longer exclude anyone. When that name is taken by
+// something that is not a regular file, the folder itself carries the lock.
+bool SaveStorage::State::open_lock(bool create_directory) {
+  if (lock_fd >= 0) return true;
+  // O_NONBLOCK: a FIFO under the lock's name must not hang the frame; O_NOFOLLOW: a symlink
+  // must not lead the app to create a file elsewhere.
+  // Read-only: flock needs no more, and an open file for writing would keep a remount from
+  // making the folder read-only.
+  constexpr int kFlags = O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = files.open(lock_path.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == ENOENT && create_directory) {
+    if (files.make_directories(directory.c_str()) != 0) return false;
+    fd = files.open(lock_path.c_str(), kFlags, 0644);
+  }
+  if (fd < 0 && errno == ENOENT) return false;
+  if (fd >= 0) {
+    struct stat info {};
+    if (files.fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      lock_fd = fd;
+      return true;
+    }
+    (void)files.close(fd);
+  }
+  fd = files.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  lock_fd = fd;
+  return true;
+}
+
+bool SaveStorage::State::acquire(bool create_directory) {
+  if (lock_depth > 0) {
+    ++lock_depth;
+    return true;
+  }
+  if (!open_lock(create_directory)) return false;
+  const auto give_up = std::chrono::steady_clock::now() + kLockPatience;
+  while (files.flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= give_up) return false;
+    std::this_thread::sleep_for(kLockPoll);
+  }
+  lock_depth = 1;
+  return true;
+}
+
+void SaveStorage::State::release() {
+  if (lock_depth == 0 || --lock_depth > 0) return;
+  (void)files.flock(lock_fd, LOCK_UN);
+}
+
+// Whether the file is still the version the document was read from: an action that read it
+// before it held the lock must not write over another copy's change.
+bool SaveStorage::State::unchanged_on_disk() {
+  struct stat seen {};
+  if (files.stat(path.c_str(), &seen) != 0) return errno == ENOENT && found == Found::Nothing;
+  if (!S_ISREG(seen.st_mode)) return found == Found::Nothing;
+  return found != Found::Nothing && identity == FileIdentity::of(seen);
+}
+
+// A temp file that no one else can have open: a new name, created exclusively, never through a
+// symlink. A name that is taken, whatever holds it, is passed over.
+int SaveStorage::State::create_temp(std::string& name) {
+  constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  const std::string prefix = temp_path + "-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    name = prefix + std::to_string(temp_serial++);
+    const int fd = files.open(name.c_str(), kCreate, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Temp files left by a copy of the app that died mid-write. Called with the lock held, when no
+// other copy is writing; only regular files go, whatever else holds such a name is not ours.
+void SaveStorage::State::sweep_temps() {
+  std::vector<std::string> names;
+  if (files.list_directory(directory.c_str(), names) != 0) return;
+  const std::string own = path.filename().string() + std::string(kTempSuffix);
+  for (const std::string& name : names) {
+    if (name != own && !name.starts_with(own + "-")) continue;
+    const std::string leftover = (directory / name).string();
+    if (is_regular_file(leftover)) (void)files.unlink(leftover.c_str());
+  }
+}
+
 bool SaveStorage::State::write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t done = files.write(fd, bytes.data(), bytes.size());
@@ -270,19 +398,32 @@ bool SaveStorage::State::sync_directory() {
 
 WriteResult SaveStorage::State::write() {
   const std::string bytes = document.serialise();
-  const auto fail = [this](bool temp_exists) {
-    if (temp_exists) (void)files.unlink(temp_path.c_str());
+  std::string temp;
+  const auto fail = [this, &temp](bool temp_exists) {
+    if (temp_exists) (void)files.unlink(temp.c_str());
     forget();
     return WriteResult::Failed;
   };
   if (found == Found::Unknown) return fail(false);
 
-  constexpr int kCreate = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  int fd = files.open(temp_path.c_str(), kCreate, 0644);
-  if (fd < 0 && errno == ENOENT) {
-    if (files.make_directories(directory.c_str()) != 0) return fail(false);
-    fd = files.open(temp_path.c_str(), kCreate, 0644);
+  // An action that could not take the lock when it opened the file (no folder yet) takes it
+  // now, and writes only if nobody changed the file in between.
+  const bool late = lock_depth == 0;
+  if (late && !acquire(true)) return fail(false);
+  struct LateLock {
+    State& state;
+    bool held;
+    ~LateLock() {
+      if (held) state.release();
+    }
+  } late_lock{*this, late};
+  if (late && !unchanged_on_disk()) return fail(false);
+  if (!temps_swept) {
+    sweep_temps();
+    temps_swept = true;
   }
+
+  const int fd = create_temp(temp);
   if (fd < 0) return fail(false);
   struct stat written {};
   const bool ok = write_all(fd, bytes) && files.fsync(fd) == 0 && files.fstat(fd, &written) == 0;
@@ -298,7 +439,7 @@ WriteResult SaveStorage::State::write() {
     // between the two loses the old bytes.
     if (!sync_directory()) return fail(true);
   }
-  if (files.rename(temp_path.c_str(), path.c_str()) != 0) return fail(true);
+  if (files.rename(temp.c_str(), path.c_str()) != 0) return fail(true);
   // The new file is in place but may not outlast a crash: say so, and look again next time.
   if (!sync_directory()) return fail(false);
 
@@ -318,20 +459,32 @@ SaveStorage::SaveStorage(std::filesystem::path directory, const Clock& clock, Fi
 SaveStorage::~SaveStorage() = default;
 
 SaveFile SaveStorage::open() {
+  // Without the lock (no folder yet, or another copy holding it too long) the action still
+  // reads; its write then takes the lock itself and checks that the file did not change.
+  const bool locked = state_->acquire(false);
   state_->refresh();
-  return SaveFile(*state_);
+  return SaveFile(*state_, locked ? SaveFile::Lock::Held : SaveFile::Lock::None);
 }
 
 WriteResult SaveStorage::remove() {
-  state_->forget();
-  if (state_->files.unlink(state_->path.c_str()) != 0 && errno != ENOENT) {
-    return WriteResult::Failed;
+  State& state = *state_;
+  state.forget();
+  const bool locked = state.acquire(false);
+  const auto result = [&state, locked](WriteResult value) {
+    if (locked) state.release();
+    return value;
+  };
+  if (state.files.unlink(state.path.c_str()) != 0 && errno != ENOENT) {
+    return result(WriteResult::Failed);
   }
-  // Everything means everything: a set-aside damaged copy and a stale temporary go too.
-  for (const std::string* other : {&state_->set_aside_path, &state_->temp_path}) {
-    if (state_->files.unlink(other->c_str()) != 0 && errno != ENOENT) return WriteResult::Failed;
+  // Everything means everything: a set-aside damaged copy and stale temporaries go too. A
+  // leftover under one of those names that is not a regular file is not ours to remove.
+  if (state.is_regular_file(state.set_aside_path) &&
+      state.files.unlink(state.set_aside_path.c_str()) != 0 && errno != ENOENT) {
+    return result(WriteResult::Failed);
   }
-  return WriteResult::Ok;
+  if (locked) state.sweep_temps();
+  return result(WriteResult::Ok);
 }
 
 std::optional<SaveSnapshot> SaveStorage::snapshot() {
@@ -349,10 +502,12 @@ const std::filesystem::path& SaveStorage::path() const {
   return state_->path;
 }
 
-SaveFile::SaveFile(SaveStorage::State& state) : state_(&state) {}
+SaveFile::SaveFile(SaveStorage::State& state, Lock lock) : state_(&state), lock_(lock) {}
 
 SaveFile::SaveFile(SaveFile&& other) noexcept
-    : state_(std::exchange(other.state_, nullptr)), dirty_(std::exchange(other.dirty_, false)) {}
+    : state_(std::exchange(other.state_, nullptr)),
+      lock_(std::exchange(other.lock_, Lock::None)),
+      dirty_(std::exchange(other.dirty_, false)) {}
 
 SaveFile::~SaveFile() {
   if (state_ != nullptr) (void)close();
@@ -440,9 +595,11 @@ void SaveFile::set_daily_total(int index, int reps) {
 }
 
 WriteResult SaveFile::close() {
-  if (state_ == nullptr || !dirty_) return WriteResult::Ok;
+  if (state_ == nullptr) return WriteResult::Ok;
+  const WriteResult result = dirty_ ? state_->write() : WriteResult::Ok;
   dirty_ = false;
-  return state_->write();
+  if (std::exchange(lock_, Lock::None) == Lock::Held) state_->release();
+  return result;
 }
 
 }  // namespace dravelle

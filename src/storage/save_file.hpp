@@ -33,7 +33,8 @@ enum class WriteResult { Ok, Failed };
 using SaveSnapshot = std::map<std::string, std::map<std::string, std::string>>;
 
 /// The save file of one data directory. Keeps the parsed file so that opening an unchanged file
-/// costs one stat.
+/// costs one stat. Each opening holds an advisory lock on the folder until it is closed, so that
+/// two copies of the app on one folder take turns and never lose each other's writes.
 class SaveStorage {
  public:
   /// The file "savedata.ini" in `directory`; `clock` gives the default of "Nextworkout".
@@ -69,6 +70,8 @@ class SaveFile {
   SaveFile& operator=(SaveFile&&) = delete;
   /// Closes the file if close() was not called; a failure is logged nowhere, as with close().
   ~SaveFile();
+  SaveFile(const SaveFile&) = delete;
+  SaveFile& operator=(const SaveFile&) = delete;
 
   /// "save1"/"Progress", default 111. May be outside the 72 valid codes in a changed file.
   [[nodiscard]] ProgressCode progress() const;
@@ -98,14 +101,17 @@ class SaveFile {
   [[nodiscard]] int daily_total(int index) const;
   void set_daily_total(int index, int reps);
 
-  /// Makes the writes lasting (crash-safe: temp file, fsync, rename, directory fsync). Without
-  /// writes it touches nothing.
+  /// Makes the writes lasting (crash-safe: temp file, fsync, rename, directory fsync) and lets
+  /// another copy of the app at the file again. Without writes it touches nothing.
   [[nodiscard]] WriteResult close();
 
  private:
   friend class SaveStorage;
-  explicit SaveFile(SaveStorage::State& state);
+  /// Whether this opening holds the folder's advisory lock.
+  enum class Lock { None, Held };
+  SaveFile(SaveStorage::State& state, Lock lock);
   SaveStorage::State* state_;
+  Lock lock_;
   bool dirty_ = false;
 };
 

@@ -120,7 +120,7 @@ TEST(CrashTest, KilledWriterLeavesOldOrNewFileThatReadsWhole) {
                                   << now.value_or("(absent)");
     found_new += is_new && !is_old ? 1 : 0;
     found_old += is_old && !is_new ? 1 : 0;
-    if (fs::exists(dir / "savedata.ini.tmp")) ++temp_left;
+    if (has_temp_file(dir)) ++temp_left;
     if (now) {
       ASSERT_EQ(check_save_text(*now), "");
       // Byte equality already says it; this says it per key, as a user would see it.

@@ -125,6 +125,11 @@ class ScriptedFileSystem final : public FileSystem {
   int make_directories(const char* path) override {
     return fails(Op::MakeDirs) ? -1 : real_.make_directories(path);
   }
+  int lstat(const char* path, struct stat* info) override { return real_.lstat(path, info); }
+  int flock(int fd, int operation) override { return real_.flock(fd, operation); }
+  int list_directory(const char* path, std::vector<std::string>& names) override {
+    return real_.list_directory(path, names);
+  }
 
   /// Numbers calls from 1 again and forgets the log; no fault is armed.
   void reset() {
@@ -258,7 +263,7 @@ TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
               EXPECT_TRUE(is_new || set_aside);
             }
             if (failed != Op::Unlink) {
-              EXPECT_FALSE(fs::exists(dir / "savedata.ini.tmp"));
+              EXPECT_FALSE(has_temp_file(dir));
             }
 
             // Once the fault has passed, the next write works from what the disk holds.
@@ -507,7 +512,7 @@ TEST(FaultTest, FullOrReadOnlyDiskKeepsOldFileAndAppRunsOn) {
     // A whole day goes through: every screen comes and goes, nothing is saved.
     ASSERT_TRUE(walker.training_day());
     EXPECT_EQ(file_bytes(disk.path() / "savedata.ini"), good);
-    EXPECT_FALSE(fs::exists(disk.path() / "savedata.ini.tmp"));
+    EXPECT_FALSE(has_temp_file(disk.path()));
     EXPECT_FALSE(events_with(sim.platform().take_events(), "log").empty())
         << "the lost writes are logged";
     // A relaunch reads the old file.

@@ -47,6 +47,14 @@ std::optional<std::string> file_bytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+bool has_temp_file(const std::filesystem::path& dir) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    if (entry.path().filename().string().starts_with("savedata.ini.tmp")) return true;
+  }
+  return false;
+}
+
 Sections sections_of(std::string_view bytes) {
   Sections sections;
   ini::Document::parse(bytes).for_each(

@@ -38,6 +38,9 @@ class SmallDisk {
 /// The file's bytes, or nothing when there is no regular file to read.
 [[nodiscard]] std::optional<std::string> file_bytes(const std::filesystem::path& path);
 
+/// Whether `dir` holds a temp file of the save file, under any copy's name.
+[[nodiscard]] bool has_temp_file(const std::filesystem::path& dir);
+
 /// Sections of a save file's text, each key to its value.
 using Sections = std::map<std::string, std::map<std::string, std::string>>;
 

@@ -33,6 +33,16 @@ std::string read_bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> temp_files(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("savedata.ini.tmp")) names.push_back(name);
+  }
+  return names;
+}
+
 bool CountingFileSystem::fails(Call call) {
   const int n = ++counts_[static_cast<std::size_t>(call)];
   if (call == fail_call && n == fail_at) {
@@ -81,6 +91,7 @@ int CountingFileSystem::close(int fd) {
 }
 
 int CountingFileSystem::rename(const char* from, const char* to) {
+  if (before_rename) before_rename(from, to);
   return fails(Call::Rename) ? -1 : real_.rename(from, to);
 }
 
@@ -94,6 +105,18 @@ int CountingFileSystem::unlink(const char* path) {
 
 int CountingFileSystem::make_directories(const char* path) {
   return fails(Call::MakeDirs) ? -1 : real_.make_directories(path);
+}
+
+int CountingFileSystem::lstat(const char* path, struct stat* info) {
+  return fails(Call::Lstat) ? -1 : real_.lstat(path, info);
+}
+
+int CountingFileSystem::flock(int fd, int operation) {
+  return fails(Call::Flock) ? -1 : real_.flock(fd, operation);
+}
+
+int CountingFileSystem::list_directory(const char* path, std::vector<std::string>& names) {
+  return fails(Call::ListDirectory) ? -1 : real_.list_directory(path, names);
 }
 
 }  // namespace dravelle::test

@@ -4,11 +4,11 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "storage/file_system.hpp"
@@ -29,16 +29,11 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-/// A double's bits, to compare two doubles exactly (-0 and 0 apart); libc++ 13 has no bit_cast.
-[[nodiscard]] inline std::uint64_t bits_of(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 /// The file's bytes; empty when it cannot be read.
 [[nodiscard]] std::string read_bytes(const std::filesystem::path& path);
+/// The names in `dir` that start with "savedata.ini.tmp": temp files of any copy of the app.
+[[nodiscard]] std::vector<std::string> temp_files(const std::filesystem::path& dir);
 
 /// A clock that stays where it is set.
 class FixedClock final : public Clock {
@@ -48,8 +43,23 @@ class FixedClock final : public Clock {
 };
 
 /// The calls a CountingFileSystem tells apart.
-enum class Call { Open, Read, Write, Fstat, Stat, Fsync, Close, Rename, Link, Unlink, MakeDirs };
-inline constexpr std::size_t kCallKinds = 11;
+enum class Call {
+  Open,
+  Read,
+  Write,
+  Fstat,
+  Stat,
+  Lstat,
+  Fsync,
+  Close,
+  Rename,
+  Link,
+  Unlink,
+  MakeDirs,
+  Flock,
+  ListDirectory,
+};
+inline constexpr std::size_t kCallKinds = 14;
 
 /// The real file system, counting every call; the `fail_at`-th call of kind `fail_call`
 /// (counted from 1) fails with `fail_errno`.
@@ -66,6 +76,9 @@ class CountingFileSystem final : public FileSystem {
   int link(const char* from, const char* to) override;
   int unlink(const char* path) override;
   int make_directories(const char* path) override;
+  int lstat(const char* path, struct stat* info) override;
+  int flock(int fd, int operation) override;
+  int list_directory(const char* path, std::vector<std::string>& names) override;
 
   [[nodiscard]] int count(Call call) const { return counts_[static_cast<std::size_t>(call)]; }
   void reset() { counts_ = {}; }
@@ -76,6 +89,8 @@ class CountingFileSystem final : public FileSystem {
   /// Most bytes one write() takes; and whether the first write is interrupted (EINTR).
   std::size_t write_chunk = static_cast<std::size_t>(-1);
   bool interrupt_first_write = false;
+  /// Runs just before each rename, with its two paths: another writer's moment to step in.
+  std::function<void(const char* from, const char* to)> before_rename;
 
  private:
   bool fails(Call call);

@@ -4,18 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cfloat>
+#include <charconv>
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <filesystem>
 #include <locale>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "core/number_text.hpp"
 #include "counting_file_system.hpp"
 
 namespace dravelle::test {
@@ -71,7 +75,7 @@ TEST_F(SaveFileTest, RecordedDayIsStoredAsPlainTextAndReadsBack) {
   EXPECT_EQ(read_bytes(dir.path() / "new" / "savedata.ini"),
             "[save1]\nDay=1\nNextworkout=46015\nProgress=112\n\n[Date]\n0=23/12/2025\n\n"
             "[Dailytotal]\n0=42\n-3=-3\n");
-  EXPECT_FALSE(fs::exists(dir.path() / "new" / "savedata.ini.tmp"));
+  EXPECT_TRUE(temp_files(dir.path() / "new").empty());
 
   SaveStorage again(dir.path() / "new", clock);
   SaveFile file = again.open();
@@ -104,13 +108,13 @@ TEST_F(SaveFileTest, DateTimesRoundTripBitForBit) {
     // A new storage reads the disk, not the writer's copy.
     SaveStorage storage(dir.path(), clock);
     const auto text = storage.snapshot().value().at("save1").at("Nextworkout");
-    // Not strtod: the check itself must not depend on the locale.
-    const std::optional<double> stored = parse_double(text);
-    ASSERT_TRUE(stored.has_value()) << text;
-    EXPECT_EQ(bits_of(*stored), bits_of(value)) << text;
+    // from_chars, not strtod: the check itself must not depend on the locale.
+    double stored = 0;
+    std::from_chars(text.data(), text.data() + text.size(), stored);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(value)) << text;
     const double read = storage.open().next_workout().days;
     const double shown = value > kLatest ? kLatest : value < kEarliest ? kEarliest : value;
-    EXPECT_EQ(bits_of(read), bits_of(shown));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(shown));
   }
 }
 
@@ -273,11 +277,9 @@ TEST_F(SaveFileTest, OnlyRegularFilesAreRead) {
   const PathRow rows[] = {
       {"a directory", [](const fs::path& d) { fs::create_directory(d / "savedata.ini"); }, false, 0,
        false},
-#ifndef __EMSCRIPTEN__  // the browser's file system has no FIFOs
       {"a FIFO",
        [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "savedata.ini").c_str(), 0644), 0); }, false,
        0, true},
-#endif
       {"a symlink to /dev/zero",
        [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "savedata.ini"); }, false, 0,
        true},
@@ -305,13 +307,133 @@ TEST_F(SaveFileTest, OnlyRegularFilesAreRead) {
     EXPECT_EQ(file.total(), 0);
     file.set_total(5);
     EXPECT_EQ(file.close(), row.write_works ? WriteResult::Ok : WriteResult::Failed);
-    EXPECT_FALSE(fs::exists(scratch.file("savedata.ini.tmp")));
+    EXPECT_TRUE(temp_files(scratch.path()).empty());
     EXPECT_FALSE(fs::exists(scratch.file("savedata.ini.bad")));
     if (row.write_works) {
       EXPECT_EQ(read_bytes(scratch.file("savedata.ini")),
                 row.day != 0 ? "[save1]\nDay=2\nTotal=5\n" : "[save1]\nTotal=5\n");
     }
   }
+}
+
+// What another program or a dead copy of the app left under the names of the temp files or of
+// the lock: a save still goes through, never into what a symlink names and never blocking on a
+// FIFO, and Reset Everything still clears the save file. Stale regular temp files go; what is
+// not a regular file is not the app's and stays.
+TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
+  enum class Kind { Regular, Fifo, Symlink, Directory };
+  struct Row {
+    const char* name;
+    const char* leftover;
+    Kind kind;
+  };
+  const std::string own_first_temp = "savedata.ini.tmp-" + std::to_string(::getpid()) + "-0";
+  const Row rows[] = {
+      {"an old-style temp file", "savedata.ini.tmp", Kind::Regular},
+      {"a dead copy's temp file", "savedata.ini.tmp-1-7", Kind::Regular},
+      {"a FIFO under the old temp name", "savedata.ini.tmp", Kind::Fifo},
+      {"a symlink under the old temp name", "savedata.ini.tmp", Kind::Symlink},
+      {"a directory under the old temp name", "savedata.ini.tmp", Kind::Directory},
+      {"a FIFO under this write's temp name", own_first_temp.c_str(), Kind::Fifo},
+      {"a symlink under this write's temp name", own_first_temp.c_str(), Kind::Symlink},
+      {"a directory under this write's temp name", own_first_temp.c_str(), Kind::Directory},
+      {"a FIFO under the lock's name", "savedata.ini.lock", Kind::Fifo},
+      {"a symlink under the lock's name", "savedata.ini.lock", Kind::Symlink},
+      {"a directory under the lock's name", "savedata.ini.lock", Kind::Directory},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir scratch;
+    ScratchDir elsewhere;
+    const fs::path outside = elsewhere.file("victim.txt");
+    write_bytes(outside, "not the app's\n");
+    write_bytes(scratch.file("savedata.ini"), "[save1]\nDay=2\n");
+    const fs::path leftover = scratch.file(row.leftover);
+    switch (row.kind) {
+      case Kind::Regular:
+        write_bytes(leftover, "[save1]\nDay=9\n");
+        break;
+      case Kind::Fifo:
+        ASSERT_EQ(::mkfifo(leftover.c_str(), 0644), 0);
+        break;
+      case Kind::Symlink:
+        fs::create_symlink(outside, leftover);
+        break;
+      case Kind::Directory:
+        fs::create_directory(leftover);
+        break;
+    }
+
+    SaveStorage storage(scratch.path(), clock);
+    for (int action = 0; action < 2; ++action) {
+      SaveFile file = storage.open();
+      file.set_total(file.total() + 5);
+      ASSERT_EQ(file.close(), WriteResult::Ok);
+    }
+    EXPECT_EQ(read_bytes(scratch.file("savedata.ini")), "[save1]\nDay=2\nTotal=10\n");
+    EXPECT_EQ(read_bytes(outside), "not the app's\n");
+    const auto kind_now = [&leftover] {
+      const fs::file_status status = fs::symlink_status(leftover);
+      return fs::is_fifo(status)           ? std::optional(Kind::Fifo)
+             : fs::is_symlink(status)      ? std::optional(Kind::Symlink)
+             : fs::is_directory(status)    ? std::optional(Kind::Directory)
+             : fs::is_regular_file(status) ? std::optional(Kind::Regular)
+                                           : std::nullopt;
+    };
+    const bool temp_name = std::string_view(row.leftover).starts_with("savedata.ini.tmp");
+    if (row.kind == Kind::Regular) {
+      EXPECT_EQ(kind_now(), std::nullopt) << "a stale temp file is removed";
+    } else {
+      EXPECT_EQ(kind_now(), row.kind) << "what is not the app's stays";
+    }
+    EXPECT_EQ(temp_files(scratch.path()).size(), temp_name && row.kind != Kind::Regular ? 1u : 0u);
+
+    EXPECT_EQ(storage.remove(), WriteResult::Ok);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch.file("savedata.ini"))));
+    EXPECT_EQ(storage.open().day(), 0);
+    EXPECT_EQ(read_bytes(outside), "not the app's\n");
+  }
+}
+
+// Two copies of the app on one folder, the second stepping in at the worst moment of the
+// first's write (its temp file closed, not yet renamed): the second waits for the first action
+// to end and builds on what it wrote, and an older copy that truncates the shared old temp
+// name on the way cannot empty the file.
+TEST_F(SaveFileTest, SecondCopyWaitsForTheFirstsActionAndBuildsOnIt) {
+  write_bytes(save_path(), "[save1]\nDay=4\n");
+  CountingFileSystem first_files;
+  SaveStorage first(dir.path(), clock, first_files);
+  SaveStorage second(dir.path(), clock);
+  std::thread second_action;
+  std::string second_read_at_rename;
+  WriteResult second_result = WriteResult::Failed;
+  first_files.before_rename = [&](const char* from, const char*) {
+    if (second_action.joinable()) return;
+    EXPECT_NE(std::string(from), dir.file("savedata.ini.tmp").string());
+    const int old_copy = ::open(dir.file("savedata.ini.tmp").c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(old_copy, 0);
+    ::close(old_copy);
+    second_action = std::thread([&] {
+      SaveFile file = second.open();
+      file.set_day(file.day() + 1);
+      second_result = file.close();
+    });
+    // Long enough for the second copy to have read the file, had it not waited.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    second_read_at_rename = read_bytes(save_path());
+  };
+  {
+    SaveFile file = first.open();
+    file.set_day(file.day() + 1);
+    ASSERT_EQ(file.close(), WriteResult::Ok);
+  }
+  ASSERT_TRUE(second_action.joinable());
+  second_action.join();
+  EXPECT_EQ(second_read_at_rename, "[save1]\nDay=4\n") << "the second copy waited";
+  EXPECT_EQ(second_result, WriteResult::Ok);
+  EXPECT_EQ(stored(), "[save1]\nDay=6\n");
+  EXPECT_EQ(first.open().day(), 6) << "the first copy sees the second's write";
 }
 
 TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
@@ -408,7 +530,7 @@ TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
     files.fail_call = row.call;
     files.fail_at = row.nth;
     EXPECT_EQ(file.close(), WriteResult::Failed);
-    EXPECT_FALSE(fs::exists(scratch.file("savedata.ini.tmp")));
+    EXPECT_TRUE(temp_files(scratch.path()).empty());
     EXPECT_EQ(read_bytes(scratch.file("savedata.ini")),
               row.new_file_in_place ? "[save1]\nTotal=15\n" : old_bytes);
     // The next opening reads what the disk holds, not the lost write.
@@ -439,10 +561,11 @@ TEST_F(SaveFileTest, RemoveDeletesFileAndForgetsIt) {
   // A damaged copy set aside earlier and a stale temporary belong to "everything" too.
   write_bytes(dir.file("savedata.ini.bad"), "old damaged history");
   write_bytes(dir.file("savedata.ini.tmp"), "[save1]\nDay=3\n");
+  write_bytes(dir.file("savedata.ini.tmp-1-0"), "[save1]\nDay=5\n");
   EXPECT_EQ(storage.remove(), WriteResult::Ok);
   EXPECT_FALSE(fs::exists(save_path()));
   EXPECT_FALSE(fs::exists(dir.file("savedata.ini.bad")));
-  EXPECT_FALSE(fs::exists(dir.file("savedata.ini.tmp")));
+  EXPECT_TRUE(temp_files(dir.path()).empty());
   EXPECT_EQ(storage.open().day(), 0);
   EXPECT_EQ(storage.snapshot(), std::nullopt);
 }

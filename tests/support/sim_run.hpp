@@ -1,6 +1,7 @@
 // Runs the dravelle-sim executable on a script, as a user would from the shell.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,10 @@ struct SimRun {
 
 /// Runs the driver with `--data dir`, `flags` and `script` (written into `dir`).
 SimRun run_sim(const TempDir& dir, const std::string& script, const std::string& flags = "");
+
+/// Runs one driver for each script, all at the same time on the one data folder `data`, and
+/// waits for every one; the scripts and outputs are kept in `work`.
+std::vector<SimRun> run_sims_at_once(const TempDir& work, const std::filesystem::path& data,
+                                     const std::vector<std::string>& scripts);
 
 }  // namespace dravelle::test

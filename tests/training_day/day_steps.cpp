@@ -112,5 +112,14 @@ int FlakyFileSystem::unlink(const char* path) {
 int FlakyFileSystem::make_directories(const char* path) {
   return real_.make_directories(path);
 }
+int FlakyFileSystem::lstat(const char* path, struct stat* info) {
+  return real_.lstat(path, info);
+}
+int FlakyFileSystem::flock(int fd, int operation) {
+  return real_.flock(fd, operation);
+}
+int FlakyFileSystem::list_directory(const char* path, std::vector<std::string>& names) {
+  return real_.list_directory(path, names);
+}
 
 }  // namespace dravelle::test

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "storage/file_system.hpp"
 #include "tests/support/harness.hpp"
@@ -64,6 +65,9 @@ class FlakyFileSystem final : public FileSystem {
   int link(const char* from, const char* to) override;
   int unlink(const char* path) override;
   int make_directories(const char* path) override;
+  int lstat(const char* path, struct stat* info) override;
+  int flock(int fd, int operation) override;
+  int list_directory(const char* path, std::vector<std::string>& names) override;
 
  private:
   PosixFileSystem real_;

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/file_system.hpp"
 #include "tools/robustness/app_walker.hpp"
@@ -75,6 +76,11 @@ class AnnouncingFileSystem final : public dravelle::FileSystem {
   int link(const char* from, const char* to) override { return real_.link(from, to); }
   int unlink(const char* path) override { return real_.unlink(path); }
   int make_directories(const char* path) override { return real_.make_directories(path); }
+  int lstat(const char* path, struct stat* info) override { return real_.lstat(path, info); }
+  int flock(int fd, int operation) override { return real_.flock(fd, operation); }
+  int list_directory(const char* path, std::vector<std::string>& names) override {
+    return real_.list_directory(path, names);
+  }
 
  private:
   struct Written {
