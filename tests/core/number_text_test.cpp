@@ -3,11 +3,11 @@
 #include "core/number_text.hpp"
 
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -18,6 +18,18 @@
 
 namespace dravelle {
 namespace {
+
+std::uint64_t bits_of(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double from_bits(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 TEST(NumberTextTest, FormatsTheShortestExactText) {
   struct Row {
@@ -100,7 +112,7 @@ std::vector<double> sample_doubles() {
   std::vector<double> out;
   std::mt19937_64 random(20261223);
   while (out.size() < 20000) {
-    const double value = std::bit_cast<double>(random());
+    const double value = from_bits(random());
     if (std::isfinite(value)) out.push_back(value);
   }
   for (int exponent = -1074; exponent <= 1023; ++exponent) out.push_back(std::ldexp(1.0, exponent));
@@ -112,7 +124,7 @@ TEST(NumberTextTest, EveryDoubleReadsBackExactly) {
     const std::string text = format_double(value);
     const std::optional<double> back = parse_double(text);
     ASSERT_TRUE(back.has_value()) << text;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(*back), std::bit_cast<std::uint64_t>(value)) << text;
+    ASSERT_EQ(bits_of(*back), bits_of(value)) << text;
   }
 }
 

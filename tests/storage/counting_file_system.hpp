@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,6 +30,13 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+/// A double's bits, to compare two doubles exactly (-0 and 0 apart); libc++ 13 has no bit_cast.
+[[nodiscard]] inline std::uint64_t bits_of(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 /// The file's bytes; empty when it cannot be read.

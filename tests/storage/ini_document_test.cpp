@@ -1,12 +1,13 @@
 #include "storage/ini_document.hpp"
 
-#include <bit>
 #include <cfloat>
-#include <charconv>
 #include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "core/number_text.hpp"
+#include "counting_file_system.hpp"
 
 namespace dravelle::ini {
 namespace {
@@ -56,17 +57,14 @@ TEST(IniDocument, NumbersRoundTripThroughText) {
   const double values[] = {0.1, 1e-7, 5e-324, DBL_MAX, -DBL_MAX, 111.0, 0.0, -3.0};
   for (const double value : values) {
     SCOPED_TRACE(value);
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
     Document document;
-    ASSERT_TRUE(document.set("save1", "Nextworkout", std::string_view(buffer, written.ptr)));
+    ASSERT_TRUE(document.set("save1", "Nextworkout", format_double(value)));
     const Document back = Document::parse(document.serialise());
     const std::string* text = back.find("save1", "Nextworkout");
     ASSERT_NE(text, nullptr);
-    double read = 1.0;
-    const auto parsed = std::from_chars(text->data(), text->data() + text->size(), read);
-    ASSERT_EQ(parsed.ec, std::errc());
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(value));
+    const std::optional<double> read = parse_double(*text);
+    ASSERT_TRUE(read.has_value()) << *text;
+    EXPECT_EQ(test::bits_of(*read), test::bits_of(value));
     if (value == static_cast<double>(static_cast<long long>(value))) {
       EXPECT_EQ(text->find('.'), std::string::npos) << *text;
     }

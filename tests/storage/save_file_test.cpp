@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cfloat>
-#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cstdint>
@@ -20,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/number_text.hpp"
 #include "counting_file_system.hpp"
 
 namespace dravelle::test {
@@ -108,13 +107,13 @@ TEST_F(SaveFileTest, DateTimesRoundTripBitForBit) {
     // A new storage reads the disk, not the writer's copy.
     SaveStorage storage(dir.path(), clock);
     const auto text = storage.snapshot().value().at("save1").at("Nextworkout");
-    // from_chars, not strtod: the check itself must not depend on the locale.
-    double stored = 0;
-    std::from_chars(text.data(), text.data() + text.size(), stored);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(value)) << text;
+    // Not strtod: the check itself must not depend on the locale.
+    const std::optional<double> stored = parse_double(text);
+    ASSERT_TRUE(stored.has_value()) << text;
+    EXPECT_EQ(bits_of(*stored), bits_of(value)) << text;
     const double read = storage.open().next_workout().days;
     const double shown = value > kLatest ? kLatest : value < kEarliest ? kEarliest : value;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(shown));
+    EXPECT_EQ(bits_of(read), bits_of(shown));
   }
 }
 
@@ -277,9 +276,11 @@ TEST_F(SaveFileTest, OnlyRegularFilesAreRead) {
   const PathRow rows[] = {
       {"a directory", [](const fs::path& d) { fs::create_directory(d / "savedata.ini"); }, false, 0,
        false},
+#ifndef __EMSCRIPTEN__  // the browser's file system has no FIFOs
       {"a FIFO",
        [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "savedata.ini").c_str(), 0644), 0); }, false,
        0, true},
+#endif
       {"a symlink to /dev/zero",
        [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "savedata.ini"); }, false, 0,
        true},

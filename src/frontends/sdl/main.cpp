@@ -15,6 +15,7 @@
 
 #include "app/app.hpp"
 #include "frontends/net/clients.hpp"
+#include "frontends/sdl/devices.hpp"
 #include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
 #include "frontends/sdl/sdl_services.hpp"
@@ -84,21 +85,31 @@ struct Window {
   }
 };
 
+// Opens SDL's video on the session's display; false when there is none to open.
+bool open_video(const Session& session) {
+  for (const std::string& driver : video_drivers(session)) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+  }
+  return false;
+}
+
 int run(const char* program) {
   const auto started = std::chrono::steady_clock::now();
+  // Touches arrive as touches and mouse presses as mouse presses, never one as the other too.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const Session session = Session::current();
+  if (!open_video(session)) {
+    std::fprintf(stderr, "%s%s\n", kNoDisplay, program);
+    return 1;
+  }
   SdlLog log;
   // Reading the pictures takes about as long as opening the window; do both at once.
   const std::filesystem::path assets = assets_directory();
   std::future<PictureFiles> pictures =
       std::async(std::launch::async, [&assets] { return PictureFiles::read(assets); });
-  // Touches arrive as touches and mouse presses as mouse presses, never one as the other too.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "%s%s\n", kNoDisplay, program);
-    return 1;
-  }
   Window w;
   SDL_Rect usable{0, 0, kLayoutWidth, kLayoutHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -124,7 +135,7 @@ int run(const char* program) {
       SDL_Quit();
       return 1;
     }
-    SdlSound sound(log);
+    SdlSound sound(log, audio_drivers(session));
     SdlLinks links(log);
     SdlDisplay display;
     SdlSystem system;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "frontends/shared/click_sound.hpp"
 
@@ -17,22 +18,27 @@ constexpr int kSampleRate = 44100;
 constexpr Uint32 kMaxQueuedBytes = kSampleRate / 5 * sizeof(std::int16_t);
 }  // namespace
 
-SdlSound::SdlSound(Log& log) : click_(click_samples(kSampleRate)) {
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log.line(std::string("sound: no audio (") + SDL_GetError() + ")");
-    return;
-  }
+SdlSound::SdlSound(Log& log, const std::vector<std::string>& drivers)
+    : click_(click_samples(kSampleRate)) {
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 512;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (device_ == 0) {
-    log.line(std::string("sound: no audio device (") + SDL_GetError() + ")");
-    return;
+  std::string tried;
+  for (const std::string& driver : drivers) {
+    tried += (tried.empty() ? "" : ", ") + driver;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ != 0) {
+      SDL_PauseAudioDevice(device_, 0);
+      return;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  SDL_PauseAudioDevice(device_, 0);
+  log.line("sound: silent, no sound server or card answered (tried " +
+           (tried.empty() ? std::string("none") : tried) + ")");
 }
 
 SdlSound::~SdlSound() {

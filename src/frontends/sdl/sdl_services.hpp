@@ -3,17 +3,19 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
 
 namespace dravelle::sdl {
 
-/// The click through SDL audio; without an audio device it plays nothing and reports nothing.
+/// The click through SDL audio; without an output it plays nothing.
 class SdlSound final : public Sound {
  public:
-  /// Opens the default output device; a failure leaves the app silent.
-  explicit SdlSound(Log& log);
+  /// Opens the default output of the first of `drivers` that has one; when none does, the app
+  /// stays silent and says so in one log line.
+  SdlSound(Log& log, const std::vector<std::string>& drivers);
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
