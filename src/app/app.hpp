@@ -14,13 +14,13 @@ namespace dravelle {
 
 /// One run of the app, from launch until it quits. The desktop app and the headless driver both
 /// build it; only the platform behind it differs.
-class App {
+class App final : public HandOvers {
  public:
   /// Prepares a run whose save file lives in `data_directory`; call launch() to start it.
   App(Platform platform, const std::filesystem::path& data_directory);
   /// As above, with the save file's calls going through `files`.
   App(Platform platform, const std::filesystem::path& data_directory, FileSystem& files);
-  ~App();
+  ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -33,6 +33,9 @@ class App {
   [[nodiscard]] Platform& platform() { return platform_; }
 
  private:
+  /// Starts the controller of a hand-over inside a room, as the table in app.cpp says.
+  void start(HandOver next, int page) override;
+
   std::unique_ptr<Controller> make_room_controller(Room room);
   void on_launch();
 

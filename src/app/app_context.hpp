@@ -1,5 +1,5 @@
-// What every controller of the app is given: the runtime, the platform, the global state and
-// the save file.
+// What every controller of the app is given: the runtime, the platform, the global state, the
+// save file and the hand-overs to other controllers.
 #pragma once
 
 #include <memory>
@@ -12,12 +12,36 @@
 
 namespace dravelle {
 
+/// The controllers one controller starts inside a room; the app's table says which is which.
+enum class HandOver {
+  Set,
+  Rest,
+  Tutorial,
+  Feedback,
+  DayDone,
+  LevelDone,
+  ProgramDone,
+  RecordPage,
+  Reset,
+  LevelPost,
+  RecordPost,
+};
+
+/// Starts the controller of a hand-over; the composition root implements it.
+class HandOvers {
+ public:
+  virtual ~HandOvers() = default;
+  /// Creates the controller `next` stands for at once; `page` is the record page to show.
+  virtual void start(HandOver next, int page) = 0;
+};
+
 /// The app's shared pieces, passed to each controller at construction.
 struct AppContext {
   Runtime& runtime;
   Platform& platform;
   GlobalState& globals;
   SaveStorage& storage;
+  HandOvers& hand_overs;
 };
 
 /// Creates a controller of type T; its creation runs at once.

@@ -8,7 +8,7 @@ namespace dravelle {
 /// Follows every rating but too easy at stage 3; Continue leads to the record pages.
 class DayDoneControl final : public EndOfDayScreen {
  public:
-  explicit DayDoneControl(AppContext& context) : EndOfDayScreen(context, false) {}
+  explicit DayDoneControl(AppContext& context) : EndOfDayScreen(context, Sharing::NotOffered) {}
 
   [[nodiscard]] std::string_view name() const override { return "day_done_control"; }
 

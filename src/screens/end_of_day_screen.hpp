@@ -4,30 +4,32 @@
 
 #include <string>
 
-#include "app/app_context.hpp"
+#include "app/screen.hpp"
 
 namespace dravelle {
 
-class EndOfDayScreen : public Controller {
+/// The buttons of the screens that close a day.
+enum class EndOfDayAction { FullEdition, Facebook, Continue };
+
+/// Whether an end-of-day screen offers the level wall post above Continue.
+enum class Sharing { Offered, NotOffered };
+
+class EndOfDayScreen : public BandScreen<EndOfDayAction> {
  public:
-  void on_create() override;
-  void on_timer(int index) override;
-  void on_tap(Tap tap) override;
   void on_draw(DrawList& draw) override;
 
  protected:
-  /// `shares`: whether the screen offers the level wall post above Continue.
-  EndOfDayScreen(AppContext& context, bool shares)
-      : Controller(context.runtime), context_(context), shares_(shares) {}
+  EndOfDayScreen(AppContext& context, Sharing sharing)
+      : BandScreen(context, InputDelay::HalfSecond), sharing_(sharing) {}
 
   /// The body text, read at every draw.
   [[nodiscard]] virtual std::string message() const = 0;
 
-  AppContext& context_;
-
  private:
-  bool shares_;
-  int con_ = 0;  // 1 once the input delay has passed
+  [[nodiscard]] std::span<const Band<EndOfDayAction>> bands() const final;
+  void on_action(const EndOfDayAction& action) final;
+
+  Sharing sharing_;
 };
 
 }  // namespace dravelle

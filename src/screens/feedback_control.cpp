@@ -4,28 +4,21 @@
 
 #include "core/progression.hpp"
 #include "core/reminder_messages.hpp"
-#include "screens/bands.hpp"
-#include "screens/day_done_control.hpp"
-#include "screens/level_done_control.hpp"
-#include "screens/program_done_control.hpp"
 #include "screens/save_close.hpp"
 
 namespace dravelle {
 namespace {
 
-// Lower bounds belong to the bands, upper bounds do not.
+// Lower bounds belong to the bands, upper bounds do not; but a tap at y 600 never rates.
 constexpr Span from_to(double low, double high) {
   return Span{low, high, Edge::Closed, Edge::Open};
 }
 
 constexpr std::array<Band<Rating>, 3> kBands{{
-    {from_to(600, 700), kAnyX, Rating::TooHard},
+    {open_span(600, 700), kAnyX, Rating::TooHard},
     {from_to(700, 800), kAnyX, Rating::JustRight},
     {from_to(800, 900), kAnyX, Rating::TooEasy},
 }};
-
-// A tap at y 600 or less never rates, which leaves the first band in effect open at 600.
-constexpr double kRatingTop = 600;
 
 constexpr const char* kExplanation =
     "Just like a real personal trainer,\r\n"
@@ -35,10 +28,7 @@ constexpr const char* kExplanation =
 
 }  // namespace
 
-void FeedbackControl::on_create() {
-  con_ = 0;
-  arm_timer(0, kInputDelay);
-
+void FeedbackControl::on_open() {
   GlobalState& globals = context_.globals;
   const DateTime now = context_.platform.clock.now();
   {
@@ -59,42 +49,37 @@ void FeedbackControl::on_create() {
                                            messages[static_cast<std::size_t>(pick)], kReminderData);
 }
 
-void FeedbackControl::on_timer(int index) {
-  if (index == 0) con_ = 1;
+std::span<const Band<Rating>> FeedbackControl::bands() const {
+  return kBands;
 }
 
-void FeedbackControl::on_tap(Tap tap) {
-  if (con_ == 1 && tap.y > kRatingTop) {
-    // Only a rating ends the screen: a tap below the buttons leaves it up, with nothing stored.
-    for_each_hit(kBands, tap, [this](Rating rating) {
-      const auto outcome = next_after(context_.globals.progress, rating);
-      if (!outcome) {
-        // A code that only a changed file holds has no next code: keep it and close the day
-        // plainly, so that the user is never left on this screen.
-        spawn<DayDoneControl>(context_);
-        end();
-        return;
-      }
-      {
-        SaveFile file = context_.storage.open();
-        file.set_progress(outcome->next);
-        close_or_log(file, context_.platform.log, "the rating");
-      }
-      switch (outcome->screen) {
-        case DayEnd::DayDone:
-          spawn<DayDoneControl>(context_);
-          break;
-        case DayEnd::LevelDone:
-          spawn<LevelDoneControl>(context_);
-          break;
-        case DayEnd::ProgramDone:
-          spawn<ProgramDoneControl>(context_);
-          break;
-      }
-      end();
-    });
+// Only a rating ends the screen: a tap below the buttons leaves it up, with nothing stored.
+void FeedbackControl::on_action(const Rating& rating) {
+  const auto outcome = next_after(context_.globals.progress, rating);
+  if (!outcome) {
+    // A code that only a changed file holds has no next code: keep it and close the day
+    // plainly, so that the user is never left on this screen.
+    hand_over(HandOver::DayDone);
+    end();
+    return;
   }
-  context_.platform.sound.play(kClickSound);
+  {
+    SaveFile file = context_.storage.open();
+    file.set_progress(outcome->next);
+    close_or_log(file, context_.platform.log, "the rating");
+  }
+  switch (outcome->screen) {
+    case DayEnd::DayDone:
+      hand_over(HandOver::DayDone);
+      break;
+    case DayEnd::LevelDone:
+      hand_over(HandOver::LevelDone);
+      break;
+    case DayEnd::ProgramDone:
+      hand_over(HandOver::ProgramDone);
+      break;
+  }
+  end();
 }
 
 void FeedbackControl::on_draw(DrawList& draw) {

@@ -2,24 +2,24 @@
 // user's rating of the workout.
 #pragma once
 
-#include "app/app_context.hpp"
+#include "app/screen.hpp"
+#include "core/progression.hpp"
 
 namespace dravelle {
 
 /// Created by the set screen's Done on set 3; hands over to one of the three end-of-day screens.
-class FeedbackControl final : public Controller {
+class FeedbackControl final : public BandScreen<Rating> {
  public:
-  explicit FeedbackControl(AppContext& context) : Controller(context.runtime), context_(context) {}
+  explicit FeedbackControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond) {}
 
   [[nodiscard]] std::string_view name() const override { return "feedback_control"; }
-  void on_create() override;
-  void on_timer(int index) override;
-  void on_tap(Tap tap) override;
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& context_;
-  int con_ = 0;  // 1 once the input delay has passed
+  /// Records the day and schedules the reminder.
+  void on_open() override;
+  [[nodiscard]] std::span<const Band<Rating>> bands() const override;
+  void on_action(const Rating& rating) override;
 };
 
 }  // namespace dravelle

@@ -8,7 +8,7 @@ namespace dravelle {
 /// Follows too easy at stage 3 of levels 1 to 7; shows the level just finished.
 class LevelDoneControl final : public EndOfDayScreen {
  public:
-  explicit LevelDoneControl(AppContext& context) : EndOfDayScreen(context, true) {}
+  explicit LevelDoneControl(AppContext& context) : EndOfDayScreen(context, Sharing::Offered) {}
 
   [[nodiscard]] std::string_view name() const override { return "level_done_control"; }
 

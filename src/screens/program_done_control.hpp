@@ -8,7 +8,7 @@ namespace dravelle {
 /// Follows too easy at stage 3 of level 8.
 class ProgramDoneControl final : public EndOfDayScreen {
  public:
-  explicit ProgramDoneControl(AppContext& context) : EndOfDayScreen(context, true) {}
+  explicit ProgramDoneControl(AppContext& context) : EndOfDayScreen(context, Sharing::Offered) {}
 
   [[nodiscard]] std::string_view name() const override { return "program_done_control"; }
 

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <span>
 #include <string>
-
-#include "screens/bands.hpp"
-#include "services/facebook_post.hpp"
 
 namespace dravelle {
 namespace {
 
-enum class Action { Continue, Facebook, Next, Previous };
+using Action = RecordAction;
 
 constexpr double kPagingSplit = 370;  // Previous lies left of it, Next right; x = 370 is neither
 constexpr Span kLeftHalf{-std::numeric_limits<double>::infinity(), kPagingSplit};
@@ -66,13 +62,9 @@ std::span<const Band<Action>> bands_of(int page) {
 }  // namespace
 
 RecordControl::RecordControl(AppContext& context, int page)
-    : Controller(context.runtime),
-      context_(context),
-      page_(std::clamp(page, kFirstPage, kLastPage)) {}
+    : BandScreen(context, InputDelay::HalfSecond), page_(std::clamp(page, kFirstPage, kLastPage)) {}
 
-void RecordControl::on_create() {
-  con_ = 0;
-  arm_timer(0, kInputDelay);
+void RecordControl::on_open() {
   if (page_ == kFirstPage) {
     SaveFile file = context_.storage.open();
     context_.globals.total = file.total();
@@ -81,34 +73,29 @@ void RecordControl::on_create() {
   }
 }
 
-void RecordControl::on_timer(int index) {
-  if (index == 0) con_ = 1;
+std::span<const Band<Action>> RecordControl::bands() const {
+  return bands_of(page_);
 }
 
-void RecordControl::on_tap(Tap tap) {
-  if (con_ == 1) {
-    for_each_hit(bands_of(page_), tap, [this](Action action) {
-      switch (action) {
-        case Action::Continue:
-          // Leaving the room ends its screens, this page among them, and nothing else: a wall
-          // post still under way and the adverts live on.
-          context_.runtime.change_room(Room::Start);
-          break;
-        case Action::Facebook:
-          spawn<FacebookPost>(context_, PostVariant::Record);
-          break;
-        case Action::Next:
-          spawn<RecordControl>(context_, page_ + 1);
-          end();
-          break;
-        case Action::Previous:
-          spawn<RecordControl>(context_, page_ - 1);
-          end();
-          break;
-      }
-    });
+void RecordControl::on_action(const Action& action) {
+  switch (action) {
+    case Action::Continue:
+      // Leaving the room ends its screens, this page among them, and nothing else: a wall
+      // post still under way and the adverts live on.
+      context_.runtime.change_room(Room::Start);
+      break;
+    case Action::Facebook:
+      hand_over(HandOver::RecordPost);
+      break;
+    case Action::Next:
+      hand_over(HandOver::RecordPage, page_ + 1);
+      end();
+      break;
+    case Action::Previous:
+      hand_over(HandOver::RecordPage, page_ - 1);
+      end();
+      break;
   }
-  context_.platform.sound.play(kClickSound);
 }
 
 void RecordControl::on_draw(DrawList& draw) {

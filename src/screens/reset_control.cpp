@@ -2,12 +2,10 @@
 
 #include <array>
 
-#include "screens/bands.hpp"
-
 namespace dravelle {
 namespace {
 
-enum class Action { ResetEverything, MainMenu };
+using Action = ResetAction;
 
 constexpr std::array<Band<Action>, 2> kBands{{
     {open_span(700, 800), kAnyX, Action::ResetEverything},
@@ -18,32 +16,22 @@ constexpr const char* kQuestion = "Are You Sure \r\nYou Want To Reset Everything
 
 }  // namespace
 
-void ResetControl::on_create() {
-  con_ = 0;
-  arm_timer(0, kInputDelay);
+std::span<const Band<Action>> ResetControl::bands() const {
+  return kBands;
 }
 
-void ResetControl::on_timer(int index) {
-  if (index == 0) con_ = 1;
-}
-
-void ResetControl::on_tap(Tap tap) {
-  if (con_ == 1) {
-    for_each_hit(kBands, tap, [this](Action action) {
-      switch (action) {
-        case Action::ResetEverything:
-          // Nothing is reported to the user, so a failed delete has nowhere to go.
-          (void)context_.storage.remove();
-          context_.globals.next_workout = context_.platform.clock.now();
-          context_.runtime.restart();
-          break;
-        case Action::MainMenu:
-          context_.runtime.restart();
-          break;
-      }
-    });
+void ResetControl::on_action(const Action& action) {
+  switch (action) {
+    case Action::ResetEverything:
+      // Nothing is reported to the user, so a failed delete has nowhere to go.
+      (void)context_.storage.remove();
+      context_.globals.next_workout = context_.platform.clock.now();
+      context_.runtime.restart();
+      break;
+    case Action::MainMenu:
+      context_.runtime.restart();
+      break;
   }
-  context_.platform.sound.play(kClickSound);
 }
 
 void ResetControl::on_draw(DrawList& draw) {

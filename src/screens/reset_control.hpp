@@ -1,25 +1,24 @@
 // The reset confirmation: wipe all stored progress, or go back to the start untouched.
 #pragma once
 
-#include "app/app_context.hpp"
+#include "app/screen.hpp"
 
 namespace dravelle {
 
+/// The confirmation's buttons.
+enum class ResetAction { ResetEverything, MainMenu };
+
 /// Created by the settings screen's Reset Everything; both its buttons restart the app.
-class ResetControl final : public Controller {
+class ResetControl final : public BandScreen<ResetAction> {
  public:
-  explicit ResetControl(AppContext& context) : Controller(context.runtime), context_(context) {}
+  explicit ResetControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond) {}
 
   [[nodiscard]] std::string_view name() const override { return "reset_control"; }
-  /// Starts the input delay.
-  void on_create() override;
-  void on_timer(int index) override;
-  void on_tap(Tap tap) override;
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& context_;
-  int con_ = 0;
+  [[nodiscard]] std::span<const Band<ResetAction>> bands() const override;
+  void on_action(const ResetAction& action) override;
 };
 
 }  // namespace dravelle

@@ -1,27 +1,31 @@
 // The rest screen: counts down the rest between two sets.
 #pragma once
 
-#include "app/app_context.hpp"
+#include "app/screen.hpp"
 
 namespace dravelle {
 
+/// The rest screen's one button.
+enum class RestAction { Continue };
+
 /// The rest after sets 1 and 2: 60, 90 or 120 seconds by stage, or skipped with Continue.
-class RestControl final : public Controller {
+class RestControl final : public BandScreen<RestAction> {
  public:
-  explicit RestControl(AppContext& context) : Controller(context.runtime), context_(context) {}
+  explicit RestControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond) {}
 
   [[nodiscard]] std::string_view name() const override { return "rest_control"; }
-  void on_create() override;
-  void on_timer(int index) override;
-  void on_tap(Tap tap) override;
   void on_draw(DrawList& draw) override;
 
  private:
+  /// Starts the count-down at the stage's rest.
+  void on_open() override;
+  /// One second of the count-down.
+  void on_own_timer() override;
+  [[nodiscard]] std::span<const Band<RestAction>> bands() const override;
+  void on_action(const RestAction& action) override;
   void next_set();
 
-  AppContext& context_;
-  int timer_ = 0;  // seconds still to go, as drawn
-  int con_ = 0;    // 1 once the input delay has passed
+  int seconds_left_ = 0;  // as drawn
 };
 
 }  // namespace dravelle

@@ -3,16 +3,12 @@
 #include <array>
 #include <string>
 
-#include "screens/bands.hpp"
-#include "screens/feedback_control.hpp"
-#include "screens/rest_control.hpp"
 #include "screens/save_close.hpp"
-#include "screens/tutorial_control.hpp"
 
 namespace dravelle {
 namespace {
 
-enum class Action { Done, Tutorial };
+using Action = SetAction;
 
 constexpr std::array<Band<Action>, 2> kBands{{
     {open_span(800, 900), kAnyX, Action::Done},
@@ -24,55 +20,49 @@ constexpr std::array<const char*, 3> kPictures{"spr_1_200", "spr_2_200", "spr_3_
 
 }  // namespace
 
-void SetControl::on_create() {
-  Done_ = 0;
-  checked_ = 0;
-  arm_timer(0, kInputDelay);
+void SetControl::on_open() {
   GlobalState& globals = context_.globals;
   globals.daily_total = globals.set1 + globals.set2 + globals.set3;
 }
 
-void SetControl::on_timer(int index) {
-  if (index == 0) Done_ = 1;
+std::span<const Band<Action>> SetControl::bands() const {
+  return kBands;
 }
 
-void SetControl::on_tap(Tap tap) {
-  if (Done_ == 1) {
-    for_each_hit(kBands, tap, [this](Action action) {
-      switch (action) {
-        case Action::Done:
-          finish_set();
-          break;
-        case Action::Tutorial:
-          spawn<TutorialControl>(context_, exercise_of_set(context_.globals.set));
-          end();
-          break;
-      }
-    });
+void SetControl::on_action(const Action& action) {
+  switch (action) {
+    case Action::Done:
+      finish_set();
+      break;
+    case Action::Tutorial:
+      hand_over(HandOver::Tutorial);
+      end();
+      break;
   }
-  context_.platform.sound.play(kClickSound);
 }
 
 void SetControl::finish_set() {
   GlobalState& globals = context_.globals;
-  if (globals.set == 1 && checked_ == 0) {
-    globals.display = globals.set2;
-    globals.set += 1;
-    checked_ = 1;
-    spawn<RestControl>(context_);
-    add_to_total(globals.set1);
-  }
-  if (globals.set == 2 && checked_ == 0) {
-    globals.display = globals.set3;
-    globals.set += 1;
-    checked_ = 1;
-    spawn<RestControl>(context_);
-    add_to_total(globals.set2);
-  }
-  if (globals.set == 3 && checked_ == 0) {
-    // The day completion records the day in its own opening of the file, before this one.
-    spawn<FeedbackControl>(context_);
-    add_to_total(globals.set3);
+  switch (globals.set) {
+    case 1:
+      globals.display = globals.set2;
+      globals.set = 2;
+      hand_over(HandOver::Rest);
+      add_to_total(globals.set1);
+      break;
+    case 2:
+      globals.display = globals.set3;
+      globals.set = 3;
+      hand_over(HandOver::Rest);
+      add_to_total(globals.set2);
+      break;
+    case 3:
+      // The day completion records the day in its own opening of the file, before this one.
+      hand_over(HandOver::Feedback);
+      add_to_total(globals.set3);
+      break;
+    default:
+      break;
   }
   end();
 }

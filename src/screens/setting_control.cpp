@@ -2,20 +2,13 @@
 
 #include <array>
 
-#include "screens/bands.hpp"
-#include "screens/reset_control.hpp"
 #include "screens/save_close.hpp"
 
 namespace dravelle {
 namespace {
 
-enum class Kind { MainMenu, Difficulty, Level, ResetEverything };
-
-/// What a button does; `digit` is the difficulty or level it chooses.
-struct Action {
-  Kind kind;
-  int digit = 0;
-};
+using Kind = SettingKind;
+using Action = SettingAction;
 
 // Tested in this order; the bands never overlap.
 constexpr std::array<Band<Action>, 13> kBands{{
@@ -60,32 +53,33 @@ constexpr int kOtherFrame = 1;
 
 }  // namespace
 
-void SettingControl::on_create() {
+void SettingControl::on_open() {
   SaveFile file = context_.storage.open();
   context_.globals.progress = file.progress();
   (void)file.close();
 }
 
-void SettingControl::on_tap(Tap tap) {
-  for_each_hit(kBands, tap, [this](const Action& action) {
-    const ProgressCode code = context_.globals.progress;
-    switch (action.kind) {
-      case Kind::MainMenu:
-        context_.runtime.change_room(Room::Start);
-        break;
-      case Kind::Difficulty:
-        if (code.is_valid()) choose(code.with_difficulty(action.digit));
-        break;
-      case Kind::Level:
-        if (code.is_valid()) choose(code.with_level(action.digit));
-        break;
-      case Kind::ResetEverything:
-        spawn<ResetControl>(context_);
-        end();
-        break;
-    }
-  });
-  context_.platform.sound.play(kClickSound);
+std::span<const Band<Action>> SettingControl::bands() const {
+  return kBands;
+}
+
+void SettingControl::on_action(const Action& action) {
+  const ProgressCode code = context_.globals.progress;
+  switch (action.kind) {
+    case Kind::MainMenu:
+      context_.runtime.change_room(Room::Start);
+      break;
+    case Kind::Difficulty:
+      if (code.is_valid()) choose(code.with_difficulty(action.digit));
+      break;
+    case Kind::Level:
+      if (code.is_valid()) choose(code.with_level(action.digit));
+      break;
+    case Kind::ResetEverything:
+      hand_over(HandOver::Reset);
+      end();
+      break;
+  }
 }
 
 // Stored even when unchanged: tapping the current choice writes it again.

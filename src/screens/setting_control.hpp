@@ -1,25 +1,34 @@
 // The settings screen: difficulty and level chosen by hand, stored at once.
 #pragma once
 
-#include "app/app_context.hpp"
+#include "app/screen.hpp"
+#include "core/progress_code.hpp"
 
 namespace dravelle {
 
+/// What a settings button is.
+enum class SettingKind { MainMenu, Difficulty, Level, ResetEverything };
+
+/// What a settings button does; `digit` is the difficulty or level it chooses.
+struct SettingAction {
+  SettingKind kind;
+  int digit = 0;
+};
+
 /// The controller of rm_setting. Takes taps from its first frame: it has no input delay.
-class SettingControl final : public Controller {
+class SettingControl final : public BandScreen<SettingAction> {
  public:
-  explicit SettingControl(AppContext& context) : Controller(context.runtime), context_(context) {}
+  explicit SettingControl(AppContext& context) : BandScreen(context, InputDelay::None) {}
 
   [[nodiscard]] std::string_view name() const override { return "setting_control"; }
-  /// Loads the stored progress code.
-  void on_create() override;
-  void on_tap(Tap tap) override;
   void on_draw(DrawList& draw) override;
 
  private:
+  /// Loads the stored progress code.
+  void on_open() override;
+  [[nodiscard]] std::span<const Band<SettingAction>> bands() const override;
+  void on_action(const SettingAction& action) override;
   void choose(ProgressCode code);
-
-  AppContext& context_;
 };
 
 }  // namespace dravelle

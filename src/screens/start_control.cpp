@@ -2,12 +2,10 @@
 
 #include <array>
 
-#include "screens/bands.hpp"
-
 namespace dravelle {
 namespace {
 
-enum class Action { Training, CompanionApp, Videos, Record, Settings, MoreApps };
+using Action = StartAction;
 
 // Buttons 70 units apart from y = 500; the bands meet halfway and the last reaches y = 900.
 constexpr std::array<Band<Action>, 6> kBands{{
@@ -37,9 +35,7 @@ constexpr int kTicksPerIconFrame = 8;  // about four icon frames a second at 30 
 
 }  // namespace
 
-void StartControl::on_create() {
-  con_ = 0;
-  arm_timer(0, kInputDelay);
+void StartControl::on_open() {
   context_.platform.display.keep_awake();
   context_.globals.title = "Dravelle";
   SaveFile file = context_.storage.open();
@@ -47,42 +43,37 @@ void StartControl::on_create() {
   (void)file.close();
 }
 
-void StartControl::on_timer(int index) {
-  if (index == 0) con_ = 1;
-}
-
 void StartControl::on_update() {
   icon_ticks_ = (icon_ticks_ + 1) % (kIconFrames * kTicksPerIconFrame);
 }
 
-void StartControl::on_tap(Tap tap) {
-  if (con_ == 1) {
-    for_each_hit(kBands, tap, [this](Action action) {
-      switch (action) {
-        case Action::Training:
-          context_.runtime.change_room(Room::Training);
-          break;
-        case Action::CompanionApp:
-          context_.platform.links.open(LinkRole::CompanionApp);
-          break;
-        case Action::Videos:
-          context_.platform.links.open(LinkRole::ExerciseVideos);
-          break;
-        case Action::Record:
-          context_.runtime.change_room(Room::Record);
-          break;
-        case Action::Settings:
-          context_.runtime.change_room(Room::Setting);
-          break;
-        case Action::MoreApps:
-          context_.platform.links.open(context_.platform.system.kind() == SystemKind::Ios
-                                           ? LinkRole::MakerIos
-                                           : LinkRole::MakerOther);
-          break;
-      }
-    });
+std::span<const Band<Action>> StartControl::bands() const {
+  return kBands;
+}
+
+void StartControl::on_action(const Action& action) {
+  switch (action) {
+    case Action::Training:
+      context_.runtime.change_room(Room::Training);
+      break;
+    case Action::CompanionApp:
+      context_.platform.links.open(LinkRole::CompanionApp);
+      break;
+    case Action::Videos:
+      context_.platform.links.open(LinkRole::ExerciseVideos);
+      break;
+    case Action::Record:
+      context_.runtime.change_room(Room::Record);
+      break;
+    case Action::Settings:
+      context_.runtime.change_room(Room::Setting);
+      break;
+    case Action::MoreApps:
+      context_.platform.links.open(context_.platform.system.kind() == SystemKind::Ios
+                                       ? LinkRole::MakerIos
+                                       : LinkRole::MakerOther);
+      break;
   }
-  context_.platform.sound.play(kClickSound);
 }
 
 void StartControl::on_draw(DrawList& draw) {

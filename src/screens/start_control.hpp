@@ -1,25 +1,27 @@
 // The start screen: the title, the animated icon and the six-button menu.
 #pragma once
 
-#include "app/app_context.hpp"
+#include "app/screen.hpp"
 
 namespace dravelle {
 
+/// The start menu's buttons.
+enum class StartAction { Training, CompanionApp, Videos, Record, Settings, MoreApps };
+
 /// The controller of rm_start; created at launch, on every return to the room and after a restart.
-class StartControl final : public Controller {
+class StartControl final : public BandScreen<StartAction> {
  public:
-  explicit StartControl(AppContext& context) : Controller(context.runtime), context_(context) {}
+  explicit StartControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond) {}
 
   [[nodiscard]] std::string_view name() const override { return "start_control"; }
-  void on_create() override;
-  void on_timer(int index) override;
   void on_update() override;
-  void on_tap(Tap tap) override;
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& context_;
-  int con_ = 0;
+  void on_open() override;
+  [[nodiscard]] std::span<const Band<StartAction>> bands() const override;
+  void on_action(const StartAction& action) override;
+
   int icon_ticks_ = 0;
 };
 

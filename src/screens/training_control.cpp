@@ -5,14 +5,12 @@
 
 #include "core/daily_plan.hpp"
 #include "core/progression.hpp"
-#include "screens/bands.hpp"
 #include "screens/save_close.hpp"
-#include "screens/set_control.hpp"
 
 namespace dravelle {
 namespace {
 
-enum class Action { StartToday, MainMenu };
+using Action = TrainingAction;
 
 constexpr std::array<Band<Action>, 2> kBands{{
     {open_span(700, 800), kAnyX, Action::StartToday},
@@ -32,7 +30,7 @@ void apply_plan(GlobalState& globals, const DayPlan& plan) {
 
 }  // namespace
 
-void TrainingControl::on_create() {
+void TrainingControl::on_open() {
   GlobalState& globals = context_.globals;
   {
     SaveFile file = context_.storage.open();
@@ -62,22 +60,23 @@ void TrainingControl::on_dialog(const DialogAnswer& answer) {
   close_or_log(file, context_.platform.log, "the fitness test's placement");
 }
 
-void TrainingControl::on_tap(Tap tap) {
-  for_each_hit(kBands, tap, [this](Action action) {
-    GlobalState& globals = context_.globals;
-    switch (action) {
-      case Action::StartToday:
-        globals.display = globals.set1;
-        globals.set = 1;
-        end();
-        spawn<SetControl>(context_);
-        break;
-      case Action::MainMenu:
-        context_.runtime.change_room(Room::Start);
-        break;
-    }
-  });
-  context_.platform.sound.play(kClickSound);
+std::span<const Band<Action>> TrainingControl::bands() const {
+  return kBands;
+}
+
+void TrainingControl::on_action(const Action& action) {
+  GlobalState& globals = context_.globals;
+  switch (action) {
+    case Action::StartToday:
+      globals.display = globals.set1;
+      globals.set = 1;
+      end();
+      hand_over(HandOver::Set);
+      break;
+    case Action::MainMenu:
+      context_.runtime.change_room(Room::Start);
+      break;
+  }
 }
 
 void TrainingControl::on_draw(DrawList& draw) {

@@ -3,24 +3,29 @@
 
 #include <optional>
 
-#include "app/app_context.hpp"
+#include "app/screen.hpp"
 
 namespace dravelle {
 
+/// The overview's buttons.
+enum class TrainingAction { StartToday, MainMenu };
+
 /// The controller of rm_training. Takes taps from its first frame.
-class TrainingControl final : public Controller {
+class TrainingControl final : public BandScreen<TrainingAction> {
  public:
-  explicit TrainingControl(AppContext& context) : Controller(context.runtime), context_(context) {}
+  explicit TrainingControl(AppContext& context) : BandScreen(context, InputDelay::None) {}
 
   [[nodiscard]] std::string_view name() const override { return "training_control"; }
-  void on_create() override;
   void on_update() override;
-  void on_tap(Tap tap) override;
   void on_dialog(const DialogAnswer& answer) override;
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& context_;
+  /// Loads the stored progress and, on a first visit, asks the fitness-test question.
+  void on_open() override;
+  [[nodiscard]] std::span<const Band<TrainingAction>> bands() const override;
+  void on_action(const TrainingAction& action) override;
+
   std::optional<int> prompt_id_;  // id of the fitness-test prompt, once opened
 };
 

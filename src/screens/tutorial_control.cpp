@@ -2,13 +2,10 @@
 
 #include <array>
 
-#include "screens/bands.hpp"
-#include "screens/set_control.hpp"
-
 namespace dravelle {
 namespace {
 
-enum class Action { Done };
+using Action = TutorialAction;
 
 constexpr std::array<Band<Action>, 1> kBands{{
     {open_span(800, 900), kAnyX, Action::Done},
@@ -45,27 +42,17 @@ constexpr std::array<Variant, 3> kVariants{{
 
 }  // namespace
 
-void TutorialControl::on_create() {
-  con_ = 0;
-  arm_timer(0, kInputDelay);
+std::span<const Band<Action>> TutorialControl::bands() const {
+  return kBands;
 }
 
-void TutorialControl::on_timer(int index) {
-  if (index == 0) con_ = 1;
-}
-
-void TutorialControl::on_tap(Tap tap) {
-  if (con_ == 1) {
-    for_each_hit(kBands, tap, [this](Action action) {
-      switch (action) {
-        case Action::Done:
-          spawn<SetControl>(context_);
-          end();
-          break;
-      }
-    });
+void TutorialControl::on_action(const Action& action) {
+  switch (action) {
+    case Action::Done:
+      hand_over(HandOver::Set);
+      end();
+      break;
   }
-  context_.platform.sound.play(kClickSound);
 }
 
 void TutorialControl::on_draw(DrawList& draw) {

@@ -1,7 +1,7 @@
 // The exercise tutorials: how squats, hip extensions and lunges are done.
 #pragma once
 
-#include "app/app_context.hpp"
+#include "app/screen.hpp"
 
 namespace dravelle {
 
@@ -15,23 +15,24 @@ enum class Exercise { Squats, HipExtensions, Lunges };
   return Exercise::Lunges;
 }
 
+/// The tutorial's one button.
+enum class TutorialAction { Done };
+
 /// One exercise's name, instructions and starting position; Done goes back to a new set screen
 /// for the same set.
-class TutorialControl final : public Controller {
+class TutorialControl final : public BandScreen<TutorialAction> {
  public:
   TutorialControl(AppContext& context, Exercise exercise)
-      : Controller(context.runtime), context_(context), exercise_(exercise) {}
+      : BandScreen(context, InputDelay::HalfSecond), exercise_(exercise) {}
 
   [[nodiscard]] std::string_view name() const override { return "tutorial_control"; }
-  void on_create() override;
-  void on_timer(int index) override;
-  void on_tap(Tap tap) override;
   void on_draw(DrawList& draw) override;
 
  private:
-  AppContext& context_;
+  [[nodiscard]] std::span<const Band<TutorialAction>> bands() const override;
+  void on_action(const TutorialAction& action) override;
+
   Exercise exercise_;
-  int con_ = 0;  // 1 once the input delay has passed
 };
 
 }  // namespace dravelle

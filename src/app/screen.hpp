@@ -1,0 +1,69 @@
+// What every screen shares: the context, the input delay, the click on every tap and the walk
+// over the screen's band table. A screen says only what is its own: bands, actions and draw.
+#pragma once
+
+#include <span>
+
+#include "app/app_context.hpp"
+#include "app/bands.hpp"
+
+namespace dravelle {
+
+/// Whether a screen ignores taps for its first half second.
+enum class InputDelay { HalfSecond, None };
+
+/// A controller that shows a screen of a room. Timer 0 holds the input delay; a screen's own
+/// timer is timer 1.
+class Screen : public Controller {
+ public:
+  /// Starts the input delay, then runs the screen's own opening.
+  void on_create() final;
+  /// Ends the input delay on timer 0; hands every other timer to the screen.
+  void on_timer(int index) final;
+  /// Walks the bands once the input delay is over, then clicks, whatever the tap hit.
+  void on_tap(Tap tap) final;
+
+ protected:
+  Screen(AppContext& context, InputDelay delay)
+      : Controller(context.runtime), context_(context), delay_(delay) {}
+
+  /// The timer a screen may arm for itself.
+  static constexpr int kOwnTimer = 1;
+
+  /// Runs once when the screen comes up, after the input delay has started.
+  virtual void on_open() {}
+  /// Runs when the screen's own timer runs out.
+  virtual void on_own_timer() {}
+  /// Fires the action of every band that holds `tap`.
+  virtual void walk_bands(Tap tap) = 0;
+
+  /// Starts the controller `next` stands for; `page` only for a record page.
+  void hand_over(HandOver next, int page = 1) { context_.hand_overs.start(next, page); }
+
+  AppContext& context_;
+
+ private:
+  static constexpr int kDelayTimer = 0;
+
+  InputDelay delay_;
+  bool taking_taps_ = false;
+};
+
+/// A screen whose taps are a table of bands, each with an action of type `Action`.
+template <class Action>
+class BandScreen : public Screen {
+ protected:
+  using Screen::Screen;
+
+  /// The screen's bands, tested in order, each by itself.
+  [[nodiscard]] virtual std::span<const Band<Action>> bands() const = 0;
+  /// What a band does when a tap lands in it.
+  virtual void on_action(const Action& action) = 0;
+
+ private:
+  void walk_bands(Tap tap) final {
+    for_each_hit(bands(), tap, [this](const Action& action) { on_action(action); });
+  }
+};
+
+}  // namespace dravelle
