@@ -10,13 +10,14 @@
 
 #include "app/app.hpp"
 #include "frontends/headless/headless_platform.hpp"
+#include "frontends/headless/state_json.hpp"
 
 namespace dravelle {
 
 /// One driver session: a headless platform that outlives relaunches, and the app's current run.
 class Simulator {
  public:
-  using Json = nlohmann::ordered_json;
+  using Json = StateJson;
 
   /// A session whose save file is `data_directory`/savedata.ini. The app is launched at once.
   Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed);
@@ -48,13 +49,5 @@ class Simulator {
   FileSystem* files_ = nullptr;
   std::unique_ptr<App> app_;
 };
-
-/// The draw list as the driver prints it.
-[[nodiscard]] Simulator::Json draw_list_json(const DrawList& draw);
-/// Every field of the global state by its name.
-[[nodiscard]] Simulator::Json globals_json(const GlobalState& globals);
-
-/// One line of JSON; invalid UTF-8 in texts is replaced rather than fatal.
-[[nodiscard]] std::string dump_line(const Simulator::Json& json);
 
 }  // namespace dravelle

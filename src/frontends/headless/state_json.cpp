@@ -1,0 +1,90 @@
+#include "frontends/headless/state_json.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+namespace dravelle {
+namespace {
+
+// Whole numbers print without a decimal point, as the screens draw them.
+StateJson number(double value) {
+  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9e15) {
+    return static_cast<std::int64_t>(value);
+  }
+  return value;
+}
+
+}  // namespace
+
+StateJson draw_list_json(const DrawList& draw) {
+  StateJson list = StateJson::array();
+  for (const DrawCommand& command : draw.commands()) {
+    if (const auto* text = std::get_if<TextCommand>(&command)) {
+      list.push_back({{"text", text->text},
+                      {"font", font_name(text->font)},
+                      {"x", number(text->x)},
+                      {"y", number(text->y)},
+                      {"align", text->align == Align::Left ? "left" : "center"},
+                      {"color", text->color == Color::White ? "white" : "black"}});
+    } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
+      list.push_back({{"sprite", sprite->sprite},
+                      {"frame", sprite->frame},
+                      {"x", number(sprite->x)},
+                      {"y", number(sprite->y)}});
+    }
+  }
+  return list;
+}
+
+StateJson globals_json(const GlobalState& g) {
+  return {{"title", g.title},
+          {"progress", g.progress.value()},
+          {"level", g.level},
+          {"set1", g.set1},
+          {"set2", g.set2},
+          {"set3", g.set3},
+          {"display", g.display},
+          {"set", g.set},
+          {"dailytotal", g.daily_total},
+          {"total", g.total},
+          {"daysfollowed", g.days_followed},
+          {"nextworkout", number(g.next_workout.days)},
+          {"firsttime", g.first_time},
+          {"beginningset", g.beginning_set},
+          {"inter", g.interstitial_shown},
+          {"AskedForLogin", g.asked_for_login}};
+}
+
+StateJson app_state_json(App& app, std::vector<StateJson> events) {
+  StateJson json;
+  json["frame"] = app.runtime().frame();
+  json["room"] = room_name(app.runtime().room());
+  StateJson controllers = StateJson::array();
+  for (const Controller* controller : app.runtime().live_controllers()) {
+    controllers.push_back(controller->name());
+  }
+  json["controllers"] = controllers;
+  json["globals"] = globals_json(app.globals());
+  if (const auto snapshot = app.storage().snapshot()) {
+    StateJson save = StateJson::object();
+    for (const auto& [section, keys] : *snapshot) {
+      StateJson entries = StateJson::object();
+      for (const auto& [key, value] : keys) entries[key] = value;
+      save[section] = entries;
+    }
+    json["save"] = save;
+  } else {
+    json["save"] = nullptr;
+  }
+  json["draw"] = draw_list_json(app.runtime().last_draw());
+  StateJson list = StateJson::array();
+  for (auto& event : events) list.push_back(std::move(event));
+  json["events"] = list;
+  return json;
+}
+
+std::string dump_line(const StateJson& json) {
+  return json.dump(-1, ' ', false, StateJson::error_handler_t::replace);
+}
+
+}  // namespace dravelle

@@ -1,0 +1,27 @@
+// The app's state as one JSON object: what the headless driver prints as its state line and what
+// the browser page hands to its tests. One encoder for both, so the two contracts cannot drift.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.hpp"
+#include "platform/draw_list.hpp"
+
+namespace dravelle {
+
+using StateJson = nlohmann::ordered_json;
+
+/// Frame, room, controllers, globals, save, draw, and the platform `events` given.
+[[nodiscard]] StateJson app_state_json(App& app, std::vector<StateJson> events);
+/// The draw list as the driver prints it.
+[[nodiscard]] StateJson draw_list_json(const DrawList& draw);
+/// Every field of the global state by its name.
+[[nodiscard]] StateJson globals_json(const GlobalState& globals);
+
+/// One line of JSON; invalid UTF-8 in texts is replaced rather than fatal.
+[[nodiscard]] std::string dump_line(const StateJson& json);
+
+}  // namespace dravelle
