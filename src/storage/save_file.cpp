@@ -105,17 +105,24 @@ std::string number_text(double value) {
   return format_double(value);
 }
 
-/// What identifies one version of the file on disk.
+long long nanoseconds(const struct timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1'000'000'000LL +
+         static_cast<long long>(time.tv_nsec);
+}
+
+/// What identifies one version of the file on disk. The change time is there because anyone
+/// can put the modification time back after an edit of the same size, but no one can set the
+/// change time.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   long long modified_ns = 0;
+  long long changed_ns = 0;
 
   static FileIdentity of(const struct stat& info) {
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
-                        static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL +
-                            static_cast<long long>(info.st_mtim.tv_nsec)};
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                        nanoseconds(info.st_ctim)};
   }
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
@@ -445,8 +452,11 @@ WriteResult SaveStorage::State::write() {
 
   found = Found::Read;
   set_aside_before_write = false;
-  identity = FileIdentity::of(written);
-  cached = true;
+  // The rename itself moves the change time, so the identity is taken after it; the lock keeps
+  // anyone else from replacing the file in between.
+  struct stat installed {};
+  cached = files.stat(path.c_str(), &installed) == 0 && installed.st_ino == written.st_ino;
+  identity = FileIdentity::of(installed);
   return WriteResult::Ok;
 }
 

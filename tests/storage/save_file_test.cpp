@@ -494,6 +494,13 @@ TEST_F(SaveFileTest, ExternalEditIsSeen) {
   ASSERT_EQ(::utimensat(AT_FDCWD, save_path().c_str(), times, 0), 0);
   EXPECT_EQ(storage.open().day(), 13);
 
+  // The same size, and the modification time put back as it was: the change time still moves.
+  // The wait outlasts the coarse clock that stamps change times.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  write_bytes(save_path(), "[save1]\nDay=14\n");
+  ASSERT_EQ(::utimensat(AT_FDCWD, save_path().c_str(), times, 0), 0);
+  EXPECT_EQ(storage.open().day(), 14);
+
   fs::remove(save_path());
   EXPECT_EQ(storage.open().day(), 0);
   EXPECT_EQ(storage.snapshot(), std::nullopt);
