@@ -232,16 +232,11 @@ void SaveStorage::State::load(const struct stat& seen) {
   identity = FileIdentity::of(seen);
   cached = true;
 
-  // O_NONBLOCK: a FIFO swapped in after the stat must not hang the frame.
+  // O_NONBLOCK: a FIFO swapped in after the stat must not hang the frame. A file the app may
+  // not read (EACCES) is no more damaged than one a failing disk will not give: it is the
+  // user's history all the same, so nothing is written over it.
   const int fd = files.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0 && errno != EACCES && errno != EPERM) return unknown();
-  if (fd < 0) {
-    // A regular file we cannot open is still the user's: keep it when we write.
-    found = Found::Unusable;
-    set_aside_before_write = true;
-    cached = false;
-    return;
-  }
+  if (fd < 0) return unknown();
   struct stat info {};
   if (files.fstat(fd, &info) != 0) {
     (void)files.close(fd);

@@ -53,7 +53,12 @@ bool CountingFileSystem::fails(Call call) {
 }
 
 int CountingFileSystem::open(const char* path, int flags, mode_t mode) {
-  return fails(Call::Open) ? -1 : real_.open(path, flags, mode);
+  if (fails(Call::Open)) return -1;
+  if (!fail_open_of.empty() && std::filesystem::path(path).filename() == fail_open_of) {
+    errno = fail_errno;
+    return -1;
+  }
+  return real_.open(path, flags, mode);
 }
 
 ssize_t CountingFileSystem::read(int fd, void* buffer, std::size_t size) {

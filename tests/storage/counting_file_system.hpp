@@ -98,6 +98,8 @@ class CountingFileSystem final : public FileSystem {
   /// Most bytes one write() takes; and whether the first write is interrupted (EINTR).
   std::size_t write_chunk = static_cast<std::size_t>(-1);
   bool interrupt_first_write = false;
+  /// While not empty, every open() of a file of this name fails with `fail_errno`.
+  std::string fail_open_of;
   /// Runs just before each rename, with its two paths: another writer's moment to step in.
   std::function<void(const char* from, const char* to)> before_rename;
 

@@ -437,6 +437,47 @@ TEST_F(SaveFileTest, SecondCopyWaitsForTheFirstsActionAndBuildsOnIt) {
   EXPECT_EQ(first.open().day(), 6) << "the first copy sees the second's write";
 }
 
+// A save file that is there but cannot be read, whatever the reason (permission denied
+// included): defaults are shown, nothing is written over it or set aside, and the next opening
+// looks again.
+TEST_F(SaveFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
+  struct Row {
+    const char* name;
+    int error;
+  };
+  const Row rows[] = {
+      {"permission denied", EACCES},
+      {"operation not permitted", EPERM},
+      {"an I/O error", EIO},
+      {"too many open files", EMFILE},
+  };
+  const std::string history = "[save1]\nDay=7\nTotal=70\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir scratch;
+    write_bytes(scratch.file("savedata.ini"), history);
+    CountingFileSystem files;
+    files.fail_open_of = "savedata.ini";
+    files.fail_errno = row.error;
+    SaveStorage storage(scratch.path(), clock, files);
+    {
+      SaveFile file = storage.open();
+      EXPECT_EQ(file.day(), 0);
+      EXPECT_EQ(file.total(), 0);
+      file.set_total(file.total() + 5);
+      EXPECT_EQ(file.close(), WriteResult::Failed);
+    }
+    EXPECT_EQ(storage.snapshot(), std::nullopt);
+    EXPECT_EQ(read_bytes(scratch.file("savedata.ini")), history);
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "savedata.ini" || name == "savedata.ini.lock") << name;
+    }
+    files.fail_open_of.clear();
+    EXPECT_EQ(storage.open().day(), 7) << "the next opening looks again";
+  }
+}
+
 TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
   std::string big = "[save1]\nDay=3\n";
   big.resize((8u << 20u) + 1, '\n');
