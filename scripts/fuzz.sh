@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the save-file fuzz target with clang and runs it for N seconds (default 60) on the seed
+# Builds the save-file fuzz target (the fuzz preset: clang, libFuzzer) and runs it for N seconds (default 60) on the seed
 # corpus in fuzz/corpus. New inputs go to build/fuzz/corpus; a crash is written to build/fuzz/
 # as crash-*, to be added as a row of the bad-input table in tests/robustness.
 #
@@ -9,10 +9,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds="${1:-60}"
 jobs="${DRAVELLE_JOBS:-2}"
 ./scripts/ensure-packages.sh
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DDRAVELLE_FUZZ=ON -DDRAVELLE_TESTS=OFF -DDRAVELLE_DESKTOP=OFF \
-  >/dev/null
-cmake --build build/fuzz --target save_file_fuzz -j "$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 mkdir -p build/fuzz/corpus
 cd build/fuzz
 ./fuzz/save_file_fuzz -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=./ \

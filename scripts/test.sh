@@ -3,10 +3,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ./scripts/ensure-packages.sh
-if [[ -x scripts/locale.sh ]]; then
-  # The suite also runs once under a comma-decimal locale.
-  ./scripts/locale.sh || echo "de_DE.UTF-8 could not be set up; its run is skipped" >&2
-fi
+# The suite also runs once under a comma-decimal locale.
+./scripts/locale.sh || echo "de_DE.UTF-8 could not be set up; its run is skipped" >&2
 cmake --preset ci
-cmake --build --preset ci
+cmake --build --preset ci -j "${DRAVELLE_JOBS:-6}"
 ctest --preset ci "$@"
