@@ -513,7 +513,7 @@ TEST(FaultTest, FullOrReadOnlyDiskKeepsOldFileAndAppRunsOn) {
     ASSERT_TRUE(walker.training_day());
     EXPECT_EQ(file_bytes(disk.path() / "savedata.ini"), good);
     EXPECT_FALSE(has_temp_file(disk.path()));
-    EXPECT_FALSE(events_with(sim.platform().take_events(), "log").empty())
+    EXPECT_FALSE(events_with(events_json(sim.platform().take_events()), "log").empty())
         << "the lost writes are logged";
     // A relaunch reads the old file.
     sim.relaunch();

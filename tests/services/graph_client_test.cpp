@@ -502,8 +502,7 @@ class AppWithGraph {
     for (int i = 0; i < count; ++i) {
       app_->runtime().step();
       headless_.advance_frame();
-      auto events = headless_.take_events();
-      events_.insert(events_.end(), events.begin(), events.end());
+      for (const auto& event : headless_.take_events()) events_.push_back(event_json(event));
     }
   }
   void tap(double x, double y) {

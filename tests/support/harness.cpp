@@ -74,7 +74,7 @@ std::string Harness::screen() {
 }
 
 std::vector<Json> Harness::events() {
-  return platform().take_events();
+  return events_json(platform().take_events());
 }
 
 Json Harness::draw() {

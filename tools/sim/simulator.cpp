@@ -37,7 +37,7 @@ void Simulator::frames(int count) {
 }
 
 Simulator::Json Simulator::state() {
-  return app_state_json(*app_, platform_.take_events());
+  return app_state_json(*app_, events_json(platform_.take_events()));
 }
 
 }  // namespace dravelle

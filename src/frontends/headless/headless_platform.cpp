@@ -5,6 +5,8 @@
 
 namespace dravelle {
 
+using namespace headless;
+
 HeadlessPlatform::HeadlessPlatform(SystemKind system, std::uint32_t seed)
     : system_(system), random_(seed) {
   set_clock(from_civil(CivilTime{2026, 1, 1, 9, 0, 0.0}));
@@ -48,15 +50,15 @@ std::vector<HeadlessPlatform::Event> HeadlessPlatform::take_events() {
 }
 
 void HeadlessPlatform::play(std::string_view name) {
-  record({{"sound", name}});
+  record(SoundPlayed{std::string(name)});
 }
 
 void HeadlessPlatform::open(LinkRole role) {
-  record({{"url", link_role_name(role)}});
+  record(LinkOpened{role});
 }
 
 void HeadlessPlatform::keep_awake() {
-  record({{"keep_awake", true}});
+  record(KeptAwake{});
 }
 
 int HeadlessPlatform::choose(int count) {
@@ -68,12 +70,12 @@ int HeadlessPlatform::choose(int count) {
 int HeadlessPlatform::prompt_number(std::string_view text, int default_number) {
   const int id = next_dialog_id_++;
   open_prompt_ = id;
-  record({{"prompt", {{"id", id}, {"text", text}, {"default", default_number}}}});
+  record(PromptOpened{id, std::string(text), default_number});
   return id;
 }
 
 void HeadlessPlatform::message_box(std::string_view text) {
-  record({{"message_box", text}});
+  record(MessageShown{std::string(text)});
 }
 
 std::vector<DialogAnswer> HeadlessPlatform::take_answers() {
@@ -84,27 +86,24 @@ std::vector<DialogAnswer> HeadlessPlatform::take_answers() {
 
 void HeadlessPlatform::schedule(DateTime at, std::string_view title, std::string_view message,
                                 std::string_view data) {
-  record({{"notification",
-           {{"at", timestamp_text(at)}, {"title", title}, {"message", message}, {"data", data}}}});
+  record(NotificationScheduled{at, std::string(title), std::string(message), std::string(data)});
 }
 
 void HeadlessPlatform::line(std::string_view text) {
-  record({{"log", text}});
+  record(LogLine{std::string(text)});
 }
 
 void HeadlessPlatform::init() {
-  record({{"facebook", "init"}});
+  record(SocialInitialised{});
 }
 
 void HeadlessPlatform::login(const std::vector<std::string>& permissions) {
-  record({{"facebook", "login"}, {"permissions", permissions}});
+  record(SocialLogin{permissions});
 }
 
 GraphRequestId HeadlessPlatform::graph_request(std::string_view path, std::string_view method,
                                                const GraphFields& fields) {
-  Event field_object = Event::object();
-  for (const auto& [key, value] : fields) field_object[key] = value;
-  record({{"graph", {{"path", path}, {"method", method}, {"fields", field_object}}}});
+  record(GraphRequested{std::string(path), std::string(method), fields});
   // The scripted outcome is known at once, as if the answer came back within the frame.
   graph_outcomes_.push_back(next_graph_outcome_);
   next_graph_outcome_ = GraphOutcome::Succeeded;
@@ -117,19 +116,19 @@ GraphOutcome HeadlessPlatform::graph_outcome(GraphRequestId id) {
 }
 
 void HeadlessPlatform::init(std::string_view banner_unit, std::string_view interstitial_unit) {
-  record({{"ads", "init"}, {"banner", banner_unit}, {"interstitial", interstitial_unit}});
+  record(AdsInitialised{std::string(banner_unit), std::string(interstitial_unit)});
 }
 
 void HeadlessPlatform::add_banner() {
-  record({{"ads", "banner"}});
+  record(BannerAdded{});
 }
 
 void HeadlessPlatform::load_interstitial() {
-  record({{"ads", "load"}});
+  record(InterstitialLoading{});
 }
 
 void HeadlessPlatform::show_interstitial() {
-  record({{"ads", "show"}});
+  record(InterstitialShown{});
 }
 
 }  // namespace dravelle

@@ -2,9 +2,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <variant>
 
 namespace dravelle {
 namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
 
 // Whole numbers print without a decimal point, as the screens draw them.
 StateJson number(double value) {
@@ -15,6 +21,71 @@ StateJson number(double value) {
 }
 
 }  // namespace
+
+StateJson event_json(const HeadlessPlatform::Event& event) {
+  using Json = StateJson;
+  using namespace headless;
+  return std::visit(
+      Overloaded{
+          [](const SoundPlayed& e) -> Json {
+            return {{"sound", e.name}};
+          },
+          [](const LinkOpened& e) -> Json {
+            return {{"url", link_role_name(e.role)}};
+          },
+          [](const KeptAwake&) -> Json {
+            return {{"keep_awake", true}};
+          },
+          [](const PromptOpened& e) -> Json {
+            return {{"prompt", {{"id", e.id}, {"text", e.text}, {"default", e.default_number}}}};
+          },
+          [](const MessageShown& e) -> Json {
+            return {{"message_box", e.text}};
+          },
+          [](const NotificationScheduled& e) -> Json {
+            return {{"notification",
+                     {{"at", timestamp_text(e.at)},
+                      {"title", e.title},
+                      {"message", e.message},
+                      {"data", e.data}}}};
+          },
+          [](const LogLine& e) -> Json {
+            return {{"log", e.text}};
+          },
+          [](const SocialInitialised&) -> Json {
+            return {{"facebook", "init"}};
+          },
+          [](const SocialLogin& e) -> Json {
+            return {{"facebook", "login"}, {"permissions", e.permissions}};
+          },
+          [](const GraphRequested& e) -> Json {
+            Json fields = Json::object();
+            for (const auto& [key, value] : e.fields) fields[key] = value;
+            return {{"graph", {{"path", e.path}, {"method", e.method}, {"fields", fields}}}};
+          },
+          [](const AdsInitialised& e) -> Json {
+            return {
+                {"ads", "init"}, {"banner", e.banner_unit}, {"interstitial", e.interstitial_unit}};
+          },
+          [](const BannerAdded&) -> Json {
+            return {{"ads", "banner"}};
+          },
+          [](const InterstitialLoading&) -> Json {
+            return {{"ads", "load"}};
+          },
+          [](const InterstitialShown&) -> Json {
+            return {{"ads", "show"}};
+          },
+      },
+      event);
+}
+
+std::vector<StateJson> events_json(const std::vector<HeadlessPlatform::Event>& events) {
+  std::vector<StateJson> out;
+  out.reserve(events.size());
+  for (const auto& event : events) out.push_back(event_json(event));
+  return out;
+}
 
 StateJson draw_list_json(const DrawList& draw) {
   StateJson list = StateJson::array();
