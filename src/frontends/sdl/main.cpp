@@ -19,19 +19,20 @@
 #include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
 #include "frontends/sdl/sdl_services.hpp"
+#include "frontends/sdl/window_canvas.hpp"
 #include "frontends/shared/frame_pacer.hpp"
 #include "frontends/shared/house_ads.hpp"
 #include "frontends/shared/layout_fit.hpp"
 #include "frontends/shared/overlays.hpp"
+#include "frontends/shared/present_gate.hpp"
 #include "frontends/shared/tap_routing.hpp"
 
 namespace dravelle::sdl {
-using frontend::finger_tap;
 using frontend::FramePacer;
 using frontend::initial_window;
-using frontend::layout_tap;
 using frontend::Overlays;
 using frontend::PixelRect;
+using frontend::PresentGate;
 using frontend::PromptInput;
 using frontend::PromptKey;
 using frontend::route_tap;
@@ -75,12 +76,11 @@ std::filesystem::path data_directory(Log& log) {
 
 struct Window {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<WindowCanvas> canvas;
   ~Window() { close(); }
   void close() {
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    canvas.reset();
     if (window != nullptr) SDL_DestroyWindow(window);
-    renderer = nullptr;
     window = nullptr;
   }
 };
@@ -99,7 +99,8 @@ int run(const char* program) {
   // Touches arrive as touches and mouse presses as mouse presses, never one as the other too.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The canvas goes to the window through the display's own shared memory, not through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const Session session = Session::current();
   if (!open_video(session)) {
     std::fprintf(stderr, "%s%s\n", kNoDisplay, program);
@@ -116,18 +117,24 @@ int run(const char* program) {
   const PixelRect size = initial_window(usable.w, usable.h - 40);  // room for a title bar
   w.window = SDL_CreateWindow("Dravelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                               size.h, SDL_WINDOW_RESIZABLE);
-  if (w.window != nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-  if (w.renderer == nullptr) {
-    std::fprintf(stderr, "%s%s (%s)\n", kNoDisplay, program, SDL_GetError());
+  std::string why;
+  if (w.window != nullptr) {
+    w.canvas = WindowCanvas::create(w.window, why);
+  } else {
+    why = SDL_GetError();
+  }
+  if (w.canvas == nullptr) {
+    std::fprintf(stderr, "%s%s (%s)\n", kNoDisplay, program, why.c_str());
+    w.close();
     SDL_Quit();
     return 1;
   }
   SDL_SetWindowMinimumSize(w.window, kLayoutWidth / 4, kLayoutHeight / 4);
-  SDL_RenderSetLogicalSize(w.renderer, kLayoutWidth, kLayoutHeight);
 
   {
     std::string error;
-    std::unique_ptr<Painter> painter = Painter::create(w.renderer, assets, pictures.get(), error);
+    std::unique_ptr<Painter> painter =
+        Painter::create(w.canvas->renderer(), assets, pictures.get(), error);
     if (painter == nullptr) {
       std::fprintf(stderr, "dravelle: %s\n", error.c_str());
       w.close();
@@ -154,8 +161,9 @@ int run(const char* program) {
     pacer.start(SDL_GetPerformanceCounter());
     const double ms_per_tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
-    bool redraw = true;
     bool first_frame = true;
+    PresentGate gate;
+    bool whole = true;  // the window's pixels are lost: send all of them
     DrawList overlay_draw;
     while (running) {
       const std::uint64_t wait = pacer.ticks_until_next(SDL_GetPerformanceCounter());
@@ -171,17 +179,18 @@ int run(const char* program) {
             case SDL_MOUSEBUTTONDOWN:
               if (event.button.button == SDL_BUTTON_LEFT &&
                   event.button.which != SDL_TOUCH_MOUSEID) {
-                tap = layout_tap(event.button.x, event.button.y);  // the renderer has scaled it
+                tap = w.canvas->tap_at(event.button.x, event.button.y);
               }
               break;
             case SDL_FINGERDOWN:
-              tap = finger_tap(event.tfinger.x, event.tfinger.y);  // relative to the layout area
+              tap = w.canvas->touch_at(event.tfinger.x, event.tfinger.y);
               break;
             case SDL_KEYDOWN:
               if (const auto input = prompt_key(event.key.keysym.sym)) overlays.key(*input);
               break;
             case SDL_WINDOWEVENT:
-              redraw = true;
+              gate.invalidate();
+              whole = true;
               break;
             default:
               break;
@@ -194,14 +203,15 @@ int run(const char* program) {
         overlays.frame(clock.now());
         app.runtime().step();
       }
-      if (due == 0 && !redraw) continue;
-      redraw = false;
-      painter->clear();
-      painter->draw(app.runtime().last_draw());
+      // The runtime keeps its pace; the renderer works only when the picture would change.
       overlay_draw.clear();
       overlays.draw(overlay_draw);
+      if (!gate.should_present(app.runtime().last_draw(), overlay_draw)) continue;
+      painter->clear();
+      painter->draw(app.runtime().last_draw());
       painter->draw(overlay_draw);
-      SDL_RenderPresent(w.renderer);
+      w.canvas->show(whole);
+      whole = false;
       if (first_frame) {
         first_frame = false;
         const std::chrono::duration<double, std::milli> took =
