@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/date_time.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/sim_run.hpp"
 
@@ -34,6 +35,37 @@ state
   const auto prompts = events_with(state["events"].get<std::vector<Json>>(), "prompt");
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0]["prompt"]["default"], 10);
+}
+
+TEST(Driver, ClockLinesBeforeTheFirstOtherCommandSetTheLaunchTime) {
+  // A first launch with no save file shows the launch time as the next training day.
+  const double kDefault = from_civil(CivilTime{2026, 1, 1, 9, 0, 0.0}).days;
+  const double kMarch5 = from_civil(CivilTime{2027, 3, 5, 10, 0, 0.0}).days;
+  struct Row {
+    const char* name;
+    const char* script;
+    double launch;
+  };
+  const Row rows[] = {
+      {"no clock line: the driver's default time", "state\n", kDefault},
+      {"a leading clock line", "clock 2027-03-05 10:00:00\nstate\n", kMarch5},
+      {"the last of several leading clock lines",
+       "clock 2027-03-04 05:06:07\nclock 2027-03-05 10:00:00\nstate\n", kMarch5},
+      {"comments and blank lines launch nothing",
+       "# first launch\n\nclock 2027-03-05 10:00:00\nstate\n", kMarch5},
+      {"a clock line after another command is too late for the launch",
+       "frames 0\nclock 2027-03-05 10:00:00\nstate\n", kDefault},
+      {"a relaunch starts at the clock of its own time",
+       "frames 0\nclock 2027-03-05 10:00:00\nrelaunch\nstate\n", kMarch5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const SimRun run = run_sim(dir, row.script);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.states.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.states[0]["globals"]["nextworkout"].get<double>(), row.launch);
+  }
 }
 
 TEST(Driver, StateLineCarriesEveryGlobalAndOnlyNewEvents) {

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   }
   std::istream& script = script_path.empty() ? std::cin : file;
 
-  dravelle::Simulator simulator(data, system, seed);
+  dravelle::Simulator simulator(data, system, seed, dravelle::Launch::WhenNeeded);
   dravelle::ScriptRunner runner(simulator, std::cout);
   dravelle::add_sim_extensions(runner);
   return runner.run(script, std::cerr);

@@ -136,6 +136,8 @@ void ScriptRunner::run_line(std::string_view line) {
   if (words.empty()) return;
   const auto command = commands_.find(words.front());
   if (command == commands_.end()) throw ScriptError{"unknown command '" + words.front() + "'"};
+  // Every command but `clock` needs the running app; the clock lines before it set its launch.
+  if (command->first != "clock") simulator_.launch_if_needed();
   words.erase(words.begin());
   command->second(simulator_, words);
 }
@@ -149,9 +151,12 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
       run_line(line);
     } catch (const ScriptError& error) {
       err << "dravelle-sim: line " << number << ": " << error.message << ": " << line << '\n';
+      simulator_.launch_if_needed();
       return 2;
     }
   }
+  // A script of clock lines alone still runs the app once.
+  simulator_.launch_if_needed();
   return 0;
 }
 

@@ -29,7 +29,8 @@ class ScriptRunner {
 
   /// Adds or replaces a command; the driver's optional back ends add theirs this way.
   void add_command(std::string name, Handler handler);
-  /// Runs every line of `script`; returns 0, or 2 after printing the first error to `err`.
+  /// Runs every line of `script`, launching the app at the first command that is not `clock`;
+  /// returns 0, or 2 after printing the first error to `err`.
   int run(std::istream& script, std::ostream& err);
   /// Runs one line; throws ScriptError when it is malformed.
   void run_line(std::string_view line);

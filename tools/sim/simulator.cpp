@@ -2,9 +2,10 @@
 
 namespace dravelle {
 
-Simulator::Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed)
+Simulator::Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed,
+                     Launch launch)
     : data_directory_(std::move(data_directory)), platform_(system, seed) {
-  start();
+  if (launch == Launch::AtOnce) start();
 }
 
 Simulator::Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed,

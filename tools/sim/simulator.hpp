@@ -14,18 +14,28 @@
 
 namespace dravelle {
 
+/// When a session launches the app: at once, or when the driver first needs it, so that the
+/// script's `clock` lines before its first other command set the launch time.
+enum class Launch { AtOnce, WhenNeeded };
+
 /// One driver session: a headless platform that outlives relaunches, and the app's current run.
 class Simulator {
  public:
   using Json = StateJson;
 
-  /// A session whose save file is `data_directory`/savedata.ini. The app is launched at once.
-  Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed);
+  /// A session whose save file is `data_directory`/savedata.ini, launching the app as `launch`
+  /// says.
+  Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed,
+            Launch launch = Launch::AtOnce);
   /// As above, with the save file's calls going through `files` (which must outlive the session).
   Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed,
             FileSystem& files);
   ~Simulator();
 
+  /// Launches the app if it has not been launched yet.
+  void launch_if_needed() {
+    if (!app_) start();
+  }
   /// Quits the app and starts it again: global state gone, save file and platform kept.
   void relaunch();
   /// Runs `count` frames; the clock moves on by 1/30 s after each.
