@@ -23,8 +23,11 @@ std::span<const Band<Action>> ResetControl::bands() const {
 void ResetControl::on_action(const Action& action) {
   switch (action) {
     case Action::ResetEverything:
-      // Nothing is reported to the user, so a failed delete has nowhere to go.
-      (void)context_.storage.remove();
+      // Nothing is reported to the user; a failed delete is left in the debug log, as every
+      // failed write is, and the app restarts all the same.
+      if (context_.storage.remove() == WriteResult::Failed) {
+        context_.platform.log.line("savedata.ini: could not delete the saved progress");
+      }
       context_.globals.next_workout = context_.platform.clock.now();
       context_.runtime.restart();
       break;

@@ -73,6 +73,39 @@ TEST(Reset, WithNoFileTheResetStillRestarts) {
   EXPECT_FALSE(std::filesystem::exists(h.dir().save_path()));
 }
 
+TEST(Reset, AFailedDeleteIsLoggedAndTheAppStillRestarts) {
+  enum class Before { SavedProgress, NoFile, AFolderInTheFilesPlace };
+  struct Row {
+    const char* name;
+    Before before;
+    std::size_t log_lines;
+  };
+  const Row rows[] = {
+      {"the file is deleted", Before::SavedProgress, 0},
+      {"there is no file to delete", Before::NoFile, 0},
+      {"the delete fails", Before::AFolderInTheFilesPlace, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Harness h(row.before == Before::SavedProgress ? std::optional<std::string_view>(kFullSave)
+                                                  : std::nullopt);
+    open_confirmation(h);
+    if (row.before == Before::AFolderInTheFilesPlace) {
+      // A folder that is not empty cannot be unlinked: the delete fails for a real reason.
+      std::filesystem::create_directory(h.dir().save_path());
+      write_file(h.dir().save_path() / "kept.txt", "x");
+    }
+    (void)h.events();
+    h.tap_after_delay(320, 750);
+    EXPECT_EQ(h.screen(), "start_control");
+    const auto logs = events_with(h.events(), "log");
+    EXPECT_EQ(logs.size(), row.log_lines) << ::testing::PrintToString(logs);
+    if (row.log_lines == 1) {
+      EXPECT_EQ(logs[0]["log"], "savedata.ini: could not delete the saved progress");
+    }
+  }
+}
+
 TEST(Reset, TapsInTheFirstFifteenFramesOnlyClick) {
   Harness h(kFullSave);
   open_confirmation(h);
