@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "storage/ini_document.hpp"
@@ -77,7 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The loader on a real file, and a write on top of it.
   const fs::path& dir = scratch();
   std::error_code ignored;
-  fs::remove(dir / "savedata.ini.bad", ignored);
+  std::vector<fs::path> set_aside;
+  for (const auto& entry : fs::directory_iterator(dir, ignored)) {
+    if (entry.path().filename().string().starts_with("savedata.ini.bad")) {
+      set_aside.push_back(entry.path());
+    }
+  }
+  for (const fs::path& copy : set_aside) fs::remove(copy, ignored);
   {
     std::ofstream out(dir / "savedata.ini", std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -31,11 +32,15 @@ constexpr std::string_view kFileName = "savedata.ini";
 // Every write has a temp file of its own, "savedata.ini.tmp-<pid>-<n>"; older versions of the
 // app used the bare "savedata.ini.tmp". Both are leftovers once the lock is held.
 constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::string_view kSetAsideSuffix = ".bad";
 constexpr std::string_view kLockSuffix = ".lock";
+// A damaged file is kept as "savedata.ini.bad-<YYYYMMDD-HHMMSS>-<NN>" before it is replaced;
+// older versions of the app kept one copy, "savedata.ini.bad", which is left alone.
+constexpr std::string_view kSetAsideSuffix = ".bad";
+constexpr std::size_t kSetAsideCopies = 5;
+constexpr int kSetAsideNamesPerSecond = 100;
 
 // How long an action waits for another copy of the app to finish its own action.
-constexpr auto kLockPatience = std::chrono::seconds(2);
+constexpr auto kLockPatience = std::chrono::seconds(5);
 constexpr auto kLockPoll = std::chrono::milliseconds(1);
 // Temp names tried before a write gives up: each one taken means a leftover or a racing writer.
 constexpr int kTempAttempts = 64;
@@ -170,6 +175,9 @@ struct SaveStorage::State {
   bool write_all(int fd, std::string_view bytes);
   bool sync_directory();
   void forget() { cached = false; }
+  bool set_aside();
+  void remove_oldest_set_aside_copies();
+  std::vector<std::string> own_regular_files(std::string_view prefix);
 
   std::filesystem::path directory;
   std::filesystem::path path;
@@ -287,6 +295,55 @@ void SaveStorage::State::load(const struct stat& seen) {
   set_aside_before_write = document.damaged();
   // A file that changed while we read it is read again at the next opening.
   if (filled != static_cast<std::size_t>(info.st_size)) cached = false;
+}
+
+// The names in the folder that start with `prefix` and are regular files, sorted.
+std::vector<std::string> SaveStorage::State::own_regular_files(std::string_view prefix) {
+  std::vector<std::string> names;
+  std::vector<std::string> found_names;
+  if (files.list_directory(directory.c_str(), found_names) != 0) return names;
+  for (std::string& name : found_names) {
+    if (name.starts_with(prefix) && is_regular_file((directory / name).string())) {
+      names.push_back(std::move(name));
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Keeps the file about to be replaced under a name of its own. A second name, unlike a rename,
+// never leaves the file missing; a name that is taken, by a copy or by anything else, is passed
+// over, never written.
+bool SaveStorage::State::set_aside() {
+  const CivilTime now = to_civil(DateTime{std::clamp(clock.now().days, earliest, latest)});
+  std::array<char, 32> stamp{};
+  std::snprintf(stamp.data(), stamp.size(), "-%04d%02d%02d-%02d%02d%02d", now.year, now.month,
+                now.day, now.hour, now.minute, static_cast<int>(now.second));
+  const std::string base = set_aside_path + stamp.data() + "-";
+  bool kept = false;
+  for (int n = 0; n < kSetAsideNamesPerSecond && !kept; ++n) {
+    const std::string name = base + (n < 10 ? "0" : "") + std::to_string(n);
+    if (files.link(path.c_str(), name.c_str()) == 0) {
+      kept = true;
+    } else if (errno == ENOENT) {
+      return true;  // the file is gone: nothing to keep
+    } else if (errno != EEXIST) {
+      return false;
+    }
+  }
+  // The second name must be on disk before the rename takes the first, or a power cut
+  // between the two loses the old bytes.
+  if (!kept || !sync_directory()) return false;
+  remove_oldest_set_aside_copies();
+  return true;
+}
+
+void SaveStorage::State::remove_oldest_set_aside_copies() {
+  const std::string prefix = path.filename().string() + std::string(kSetAsideSuffix) + "-";
+  const std::vector<std::string> copies = own_regular_files(prefix);
+  for (std::size_t i = 0; i + kSetAsideCopies < copies.size(); ++i) {
+    (void)files.unlink((directory / copies[i]).c_str());
+  }
 }
 
 bool SaveStorage::State::is_regular_file(const std::string& name) {
@@ -431,16 +488,7 @@ WriteResult SaveStorage::State::write() {
   const bool ok = write_all(fd, bytes) && files.fsync(fd) == 0 && files.fstat(fd, &written) == 0;
   if (files.close(fd) != 0 || !ok) return fail(true);
 
-  if (set_aside_before_write) {
-    // A second name for the old bytes: unlike a rename, the file never goes missing.
-    if (files.unlink(set_aside_path.c_str()) != 0 && errno != ENOENT) return fail(true);
-    if (files.link(path.c_str(), set_aside_path.c_str()) != 0 && errno != ENOENT) {
-      return fail(true);
-    }
-    // The second name must be on disk before the rename takes the first, or a power cut
-    // between the two loses the old bytes.
-    if (!sync_directory()) return fail(true);
-  }
+  if (set_aside_before_write && !set_aside()) return fail(true);
   if (files.rename(temp.c_str(), path.c_str()) != 0) return fail(true);
   // The new file is in place but may not outlast a crash: say so, and look again next time.
   if (!sync_directory()) return fail(false);
@@ -482,11 +530,14 @@ WriteResult SaveStorage::remove() {
   if (state.files.unlink(state.path.c_str()) != 0 && errno != ENOENT) {
     return result(WriteResult::Failed);
   }
-  // Everything means everything: a set-aside damaged copy and stale temporaries go too. A
+  // Everything means everything: set-aside damaged copies and stale temporaries go too. A
   // leftover under one of those names that is not a regular file is not ours to remove.
-  if (state.is_regular_file(state.set_aside_path) &&
-      state.files.unlink(state.set_aside_path.c_str()) != 0 && errno != ENOENT) {
-    return result(WriteResult::Failed);
+  const std::string own = state.path.filename().string() + std::string(kSetAsideSuffix);
+  for (const std::string& name : state.own_regular_files(own)) {
+    if (name != own && !name.starts_with(own + "-")) continue;
+    if (state.files.unlink((state.directory / name).c_str()) != 0 && errno != ENOENT) {
+      return result(WriteResult::Failed);
+    }
   }
   if (locked) state.sweep_temps();
   return result(WriteResult::Ok);

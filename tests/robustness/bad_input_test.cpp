@@ -59,8 +59,8 @@ struct BadInput {
   int total = 0;
   int day = 0;
   int first_time = 1;
-  /// The file holds bytes the app could not read: they are kept as savedata.ini.bad once the
-  /// app writes.
+  /// The file holds bytes or values the app could not read: they are kept in a set-aside copy
+  /// once the app writes.
   bool set_aside = false;
   /// What stands at the path is no regular file: writes may fail, the app goes on regardless.
   bool odd_path = false;
@@ -242,15 +242,15 @@ void launch_on(const BadInput& row) {
         }
       }
     }
+    const auto copies = set_aside_paths(h.dir().path());
     if (row.set_aside) {
-      const auto kept = h.dir().path() / "savedata.ini.bad";
-      ASSERT_TRUE(fs::exists(kept));
-      EXPECT_EQ(file_bytes_size(kept), size);
+      ASSERT_EQ(copies.size(), 1u) << "one copy, however many writes followed";
+      EXPECT_EQ(file_bytes_size(copies.front()), size);
       if (original) {
-        EXPECT_EQ(file_bytes(kept), original);
+        EXPECT_EQ(file_bytes(copies.front()), original);
       }
     } else {
-      EXPECT_FALSE(fs::exists(h.dir().path() / "savedata.ini.bad"));
+      EXPECT_TRUE(copies.empty());
     }
   }
 }

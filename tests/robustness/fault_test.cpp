@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -254,9 +255,10 @@ TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
                 now && check_save_text(*now).empty() &&
                 sections_of(*now)["save1"]["Total"] == std::to_string(total_before + 5);
             // A file the app may not open is kept under a second name, and a new one begun.
+            const auto copies = set_aside_paths(dir);
             const bool set_aside = before.bytes && now && now != before.bytes &&
-                                   sections_of(*now)["save1"]["Total"] == "5" &&
-                                   file_bytes(dir / "savedata.ini.bad") == before.bytes;
+                                   sections_of(*now)["save1"]["Total"] == "5" && !copies.empty() &&
+                                   file_bytes(copies.back()) == before.bytes;
             EXPECT_TRUE(is_old || is_new || set_aside) << now.value_or("(absent)");
             // Success is only reported when the new version is on disk.
             if (result == WriteResult::Ok) {
@@ -276,7 +278,9 @@ TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
             EXPECT_EQ(check_save_text(*after), "");
             EXPECT_EQ(sections_of(*after)["save1"]["Total"], std::to_string(read_after + 1));
             if (before.bytes && !is_new && !check_save_text(*before.bytes).empty()) {
-              EXPECT_EQ(file_bytes(dir / "savedata.ini.bad"), before.bytes)
+              const auto kept = set_aside_paths(dir);
+              ASSERT_FALSE(kept.empty()) << "the damaged file's bytes are kept";
+              EXPECT_EQ(file_bytes(kept.back()), before.bytes)
                   << "the damaged file's bytes are kept";
             }
           }
@@ -449,9 +453,11 @@ TEST(FaultTest, PowerLossAtAnyPointLeavesOldOrNewFile) {
             << when << ": " << file.value_or("(absent)");
         // A damaged file that has been replaced must still be there under its second name.
         if (before.bytes && file == after && !check_save_text(*before.bytes).empty()) {
-          const auto kept = state.find("savedata.ini.bad");
-          EXPECT_TRUE(kept != state.end() && kept->second == *before.bytes)
-              << when << ": the damaged file's bytes are lost";
+          const bool kept = std::any_of(state.begin(), state.end(), [&](const auto& file_entry) {
+            return file_entry.first.starts_with("savedata.ini.bad-") &&
+                   file_entry.second == *before.bytes;
+          });
+          EXPECT_TRUE(kept) << when << ": the damaged file's bytes are lost";
         }
       }
     };

@@ -33,6 +33,21 @@ std::string read_bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> set_aside_copies(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> paths;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    if (entry.path().filename().string().starts_with("savedata.ini.bad-") &&
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(entry.path()))) {
+      paths.push_back(entry.path());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::string> copies;
+  for (const auto& path : paths) copies.push_back(read_bytes(path));
+  return copies;
+}
+
 std::vector<std::string> temp_files(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   std::error_code error;

@@ -41,6 +41,9 @@ class ScratchDir {
 void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 /// The file's bytes; empty when it cannot be read.
 [[nodiscard]] std::string read_bytes(const std::filesystem::path& path);
+/// The bytes of each set-aside copy of a damaged save file in `dir` (regular files only),
+/// oldest first.
+[[nodiscard]] std::vector<std::string> set_aside_copies(const std::filesystem::path& dir);
 /// The names in `dir` that start with "savedata.ini.tmp": temp files of any copy of the app.
 [[nodiscard]] std::vector<std::string> temp_files(const std::filesystem::path& dir);
 

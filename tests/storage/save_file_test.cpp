@@ -130,7 +130,8 @@ TEST_F(SaveFileTest, WholeNumbersAreWrittenWithoutDecimalPoint) {
 }
 
 // What a file holds and what the app reads from it. Rows with `damaged` hold bytes the codec
-// could not read: the first write must keep the original as savedata.ini.bad.
+// could not read: the first write must keep the original in a set-aside copy, and only one,
+// however many writes follow.
 struct DamagedRow {
   const char* name;
   std::string bytes;
@@ -245,10 +246,9 @@ TEST_F(SaveFileTest, DamagedAndOddFilesReadSafelyAndAreKept) {
       file.set_date(99, "1/1/2030");
       ASSERT_EQ(file.close(), WriteResult::Ok);
     }
-    EXPECT_EQ(fs::exists(scratch.file("savedata.ini.bad")), row.damaged);
-    if (row.damaged) {
-      EXPECT_EQ(read_bytes(scratch.file("savedata.ini.bad")), row.bytes);
-    }
+    const std::vector<std::string> kept =
+        row.damaged ? std::vector<std::string>{row.bytes} : std::vector<std::string>{};
+    EXPECT_EQ(set_aside_copies(scratch.path()), kept);
 
     // What was readable survives the rewrite, and the rewritten file is clean.
     SaveStorage reread(scratch.path(), clock);
@@ -257,9 +257,7 @@ TEST_F(SaveFileTest, DamagedAndOddFilesReadSafelyAndAreKept) {
     EXPECT_EQ(file.date(99), "1/1/2030");
     file.set_date(98, "1/1/2030");
     ASSERT_EQ(file.close(), WriteResult::Ok);
-    if (row.damaged) {
-      EXPECT_EQ(read_bytes(scratch.file("savedata.ini.bad")), row.bytes);
-    }
+    EXPECT_EQ(set_aside_copies(scratch.path()), kept);
   }
 }
 
@@ -309,7 +307,7 @@ TEST_F(SaveFileTest, OnlyRegularFilesAreRead) {
     file.set_total(5);
     EXPECT_EQ(file.close(), row.write_works ? WriteResult::Ok : WriteResult::Failed);
     EXPECT_TRUE(temp_files(scratch.path()).empty());
-    EXPECT_FALSE(fs::exists(scratch.file("savedata.ini.bad")));
+    EXPECT_TRUE(set_aside_copies(scratch.path()).empty());
     if (row.write_works) {
       EXPECT_EQ(read_bytes(scratch.file("savedata.ini")),
                 row.day != 0 ? "[save1]\nDay=2\nTotal=5\n" : "[save1]\nTotal=5\n");
@@ -478,6 +476,36 @@ TEST_F(SaveFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
   }
 }
 
+// Each damaged file is kept under a name of its own: a second one never replaces the first, the
+// oldest go once five are kept, and what is not a regular file under such a name (a directory
+// named like the old single copy, or like the next copy) never blocks a save and is left alone.
+TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
+  fs::create_directory(dir.file("savedata.ini.bad"));
+  fs::create_directory(dir.file("savedata.ini.bad-20251207-120000-00"));
+  clock.at = from_civil(CivilTime{2025, 12, 7, 12, 0, 0.0});
+  SaveStorage storage(dir.path(), clock);
+  std::vector<std::string> damaged;
+  for (int round = 0; round < 7; ++round) {
+    SCOPED_TRACE(round);
+    damaged.push_back("[save1]\nDay=" + std::to_string(round) + "\n[Date]\n" + "0=\xff\n");
+    write_bytes(save_path(), damaged.back());
+    SaveFile file = storage.open();
+    file.set_total(round);
+    ASSERT_EQ(file.close(), WriteResult::Ok);
+    EXPECT_EQ(stored(), "[save1]\nDay=" + std::to_string(round) +
+                            "\nTotal=" + std::to_string(round) + "\n\n[Date]\n");
+    // Two damaged files in one second as well as in two.
+    if (round % 2 == 1) clock.at = DateTime{clock.at.days + 1.0 / 86'400.0};
+  }
+  const std::vector<std::string> newest(damaged.end() - 5, damaged.end());
+  EXPECT_EQ(set_aside_copies(dir.path()), newest);
+  EXPECT_TRUE(fs::is_directory(dir.file("savedata.ini.bad")));
+  EXPECT_TRUE(fs::is_directory(dir.file("savedata.ini.bad-20251207-120000-00")));
+  EXPECT_EQ(storage.remove(), WriteResult::Ok);
+  EXPECT_TRUE(set_aside_copies(dir.path()).empty());
+  EXPECT_TRUE(fs::is_directory(dir.file("savedata.ini.bad-20251207-120000-00")));
+}
+
 TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
   std::string big = "[save1]\nDay=3\n";
   big.resize((8u << 20u) + 1, '\n');
@@ -488,7 +516,9 @@ TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
   file.set_total(1);
   ASSERT_EQ(file.close(), WriteResult::Ok);
   EXPECT_EQ(stored(), "[save1]\nTotal=1\n");
-  EXPECT_TRUE(read_bytes(dir.file("savedata.ini.bad")) == big);
+  const std::vector<std::string> copies = set_aside_copies(dir.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(copies.front() == big);
 }
 
 TEST_F(SaveFileTest, UnchangedFileIsNotReadAgain) {
@@ -609,11 +639,13 @@ TEST_F(SaveFileTest, RemoveDeletesFileAndForgetsIt) {
   }
   // A damaged copy set aside earlier and a stale temporary belong to "everything" too.
   write_bytes(dir.file("savedata.ini.bad"), "old damaged history");
+  write_bytes(dir.file("savedata.ini.bad-20260101-120000-00"), "damaged history");
   write_bytes(dir.file("savedata.ini.tmp"), "[save1]\nDay=3\n");
   write_bytes(dir.file("savedata.ini.tmp-1-0"), "[save1]\nDay=5\n");
   EXPECT_EQ(storage.remove(), WriteResult::Ok);
   EXPECT_FALSE(fs::exists(save_path()));
   EXPECT_FALSE(fs::exists(dir.file("savedata.ini.bad")));
+  EXPECT_TRUE(set_aside_copies(dir.path()).empty());
   EXPECT_TRUE(temp_files(dir.path()).empty());
   EXPECT_EQ(storage.open().day(), 0);
   EXPECT_EQ(storage.snapshot(), std::nullopt);
