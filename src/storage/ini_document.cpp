@@ -108,6 +108,7 @@ Document Document::parse(std::string_view text) {
     }
     std::string_view value = trim(line.substr(equals + 1));
     if (is_quoted(value)) value = value.substr(1, value.size() - 2);
+    if (current->index.find(key) != current->index.end()) document.had_duplicate_keys_ = true;
     document.put(*current, key, value);
   }
   return document;

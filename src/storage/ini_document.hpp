@@ -48,6 +48,30 @@ class Document {
   /// Whether any part of the text could not be read.
   [[nodiscard]] bool damaged() const { return damaged_; }
 
+  /// Whether the text held a key twice in one section: all but the last value were dropped.
+  [[nodiscard]] bool had_duplicate_keys() const { return had_duplicate_keys_; }
+
+  /// Removes every entry for which `drop(section, key, value)` is true, in one pass.
+  template <typename Drop>
+  void erase_if(Drop&& drop) {
+    for (Section& section : sections_) {
+      std::vector<std::pair<std::string, std::string>> kept;
+      kept.reserve(section.entries.size());
+      for (auto& entry : section.entries) {
+        if (!drop(section.name, entry.first, entry.second)) kept.push_back(std::move(entry));
+      }
+      if (kept.size() == section.entries.size()) {
+        section.entries = std::move(kept);
+        continue;
+      }
+      section.entries = std::move(kept);
+      section.index.clear();
+      for (std::size_t i = 0; i < section.entries.size(); ++i) {
+        section.index.emplace(section.entries[i].first, i);
+      }
+    }
+  }
+
   /// Calls `visit(section, key, value)` for every entry, in order.
   template <typename Visit>
   void for_each(Visit&& visit) const {
@@ -69,6 +93,7 @@ class Document {
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> section_index_;
   bool damaged_ = false;
+  bool had_duplicate_keys_ = false;
 };
 
 /// Whether `text` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).

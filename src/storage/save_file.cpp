@@ -86,6 +86,26 @@ int to_int(double value, IntRange range) {
   return static_cast<int>(whole < range.low ? range.low : whole > range.high ? range.high : whole);
 }
 
+/// Whether a date text can be drawn: short, UTF-8, no control characters.
+bool is_showable_date(const std::string& text) {
+  if (text.size() > kMaxDateSize || !ini::is_valid_utf8(text)) return false;
+  return std::none_of(text.begin(), text.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+/// Whether a stored value reads as what it holds. The app never writes one that does not, so
+/// one that does not was damaged, and the file is set aside before a write replaces it.
+bool is_readable(std::string_view section, std::string_view key, const std::string& value) {
+  if (section == kSave) {
+    const bool number = key == kProgress || key == kTotal || key == kDay || key == kFirstTime ||
+                        key == kNextWorkout;
+    return !number || parse_double(value).has_value();
+  }
+  if (section == kDailyTotals) return parse_double(value).has_value();
+  if (section == kDates) return is_showable_date(value);
+  return true;
+}
+
 /// The text of a training-day index, in a buffer on the stack.
 class IndexText {
  public:
@@ -178,6 +198,8 @@ struct SaveStorage::State {
   bool set_aside();
   void remove_oldest_set_aside_copies();
   std::vector<std::string> own_regular_files(std::string_view prefix);
+  void drop_unreadable_values();
+  [[nodiscard]] int first_free_index() const;
 
   std::filesystem::path directory;
   std::filesystem::path path;
@@ -292,7 +314,12 @@ void SaveStorage::State::load(const struct stat& seen) {
   bytes.resize(filled);
   document = ini::Document::parse(bytes);
   found = Found::Read;
-  set_aside_before_write = document.damaged();
+  bool unreadable = false;
+  document.for_each(
+      [&unreadable](const std::string& section, const std::string& key, const std::string& value) {
+        unreadable = unreadable || !is_readable(section, key, value);
+      });
+  set_aside_before_write = document.damaged() || document.had_duplicate_keys() || unreadable;
   // A file that changed while we read it is read again at the next opening.
   if (filled != static_cast<std::size_t>(info.st_size)) cached = false;
 }
@@ -344,6 +371,27 @@ void SaveStorage::State::remove_oldest_set_aside_copies() {
   for (std::size_t i = 0; i + kSetAsideCopies < copies.size(); ++i) {
     (void)files.unlink((directory / copies[i]).c_str());
   }
+}
+
+// An unreadable count of training days is taken as the history's length, so that the next day
+// is added after the recorded ones instead of over the first.
+int SaveStorage::State::first_free_index() const {
+  int index = 0;
+  while (index < static_cast<int>(kCountLimit) &&
+         (document.find(kDates, IndexText(index).view()) != nullptr ||
+          document.find(kDailyTotals, IndexText(index).view()) != nullptr)) {
+    ++index;
+  }
+  return index;
+}
+
+void SaveStorage::State::drop_unreadable_values() {
+  const std::string* day = document.find(kSave, kDay);
+  const bool day_unreadable = day != nullptr && !is_readable(kSave, kDay, *day);
+  const int days = day_unreadable ? first_free_index() : 0;
+  document.erase_if([](const std::string& section, const std::string& key,
+                       const std::string& value) { return !is_readable(section, key, value); });
+  if (day_unreadable) (void)document.set(kSave, kDay, number_text(days));
 }
 
 bool SaveStorage::State::is_regular_file(const std::string& name) {
@@ -456,6 +504,9 @@ bool SaveStorage::State::sync_directory() {
 }
 
 WriteResult SaveStorage::State::write() {
+  // What could not be read is kept in the set-aside copy; the new file holds only what reads
+  // back, so that the same damage is not set aside again at every launch.
+  if (set_aside_before_write) drop_unreadable_values();
   const std::string bytes = document.serialise();
   std::string temp;
   const auto fail = [this, &temp](bool temp_exists) {
@@ -597,8 +648,10 @@ void SaveFile::set_total(int reps) {
 }
 
 int SaveFile::day() const {
-  const auto value = parse_number(find(*state_, kSave, kDay));
-  return value ? to_int(*value, kCounts) : kDefaultDay;
+  const std::string* text = find(*state_, kSave, kDay);
+  if (text == nullptr) return kDefaultDay;
+  const auto value = parse_double(*text);
+  return value ? to_int(*value, kCounts) : state_->first_free_index();
 }
 
 void SaveFile::set_day(int days) {
@@ -628,13 +681,7 @@ void SaveFile::set_next_workout(DateTime when) {
 
 std::string SaveFile::date(int index) const {
   const std::string* text = find(*state_, kDates, IndexText(index).view());
-  if (text == nullptr || text->size() > kMaxDateSize || !ini::is_valid_utf8(*text)) {
-    return std::string(kNoDate);
-  }
-  for (const char c : *text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::string(kNoDate);
-  }
-  return *text;
+  return text != nullptr && is_showable_date(*text) ? *text : std::string(kNoDate);
 }
 
 void SaveFile::set_date(int index, std::string_view text) {

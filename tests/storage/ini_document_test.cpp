@@ -77,6 +77,29 @@ TEST(IniDocument, KeepsOrderOfSectionsAndKeys) {
   EXPECT_EQ(document.serialise(), "[b]\nz=5\na=2\nm=4\n\n[a]\nk=3\n");
 }
 
+// A key given twice loses all but its last value on a rewrite; a section given twice loses
+// nothing.
+TEST(IniDocument, TellsDuplicateKeys) {
+  struct Row {
+    const char* name;
+    const char* text;
+    bool duplicates;
+  };
+  const Row rows[] = {
+      {"one key twice", "[s]\nk=1\nk=2\n", true},
+      {"one key twice across a repeated section", "[s]\nk=1\n[t]\n[s]\nk=1\n", true},
+      {"a section twice, its keys once", "[s]\nk=1\n[t]\nk=2\n[s]\nm=3\n", false},
+      {"one key in two sections", "[s]\nk=1\n[t]\nk=1\n", false},
+      {"keys that differ only in case", "[s]\nk=1\nK=2\n", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Document document = Document::parse(row.text);
+    EXPECT_EQ(document.had_duplicate_keys(), row.duplicates);
+    EXPECT_FALSE(document.damaged());
+  }
+}
+
 TEST(IniDocument, Utf8Validation) {
   struct Row {
     const char* name;
