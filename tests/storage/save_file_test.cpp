@@ -360,13 +360,19 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
   const Row rows[] = {
       {"an old-style temp file", "savedata.ini.tmp", Kind::Regular},
       {"a dead copy's temp file", "savedata.ini.tmp-1-7", Kind::Regular},
+#ifndef __EMSCRIPTEN__  // the browser's file system has no FIFOs
       {"a FIFO under the old temp name", "savedata.ini.tmp", Kind::Fifo},
+#endif
       {"a symlink under the old temp name", "savedata.ini.tmp", Kind::Symlink},
       {"a directory under the old temp name", "savedata.ini.tmp", Kind::Directory},
+#ifndef __EMSCRIPTEN__
       {"a FIFO under this write's temp name", own_first_temp.c_str(), Kind::Fifo},
+#endif
       {"a symlink under this write's temp name", own_first_temp.c_str(), Kind::Symlink},
       {"a directory under this write's temp name", own_first_temp.c_str(), Kind::Directory},
+#ifndef __EMSCRIPTEN__
       {"a FIFO under the lock's name", "savedata.ini.lock", Kind::Fifo},
+#endif
       {"a symlink under the lock's name", "savedata.ini.lock", Kind::Symlink},
       {"a directory under the lock's name", "savedata.ini.lock", Kind::Directory},
   };
@@ -428,6 +434,7 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
 // first's write (its temp file closed, not yet renamed): the second waits for the first action
 // to end and builds on what it wrote, and an older copy that truncates the shared old temp
 // name on the way cannot empty the file.
+#ifndef __EMSCRIPTEN__  // the browser build has one thread and one copy of the app per page
 TEST_F(SaveFileTest, SecondCopyWaitsForTheFirstsActionAndBuildsOnIt) {
   write_bytes(save_path(), "[save1]\nDay=4\n");
   CountingFileSystem first_files;
@@ -464,6 +471,7 @@ TEST_F(SaveFileTest, SecondCopyWaitsForTheFirstsActionAndBuildsOnIt) {
   EXPECT_EQ(stored(), "[save1]\nDay=6\n");
   EXPECT_EQ(first.open().day(), 6) << "the first copy sees the second's write";
 }
+#endif
 
 // A save file that is there but cannot be read, whatever the reason (permission denied
 // included): defaults are shown, nothing is written over it or set aside, and the next opening
