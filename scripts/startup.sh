@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Start-up against the floor: time to the first presented frame and peak memory of dravelle and
-# of a bare SDL2 window (one font, one line, one frame), in pairs under a virtual display.
+# of a bare SDL2 window (one font, one line, one frame), in pairs under a virtual display. The
+# bare window draws with SDL's default renderer (OpenGL where there is one) and, as a second
+# floor, on its window surface, which is how dravelle draws.
 #   scripts/startup.sh [RUNS]      (9 unless told; uses the bench build)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,6 +20,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for _ in $(seq "$runs"); do
   /usr/bin/time -f "floor_kb %M" "$floor" >"$work/floor.log" 2>&1
+  /usr/bin/time -f "surface_kb %M" "$floor" --surface >"$work/surface.log" 2>&1
   XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy /usr/bin/time -f "app_kb %M" "$app" \
     >"$work/app.log" 2>&1 &
   pid=$!
@@ -28,6 +31,8 @@ for _ in $(seq "$runs"); do
   wait "$pid" || true
   grep -ho "after [0-9.]*" "$work/floor.log" | sed 's/after/floor_ms/'
   grep -h floor_kb "$work/floor.log"
+  grep -ho "after [0-9.]*" "$work/surface.log" | sed 's/after/surface_ms/'
+  grep -h surface_kb "$work/surface.log"
   grep -ho "after [0-9.]*" "$work/app.log" | sed 's/after/app_ms/'
   grep -h app_kb "$work/app.log"
 done | sort -k1,1 -k2n | awk '
@@ -36,4 +41,6 @@ done | sort -k1,1 -k2n | awk '
     for (k in n) median[k] = all[k, int((n[k] + 1) / 2)]
     printf "first frame: dravelle %.1f ms, bare window %.1f ms, ratio %.2f\n", median["app_ms"], median["floor_ms"], median["app_ms"] / median["floor_ms"]
     printf "peak memory: dravelle %.1f MB, bare window %.1f MB, ratio %.2f\n", median["app_kb"] / 1000, median["floor_kb"] / 1000, median["app_kb"] / median["floor_kb"]
+    printf "first frame: dravelle %.1f ms, bare window on its surface %.1f ms, ratio %.2f\n", median["app_ms"], median["surface_ms"], median["app_ms"] / median["surface_ms"]
+    printf "peak memory: dravelle %.1f MB, bare window on its surface %.1f MB, ratio %.2f\n", median["app_kb"] / 1000, median["surface_kb"] / 1000, median["app_kb"] / median["surface_kb"]
   }'

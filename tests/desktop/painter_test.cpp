@@ -221,6 +221,32 @@ TEST_F(PainterTest, TextIsRenderedOnceAndThenReused) {
   EXPECT_EQ(painter.cached_lines(), after_first);
 }
 
+TEST(PainterPictures, AScreenRasterisesOnlyThePicturesItShowsAndEachOnce) {
+  struct Row {
+    const char* name;
+    const char* frame;
+    std::size_t pictures;
+  };
+  const Row rows[] = {
+      {"the start screen: its icon and six buttons", "start frame 0", 7},
+      {"the rest screen: its one button", "rest frame 30", 1},
+      {"record page 1: its two buttons", "record 1 frame 0", 2},
+  };
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const std::map<std::string, DrawList> frames = tour();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string error;
+    std::unique_ptr<Screenshots> shots = Screenshots::create(assets_directory(), error);
+    ASSERT_NE(shots, nullptr) << error;
+    EXPECT_EQ(shots->painter().rasterised(), 0u) << "nothing is read before a frame needs it";
+    shots->render(frames.at(row.frame));
+    EXPECT_EQ(shots->painter().rasterised(), row.pictures);
+    shots->render(frames.at(row.frame));
+    EXPECT_EQ(shots->painter().rasterised(), row.pictures);
+  }
+}
+
 TEST(ClickSound, IsShortAndNeverClips) {
   const auto samples = click_samples(44100);
   ASSERT_GT(samples.size(), 441u);   // at least 10 ms

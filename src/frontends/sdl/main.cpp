@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,10 +106,7 @@ int run(const char* program) {
     return 1;
   }
   SdlLog log;
-  // Reading the pictures takes about as long as opening the window; do both at once.
   const std::filesystem::path assets = assets_directory();
-  std::future<PictureFiles> pictures =
-      std::async(std::launch::async, [&assets] { return PictureFiles::read(assets); });
   Window w;
   SDL_Rect usable{0, 0, kLayoutWidth, kLayoutHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -133,8 +129,7 @@ int run(const char* program) {
 
   {
     std::string error;
-    std::unique_ptr<Painter> painter =
-        Painter::create(w.canvas->renderer(), assets, pictures.get(), error);
+    std::unique_ptr<Painter> painter = Painter::create(w.canvas->renderer(), assets, error);
     if (painter == nullptr) {
       std::fprintf(stderr, "dravelle: %s\n", error.c_str());
       w.close();

@@ -1,9 +1,5 @@
 #include "frontends/sdl/painter.hpp"
 
-#include <vector>
-
-#include <thread>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -12,6 +8,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
@@ -39,7 +37,6 @@ constexpr const char* kLabelFace = "DejaVuSans-Bold.ttf";
 
 constexpr SDL_Color kRoomColour{0xFF, 0xF8, 0xEE, 0xFF};
 constexpr SDL_Color kStripColour{0xF1, 0xE6, 0xD6, 0xFF};
-constexpr SDL_Color kBarColour{0x26, 0x32, 0x38, 0xFF};
 
 // Keeps the text cache from growing without end if some screen drew ever-new numbers.
 constexpr std::size_t kMaxCachedLines = 4096;
@@ -87,119 +84,29 @@ const FontFace& font_face(Font font) {
   return kFaces[index_of(font)];
 }
 
-PictureFiles PictureFiles::read(const std::filesystem::path& assets) {
-  PictureFiles files;
-  const std::filesystem::path folder = assets / "sprites";
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-    files.error = std::string("fonts: ") + TTF_GetError();
-    return files;
-  }
-  // Label faces by size, opened once for the whole load.
-  std::unordered_map<int, TTF_Font*> label_faces;
-  const std::string label_path = (assets / "fonts" / kLabelFace).string();
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  if (ec) {
-    files.error = "pictures " + folder.string() + ": " + ec.message();
-    return files;
-  }
-  std::vector<Picture> found;
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : it) {
-    if (entry.path().extension() != ".svg") continue;
-    Picture picture;
-    if (!split_sprite_file(entry.path().stem().string(), picture.name, picture.frame)) continue;
-    found.push_back(std::move(picture));
-    paths.push_back(entry.path());
-  }
-  // Rasterising the pictures is most of the start-up: spread it over a few threads. Labels are
-  // stamped afterwards on this one, as fonts are not shared between threads.
-  const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-  std::vector<std::string> failures(workers);
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t w = 0; w < workers; ++w) {
-      threads.emplace_back([&, w] {
-        for (std::size_t i = w; i < found.size(); i += workers) {
-          SDL_Surface* loaded = IMG_Load(paths[i].string().c_str());
-          if (loaded == nullptr) {
-            failures[w] = "picture " + paths[i].string() + ": " + IMG_GetError();
-            return;
-          }
-          found[i].pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-          SDL_FreeSurface(loaded);
-        }
-      });
-    }
-  }
-  for (const std::string& failure : failures) {
-    if (!failure.empty() && files.error.empty()) files.error = failure;
-  }
-  for (Picture& picture : found) {
-    if (picture.pixels == nullptr) continue;
-    if (const auto label = label_of(picture.name)) {
-      TTF_Font*& face = label_faces[label->size];
-      if (face == nullptr) face = TTF_OpenFont(label_path.c_str(), label->size);
-      if (face != nullptr) stamp_label(picture.pixels, face, *label, picture.frame);
-    }
-    files.pictures.push_back(std::move(picture));
-  }
-  for (auto& [size, face] : label_faces) {
-    if (face != nullptr) TTF_CloseFont(face);
-  }
-  if (files.pictures.empty()) files.error = "no pictures in " + folder.string();
-  return files;
-}
-
-PictureFiles::PictureFiles(PictureFiles&& other) noexcept
-    : pictures(std::move(other.pictures)), error(std::move(other.error)) {
-  other.pictures.clear();
-}
-
-PictureFiles& PictureFiles::operator=(PictureFiles&& other) noexcept {
-  if (this != &other) {
-    for (Picture& picture : pictures) SDL_FreeSurface(picture.pixels);
-    pictures = std::move(other.pictures);
-    error = std::move(other.error);
-    other.pictures.clear();
-  }
-  return *this;
-}
-
-PictureFiles::~PictureFiles() {
-  for (Picture& picture : pictures) SDL_FreeSurface(picture.pixels);
-}
-
 std::unique_ptr<Painter> Painter::create(SDL_Renderer* renderer,
                                          const std::filesystem::path& assets, std::string& error) {
-  return create(renderer, assets, PictureFiles::read(assets), error);
-}
-
-std::unique_ptr<Painter> Painter::create(SDL_Renderer* renderer,
-                                         const std::filesystem::path& assets, PictureFiles pictures,
-                                         std::string& error) {
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     error = std::string("fonts: ") + TTF_GetError();
     return nullptr;
   }
-  if (!pictures.error.empty()) {
-    error = pictures.error;
-    return nullptr;
-  }
   std::unique_ptr<Painter> painter(new Painter(renderer));
   if (!painter->load_fonts(assets / "fonts", error)) return nullptr;
-  if (!painter->load_sprites(pictures, error)) return nullptr;
+  if (!painter->list_sprites(assets / "sprites", error)) return nullptr;
+  painter->label_face_ = assets / "fonts" / kLabelFace;
   return painter;
 }
 
 Painter::~Painter() {
   for (auto& [name, frames] : sprites_) {
-    for (Image& image : frames) {
-      if (image.texture != nullptr) SDL_DestroyTexture(image.texture);
-      SDL_FreeSurface(image.pixels);
+    for (Picture& picture : frames) {
+      if (picture.image.texture != nullptr) SDL_DestroyTexture(picture.image.texture);
     }
   }
   for (auto& [key, image] : texts_) SDL_DestroyTexture(image.texture);
+  for (auto& [size, font] : label_fonts_) {
+    if (font != nullptr) TTF_CloseFont(font);
+  }
   for (TTF_Font* font : fonts_) {
     if (font != nullptr) TTF_CloseFont(font);
   }
@@ -217,33 +124,120 @@ bool Painter::load_fonts(const std::filesystem::path& folder, std::string& error
   return true;
 }
 
-bool Painter::load_sprites(PictureFiles& files, std::string& error) {
-  // Textures are made at a picture's first draw, so that the first frame waits only for the
-  // pictures that it shows.
-  for (PictureFiles::Picture& picture : files.pictures) {
-    if (picture.pixels == nullptr) continue;
-    Image image{nullptr, picture.pixels->w, picture.pixels->h, picture.pixels};
-    picture.pixels = nullptr;
-    std::vector<Image>& frames = sprites_[picture.name];
-    const auto frame = static_cast<std::size_t>(picture.frame);
-    if (frames.size() <= frame) frames.resize(frame + 1);
-    SDL_FreeSurface(frames[frame].pixels);
-    frames[frame] = image;
+bool Painter::list_sprites(const std::filesystem::path& folder, std::string& error) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) {
+    error = "pictures " + folder.string() + ": " + ec.message();
+    return false;
   }
-  // A gap in the frame numbers is closed up, so that every frame number draws something.
-  for (auto& [name, frames] : sprites_) {
-    std::erase_if(frames, [](const Image& image) { return image.pixels == nullptr; });
+  std::unordered_map<std::string, std::vector<std::pair<int, std::filesystem::path>>> found;
+  for (const auto& entry : it) {
+    if (entry.path().extension() != ".svg") continue;
+    std::string name;
+    int frame = 0;
+    if (!split_sprite_file(entry.path().stem().string(), name, frame)) continue;
+    found[name].emplace_back(frame, entry.path());
+  }
+  // Frames in number order; a gap in the numbers is closed up, so every frame number draws.
+  for (auto& [name, files] : found) {
+    std::sort(files.begin(), files.end());
+    std::vector<Picture>& frames = sprites_[name];
+    for (auto& [frame, file] : files) frames.push_back(Picture{std::move(file), {}, false});
   }
   if (sprites_.empty()) {
-    error = "no pictures could be made into textures";
+    error = "no pictures in " + folder.string();
     return false;
   }
   return true;
 }
 
+namespace {
+
+// A picture file rasterised to pixels the renderer takes; null when it cannot be read.
+SDL_Surface* rasterise(const std::filesystem::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (loaded == nullptr) return nullptr;
+  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  return pixels;
+}
+
+}  // namespace
+
+const Painter::Image* Painter::picture_image(const std::string& name, Picture& picture, int frame,
+                                             SDL_Surface* pixels) {
+  if (picture.image.texture != nullptr) return &picture.image;
+  if (picture.failed) return nullptr;
+  if (pixels == nullptr) pixels = rasterise(picture.file);
+  picture.failed = true;  // until it has worked
+  if (pixels == nullptr) return nullptr;
+  if (const auto label = label_of(name)) {
+    TTF_Font*& face = label_fonts_[label->size];
+    if (face == nullptr) face = TTF_OpenFont(label_face_.string().c_str(), label->size);
+    if (face != nullptr) stamp_label(pixels, face, *label, frame);
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+  const int w = pixels->w;
+  const int h = pixels->h;
+  SDL_FreeSurface(pixels);
+  if (texture == nullptr) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  picture.image = Image{texture, w, h};
+  picture.failed = false;
+  ++rasterised_;
+  return &picture.image;
+}
+
+Painter::Picture* Painter::find_picture(const SpriteCommand& sprite, int& frame) {
+  const auto it = sprites_.find(sprite.sprite);
+  if (it == sprites_.end() || it->second.empty()) return nullptr;
+  // Frames past the last wrap round, as an animation's frame counter would.
+  const auto count = static_cast<int>(it->second.size());
+  frame = ((sprite.frame % count) + count) % count;
+  return &it->second[static_cast<std::size_t>(frame)];
+}
+
+void Painter::rasterise_new(const DrawList& draw) {
+  struct Wanted {
+    const SpriteCommand* sprite;
+    Picture* picture;
+    int frame;
+    SDL_Surface* pixels;
+  };
+  std::vector<Wanted> wanted;
+  for (const DrawCommand& command : draw.commands()) {
+    const auto* sprite = std::get_if<SpriteCommand>(&command);
+    if (sprite == nullptr) continue;
+    int frame = 0;
+    Picture* picture = find_picture(*sprite, frame);
+    if (picture == nullptr || picture->image.texture != nullptr || picture->failed) continue;
+    const bool listed = std::any_of(wanted.begin(), wanted.end(),
+                                    [picture](const Wanted& w) { return w.picture == picture; });
+    if (!listed) wanted.push_back({sprite, picture, frame, nullptr});
+  }
+  if (wanted.size() < 2) return;
+  // The first frame shows several pictures at once; rasterising them side by side shortens the
+  // wait for it. Labels and textures follow on this thread: fonts and renderers stay on one.
+  const std::size_t workers =
+      std::min<std::size_t>(wanted.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t w = 0; w < workers; ++w) {
+      threads.emplace_back([&wanted, w, workers] {
+        for (std::size_t i = w; i < wanted.size(); i += workers) {
+          wanted[i].pixels = rasterise(wanted[i].picture->file);
+        }
+      });
+    }
+  }
+  for (Wanted& w : wanted) {
+    if (w.pixels == nullptr) w.picture->failed = true;
+    (void)picture_image(w.sprite->sprite, *w.picture, w.frame, w.pixels);
+  }
+}
+
 void Painter::clear() {
-  SDL_SetRenderDrawColor(renderer_, kBarColour.r, kBarColour.g, kBarColour.b, kBarColour.a);
-  SDL_RenderClear(renderer_);
   const SDL_Rect room{0, 0, kLayoutWidth, kContentBottom};
   SDL_SetRenderDrawColor(renderer_, kRoomColour.r, kRoomColour.g, kRoomColour.b, kRoomColour.a);
   SDL_RenderFillRect(renderer_, &room);
@@ -253,6 +247,7 @@ void Painter::clear() {
 }
 
 void Painter::draw(const DrawList& draw) {
+  rasterise_new(draw);
   for (const DrawCommand& command : draw.commands()) {
     if (const auto* text = std::get_if<TextCommand>(&command)) {
       draw_text(*text);
@@ -298,22 +293,16 @@ void Painter::draw_text(const TextCommand& text) {
 }
 
 void Painter::draw_sprite(const SpriteCommand& sprite) {
-  const auto it = sprites_.find(sprite.sprite);
-  if (it == sprites_.end() || it->second.empty()) {
+  int frame = 0;
+  Picture* picture = find_picture(sprite, frame);
+  const Image* found = picture == nullptr ? nullptr : picture_image(sprite.sprite, *picture, frame);
+  if (found == nullptr) {
     if (std::find(missing_.begin(), missing_.end(), sprite.sprite) == missing_.end()) {
       missing_.push_back(sprite.sprite);
     }
     return;
   }
-  // Frames past the last wrap round, as an animation's frame counter would.
-  std::vector<Image>& frames = it->second;
-  const auto count = static_cast<int>(frames.size());
-  Image& image = frames[static_cast<std::size_t>(((sprite.frame % count) + count) % count)];
-  if (image.texture == nullptr) {
-    image.texture = SDL_CreateTextureFromSurface(renderer_, image.pixels);
-    if (image.texture == nullptr) return;
-    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
-  }
+  const Image& image = *found;
   const SDL_FRect at{static_cast<float>(sprite.x - image.w / 2.0),
                      static_cast<float>(sprite.y - image.h / 2.0), static_cast<float>(image.w),
                      static_cast<float>(image.h)};
@@ -340,10 +329,12 @@ int Painter::frame_count(std::string_view name) const {
   return it == sprites_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
-std::pair<int, int> Painter::sprite_size(std::string_view name) const {
+std::pair<int, int> Painter::sprite_size(std::string_view name) {
   const auto it = sprites_.find(std::string(name));
   if (it == sprites_.end() || it->second.empty()) return {0, 0};
-  return {it->second.front().w, it->second.front().h};
+  const Image* image = picture_image(it->first, it->second.front(), 0);
+  if (image == nullptr) return {0, 0};
+  return {image->w, image->h};
 }
 
 }  // namespace dravelle::sdl
