@@ -47,10 +47,6 @@ constexpr std::array<DayPlan, 72> kPlan{{
 
 }  // namespace
 
-std::span<const DayPlan> daily_plan_table() {
-  return kPlan;
-}
-
 std::optional<DayPlan> plan_for(ProgressCode code) {
   if (!code.is_valid()) return std::nullopt;
   // Rows run in code order, nine per level and three per stage.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 #include "core/progress_code.hpp"
 
@@ -16,9 +15,6 @@ struct DayPlan {
   int set3 = 0;  ///< lunges
   int level = 0;
 };
-
-/// All 72 rows, in code order.
-[[nodiscard]] std::span<const DayPlan> daily_plan_table();
 
 /// The plan of a valid code; nothing for any other value.
 [[nodiscard]] std::optional<DayPlan> plan_for(ProgressCode code);

@@ -31,9 +31,6 @@ class ProgressCode {
   [[nodiscard]] constexpr ProgressCode with_level(int level) const {
     return of(level, stage(), difficulty());
   }
-  [[nodiscard]] constexpr ProgressCode with_stage(int stage) const {
-    return of(level(), stage, difficulty());
-  }
   [[nodiscard]] constexpr ProgressCode with_difficulty(int difficulty) const {
     return of(level(), stage(), difficulty);
   }

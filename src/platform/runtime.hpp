@@ -67,9 +67,6 @@ class Controller {
   /// Runs once when the controller ends, by whatever path.
   virtual void on_end() {}
 
-  /// False once the controller has ended.
-  [[nodiscard]] bool is_live() const { return live_; }
-
  protected:
   explicit Controller(Runtime& runtime) : runtime_(runtime) {}
 

@@ -4,14 +4,6 @@
 
 namespace dravelle {
 
-std::unique_ptr<Social> make_desktop_social(Log& log) {
-  return std::make_unique<net::GraphClient>(net::graph_settings_from_build(), log, nullptr);
-}
-
-std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs) {
-  return std::make_unique<net::GraphClient>(net::graph_settings_from_build(), log, &dialogs);
-}
-
 std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs, Links& links) {
   auto client = std::make_unique<net::GraphClient>(net::graph_settings_from_build(), log, &dialogs);
   client->open_links_with(links);

@@ -7,11 +7,8 @@
 
 namespace dravelle {
 
-/// The social client of the desktop build; `log` receives its own diagnostic lines and the
-/// login code.
-[[nodiscard]] std::unique_ptr<Social> make_desktop_social(Log& log);
-/// As above, with the login code shown in a message box.
-[[nodiscard]] std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs);
-/// As above, and the login opens its code page in the browser through `links`.
+/// The social client of the desktop build: `log` receives its own diagnostic lines, the login
+/// code is shown in a message box through `dialogs`, and its page is opened through `links`.
 [[nodiscard]] std::unique_ptr<Social> make_desktop_social(Log& log, Dialogs& dialogs, Links& links);
+
 }  // namespace dravelle

@@ -143,7 +143,7 @@ int run(const char* program) {
     SdlSystem system;
     LocalClock clock;
     SeededRandom random;
-    std::unique_ptr<DrawnAds> ads = make_house_ads(assets);
+    std::unique_ptr<DrawnAds> ads = make_house_ads();
     Overlays overlays(*painter, ads.get(), log);
     // The device login shows its code through the app's own message box.
     std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs(), links);

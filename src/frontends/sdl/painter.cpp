@@ -25,6 +25,13 @@ using frontend::SpriteLabel;
 
 namespace {
 
+// The face file and pixel size of each of the app's fonts, at one unit a pixel.
+struct FontFace {
+  Font font;
+  const char* file;
+  int size;
+};
+
 // Sizes chosen so that the longest line of every screen fits inside 640 units and the record
 // rows, 30 units apart, do not touch.
 constexpr std::array<FontFace, 4> kFaces{{
@@ -79,10 +86,6 @@ void stamp_label(SDL_Surface* picture, TTF_Font* face, const SpriteLabel& label,
 }
 
 }  // namespace
-
-const FontFace& font_face(Font font) {
-  return kFaces[index_of(font)];
-}
 
 std::unique_ptr<Painter> Painter::create(SDL_Renderer* renderer,
                                          const std::filesystem::path& assets, std::string& error) {
@@ -296,12 +299,7 @@ void Painter::draw_sprite(const SpriteCommand& sprite) {
   int frame = 0;
   Picture* picture = find_picture(sprite, frame);
   const Image* found = picture == nullptr ? nullptr : picture_image(sprite.sprite, *picture, frame);
-  if (found == nullptr) {
-    if (std::find(missing_.begin(), missing_.end(), sprite.sprite) == missing_.end()) {
-      missing_.push_back(sprite.sprite);
-    }
-    return;
-  }
+  if (found == nullptr) return;
   const Image& image = *found;
   const SDL_FRect at{static_cast<float>(sprite.x - image.w / 2.0),
                      static_cast<float>(sprite.y - image.h / 2.0), static_cast<float>(image.w),

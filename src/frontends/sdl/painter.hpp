@@ -21,16 +21,6 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace dravelle::sdl {
 
-/// The face file and pixel size of each of the app's fonts, at one unit a pixel.
-struct FontFace {
-  Font font;
-  const char* file;
-  int size;
-};
-
-/// The four fonts, by Font.
-[[nodiscard]] const FontFace& font_face(Font font);
-
 /// Renders draw lists onto one SDL renderer whose logical size is the layout space.
 class Painter final : public frontend::TextMetrics {
  public:
@@ -62,8 +52,6 @@ class Painter final : public frontend::TextMetrics {
   [[nodiscard]] std::size_t rasterised() const { return rasterised_; }
   /// Lines of text rendered and kept so far.
   [[nodiscard]] std::size_t cached_lines() const { return texts_.size(); }
-  /// Names of the pictures that a draw list asked for and that do not exist or cannot be read.
-  [[nodiscard]] const std::vector<std::string>& missing() const { return missing_; }
 
  private:
   struct Image {
@@ -100,7 +88,6 @@ class Painter final : public frontend::TextMetrics {
   std::unordered_map<std::string, std::vector<Picture>> sprites_;
   std::size_t rasterised_ = 0;
   std::unordered_map<std::string, Image> texts_;
-  std::vector<std::string> missing_;
   std::string key_;  // scratch for the text cache's look-ups
 };
 

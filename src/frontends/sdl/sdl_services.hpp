@@ -21,8 +21,6 @@ class SdlSound final : public Sound {
   SdlSound& operator=(const SdlSound&) = delete;
 
   void play(std::string_view name) override;
-  /// Whether a device was opened.
-  [[nodiscard]] bool has_device() const { return device_ != 0; }
 
  private:
   std::uint32_t device_ = 0;

@@ -1,18 +1,6 @@
 #include "frontends/shared/house_ads.hpp"
 
-#include <system_error>
-
 namespace dravelle::frontend {
-namespace {
-
-bool is_file(const std::filesystem::path& path) {
-  std::error_code ignored;
-  return std::filesystem::is_regular_file(path, ignored);
-}
-
-}  // namespace
-
-HouseAds::HouseAds(std::filesystem::path creatives) : creatives_(std::move(creatives)) {}
 
 void HouseAds::init(std::string_view, std::string_view) {
   banner_ = false;
@@ -20,7 +8,7 @@ void HouseAds::init(std::string_view, std::string_view) {
 }
 
 void HouseAds::add_banner() {
-  banner_ = is_file(creatives_ / "banner.png");
+  banner_ = true;
 }
 
 void HouseAds::load_interstitial() {
@@ -36,8 +24,6 @@ std::string HouseAds::interstitial_status() {
       return "Loading";
     case Stage::Ready:
       return "Ready";
-    case Stage::Failed:
-      return "Failed";
     case Stage::Showing:
       return "Showing";
     case Stage::Closed:
@@ -55,17 +41,7 @@ void HouseAds::close_interstitial() {
 }
 
 void HouseAds::tick() {
-  if (stage_ == Stage::Loading) {
-    stage_ = is_file(creatives_ / "interstitial.png") ? Stage::Ready : Stage::Failed;
-  }
-}
-
-std::filesystem::path HouseAds::banner_creative() const {
-  return banner_ ? creatives_ / "banner.png" : std::filesystem::path();
-}
-
-std::filesystem::path HouseAds::interstitial_creative() const {
-  return creatives_ / "interstitial.png";
+  if (stage_ == Stage::Loading) stage_ = Stage::Ready;
 }
 
 }  // namespace dravelle::frontend
@@ -73,11 +49,7 @@ std::filesystem::path HouseAds::interstitial_creative() const {
 namespace dravelle {
 
 std::unique_ptr<DrawnAds> make_house_ads() {
-  return make_house_ads(std::filesystem::path(DRAVELLE_ASSET_DIR));
-}
-
-std::unique_ptr<DrawnAds> make_house_ads(const std::filesystem::path& assets) {
-  return std::make_unique<frontend::HouseAds>(assets / "ads");
+  return std::make_unique<frontend::HouseAds>();
 }
 
 }  // namespace dravelle

@@ -1,7 +1,7 @@
-// The desktop's advertising client: our own adverts for the full edition, from the app's assets.
+// The desktop's advertising client: our own adverts for the full edition, drawn from the app's
+// pictures.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,13 +9,10 @@
 
 namespace dravelle::frontend {
 
-/// Serves the house creatives. Statuses: "Idle" before a load, "Loading" until the next tick,
-/// then "Ready" (or "Failed" without a creative), "Showing" while shown, "Closed" once closed.
+/// Serves the house adverts. Statuses: "Idle" before a load, "Loading" until the next tick, then
+/// "Ready", "Showing" while shown, "Closed" once closed.
 class HouseAds final : public DrawnAds {
  public:
-  /// `creatives` holds banner.png and interstitial.png.
-  explicit HouseAds(std::filesystem::path creatives);
-
   /// Starts afresh; the ad-unit ids name network adverts and mean nothing to house ones.
   void init(std::string_view banner_unit, std::string_view interstitial_unit) override;
   void add_banner() override;
@@ -27,15 +24,12 @@ class HouseAds final : public DrawnAds {
   [[nodiscard]] bool banner_visible() const override { return banner_; }
   [[nodiscard]] bool interstitial_visible() const override { return stage_ == Stage::Showing; }
   void close_interstitial() override;
-  /// Finishes a load: the creative is ready once its file is there.
+  /// Finishes a load: a house advert is ready at the next frame.
   void tick() override;
-  [[nodiscard]] std::filesystem::path banner_creative() const override;
-  [[nodiscard]] std::filesystem::path interstitial_creative() const override;
 
  private:
-  enum class Stage { Idle, Loading, Ready, Failed, Showing, Closed };
+  enum class Stage { Idle, Loading, Ready, Showing, Closed };
 
-  std::filesystem::path creatives_;
   bool banner_ = false;
   Stage stage_ = Stage::Idle;
 };
@@ -44,9 +38,7 @@ class HouseAds final : public DrawnAds {
 
 namespace dravelle {
 
-/// The house-advert client of the desktop build, with the creatives of the source tree.
+/// The house-advert client of the desktop and browser builds.
 [[nodiscard]] std::unique_ptr<DrawnAds> make_house_ads();
-/// The house-advert client with the creatives in `assets`/ads.
-[[nodiscard]] std::unique_ptr<DrawnAds> make_house_ads(const std::filesystem::path& assets);
 
 }  // namespace dravelle
