@@ -5,7 +5,6 @@
 #include <SDL_ttf.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,22 +18,18 @@
 #include "frontends/sdl/screenshot.hpp"
 #include "frontends/sdl/sdl_services.hpp"
 #include "frontends/sdl/window_canvas.hpp"
-#include "frontends/shared/frame_pacer.hpp"
+#include "frontends/shared/frame_loop.hpp"
 #include "frontends/shared/house_ads.hpp"
 #include "frontends/shared/layout_fit.hpp"
 #include "frontends/shared/overlays.hpp"
-#include "frontends/shared/present_gate.hpp"
-#include "frontends/shared/tap_routing.hpp"
 
 namespace dravelle::sdl {
-using frontend::FramePacer;
+using frontend::FrameLoop;
 using frontend::initial_window;
 using frontend::Overlays;
 using frontend::PixelRect;
-using frontend::PresentGate;
 using frontend::PromptInput;
 using frontend::PromptKey;
-using frontend::route_tap;
 
 namespace {
 
@@ -93,21 +88,8 @@ bool open_video(const Session& session) {
   return false;
 }
 
-int run(const char* program) {
-  const auto started = std::chrono::steady_clock::now();
-  // Touches arrive as touches and mouse presses as mouse presses, never one as the other too.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  // The canvas goes to the window through the display's own shared memory, not through OpenGL.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const Session session = Session::current();
-  if (!open_video(session)) {
-    std::fprintf(stderr, "%s%s\n", kNoDisplay, program);
-    return 1;
-  }
-  SdlLog log;
-  const std::filesystem::path assets = assets_directory();
-  Window w;
+// The window with its canvas; false, after saying why, when there is none to open.
+bool open_window(const char* program, Window& w) {
   SDL_Rect usable{0, 0, kLayoutWidth, kLayoutHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   const PixelRect size = initial_window(usable.w, usable.h - 40);  // room for a title bar
@@ -122,105 +104,109 @@ int run(const char* program) {
   if (w.canvas == nullptr) {
     std::fprintf(stderr, "%s%s (%s)\n", kNoDisplay, program, why.c_str());
     w.close();
-    SDL_Quit();
-    return 1;
+    return false;
   }
   SDL_SetWindowMinimumSize(w.window, kLayoutWidth / 4, kLayoutHeight / 4);
+  return true;
+}
 
-  {
-    std::string error;
-    std::unique_ptr<Painter> painter = Painter::create(w.canvas->renderer(), assets, error);
-    if (painter == nullptr) {
-      std::fprintf(stderr, "dravelle: %s\n", error.c_str());
-      w.close();
-      TTF_Quit();
-      SDL_Quit();
-      return 1;
-    }
-    SdlSound sound(log, audio_drivers(session));
-    SdlLinks links(log);
-    SdlDisplay display;
-    SdlSystem system;
-    LocalClock clock;
-    SeededRandom random;
-    std::unique_ptr<DrawnAds> ads = make_house_ads();
-    Overlays overlays(*painter, ads.get(), log);
-    // The device login shows its code through the app's own message box.
-    std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs(), links);
-    App app(Platform{sound, links, display, system, clock, random, overlays.dialogs(),
-                     overlays.notifications(), log, *social, *ads},
-            data_directory(log));
-    app.launch();
-
-    FramePacer pacer(SDL_GetPerformanceFrequency());
-    pacer.start(SDL_GetPerformanceCounter());
-    const double ms_per_tick = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-    bool running = true;
-    bool first_frame = true;
-    PresentGate gate;
-    bool whole = true;  // the window's pixels are lost: send all of them
-    DrawList overlay_draw;
-    while (running) {
-      const std::uint64_t wait = pacer.ticks_until_next(SDL_GetPerformanceCounter());
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(
-              &event, static_cast<int>(std::ceil(static_cast<double>(wait) * ms_per_tick))) != 0) {
-        do {
-          std::optional<Tap> tap;
-          switch (event.type) {
-            case SDL_QUIT:
-              running = false;
-              break;
-            case SDL_MOUSEBUTTONDOWN:
-              if (event.button.button == SDL_BUTTON_LEFT &&
-                  event.button.which != SDL_TOUCH_MOUSEID) {
-                tap = w.canvas->tap_at(event.button.x, event.button.y);
-              }
-              break;
-            case SDL_FINGERDOWN:
-              tap = w.canvas->touch_at(event.tfinger.x, event.tfinger.y);
-              break;
-            case SDL_KEYDOWN:
-              if (const auto input = prompt_key(event.key.keysym.sym)) overlays.key(*input);
-              break;
-            case SDL_WINDOWEVENT:
-              gate.invalidate();
-              whole = true;
-              break;
-            default:
-              break;
-          }
-          if (tap) route_tap(overlays, sound, app.runtime(), *tap);
-        } while (SDL_PollEvent(&event) != 0);
+// Hands one event to the frame loop; false once the user quits.
+bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+        if (const auto tap = canvas.tap_at(event.button.x, event.button.y)) loop.tap(*tap);
       }
-      const int due = pacer.frames_due(SDL_GetPerformanceCounter());
-      for (int i = 0; i < due; ++i) {
-        overlays.frame(clock.now());
-        app.runtime().step();
-      }
-      // The runtime keeps its pace; the renderer works only when the picture would change.
-      overlay_draw.clear();
-      overlays.draw(overlay_draw);
-      if (!gate.should_present(app.runtime().last_draw(), overlay_draw)) continue;
-      painter->clear();
-      painter->draw(app.runtime().last_draw());
-      painter->draw(overlay_draw);
-      w.canvas->show(whole);
-      whole = false;
-      if (first_frame) {
-        first_frame = false;
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - started;
-        log.line("first frame presented after " + std::to_string(took.count()) + " ms");
-      }
-    }
-    // Every action has written the save file already; ending the controllers releases the rest.
+      return true;
+    case SDL_FINGERDOWN:
+      if (const auto tap = canvas.touch_at(event.tfinger.x, event.tfinger.y)) loop.tap(*tap);
+      return true;
+    case SDL_KEYDOWN:
+      if (const auto input = prompt_key(event.key.keysym.sym)) loop.key(*input);
+      return true;
+    case SDL_WINDOWEVENT:
+      loop.window_changed();
+      return true;
+    default:
+      return true;
   }
-  w.close();
+}
+
+// Runs the app in the open window until the user quits.
+int run_app(Window& w, const Session& session,
+            const std::chrono::steady_clock::time_point started) {
+  SdlLog log;
+  std::string error;
+  std::unique_ptr<Painter> painter =
+      Painter::create(w.canvas->renderer(), assets_directory(), error);
+  if (painter == nullptr) {
+    std::fprintf(stderr, "dravelle: %s\n", error.c_str());
+    return 1;
+  }
+  SdlSound sound(log, audio_drivers(session));
+  SdlLinks links(log);
+  SdlDisplay display;
+  SdlSystem system;
+  LocalClock clock;
+  SeededRandom random;
+  std::unique_ptr<DrawnAds> ads = make_house_ads();
+  Overlays overlays(*painter, ads.get(), log);
+  // The device login shows its code through the app's own message box.
+  std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs(), links);
+  App app(Platform{sound, links, display, system, clock, random, overlays.dialogs(),
+                   overlays.notifications(), log, *social, *ads},
+          data_directory(log));
+  app.launch();
+
+  FrameLoop loop(app.runtime(), overlays, sound, clock, SDL_GetPerformanceFrequency());
+  loop.start(SDL_GetPerformanceCounter());
+  bool first_frame = true;
+  for (bool running = true; running;) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, loop.wait_ms(SDL_GetPerformanceCounter())) != 0) {
+      do {
+        running = handle(event, *w.canvas, loop) && running;
+      } while (SDL_PollEvent(&event) != 0);
+    }
+    if (!loop.advance(SDL_GetPerformanceCounter())) continue;
+    painter->clear();
+    painter->draw(loop.screens());
+    painter->draw(loop.overlays());
+    w.canvas->show(loop.take_whole());
+    if (first_frame) {
+      first_frame = false;
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - started;
+      log.line("first frame presented after " + std::to_string(took.count()) + " ms");
+    }
+  }
+  // Every action has written the save file already; ending the controllers releases the rest.
+  return 0;
+}
+
+int run(const char* program) {
+  const auto started = std::chrono::steady_clock::now();
+  // Touches arrive as touches and mouse presses as mouse presses, never one as the other too.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The canvas goes to the window through the display's own shared memory, not through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const Session session = Session::current();
+  if (!open_video(session)) {
+    std::fprintf(stderr, "%s%s\n", kNoDisplay, program);
+    return 1;
+  }
+  int status = 1;
+  {
+    Window w;
+    if (open_window(program, w)) status = run_app(w, session, started);
+  }
   IMG_Quit();
   TTF_Quit();
   SDL_Quit();
-  return 0;
+  return status;
 }
 
 }  // namespace

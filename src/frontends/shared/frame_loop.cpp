@@ -1,0 +1,53 @@
+#include "frontends/shared/frame_loop.hpp"
+
+#include <cmath>
+
+namespace dravelle::frontend {
+
+FrameLoop::FrameLoop(Runtime& runtime, Overlays& overlays, Sound& sound, const Clock& clock,
+                     std::uint64_t ticks_per_second)
+    : runtime_(runtime),
+      overlays_(overlays),
+      sound_(sound),
+      clock_(clock),
+      pacer_(ticks_per_second),
+      ticks_per_second_(ticks_per_second) {}
+
+int FrameLoop::wait_ms(std::uint64_t now) const {
+  const double ms_per_tick = 1000.0 / static_cast<double>(ticks_per_second_);
+  return static_cast<int>(
+      std::ceil(static_cast<double>(pacer_.ticks_until_next(now)) * ms_per_tick));
+}
+
+void FrameLoop::tap(Tap tap) {
+  if (overlays_.tap(tap)) {
+    sound_.play(kClickSound);
+  } else {
+    runtime_.queue_tap(tap);
+  }
+}
+
+void FrameLoop::window_changed() {
+  gate_.invalidate();
+  whole_ = true;
+}
+
+bool FrameLoop::advance(std::uint64_t now) {
+  const int due = pacer_.frames_due(now);
+  for (int i = 0; i < due; ++i) {
+    overlays_.frame(clock_.now());
+    runtime_.step();
+  }
+  // The runtime keeps its pace; the picture is shown only when it would change.
+  overlay_draw_.clear();
+  overlays_.draw(overlay_draw_);
+  return gate_.should_present(runtime_.last_draw(), overlay_draw_);
+}
+
+bool FrameLoop::take_whole() {
+  const bool whole = whole_;
+  whole_ = false;
+  return whole;
+}
+
+}  // namespace dravelle::frontend
