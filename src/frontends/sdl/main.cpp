@@ -14,9 +14,11 @@
 #include "app/app.hpp"
 #include "frontends/net/clients.hpp"
 #include "frontends/sdl/devices.hpp"
+#include "frontends/sdl/no_folder.hpp"
 #include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
 #include "frontends/sdl/sdl_services.hpp"
+#include "frontends/sdl/single_instance.hpp"
 #include "frontends/sdl/window_canvas.hpp"
 #include "frontends/shared/frame_loop.hpp"
 #include "frontends/shared/house_ads.hpp"
@@ -57,15 +59,16 @@ std::optional<PromptInput> prompt_key(SDL_Keycode key) {
   }
 }
 
-// The folder SDL names for the app's own data; the working folder if it names none.
-std::filesystem::path data_directory(Log& log) {
+// The folder SDL names for the app's own data, made if need be; nothing when there is none, and
+// the run then saves nowhere.
+std::optional<std::filesystem::path> data_directory(Log& log) {
   if (char* pref = SDL_GetPrefPath("Dravelle", "Dravelle")) {
     std::filesystem::path path(pref);
     SDL_free(pref);
     return path;
   }
-  log.line(std::string("no data folder (") + SDL_GetError() + "); saving in the working folder");
-  return std::filesystem::current_path();
+  log.line(std::string("no data folder (") + SDL_GetError() + "); nothing is saved this run");
+  return std::nullopt;
 }
 
 struct Window {
@@ -135,9 +138,9 @@ bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop)
 }
 
 // Runs the app in the open window until the user quits.
-int run_app(Window& w, const Session& session,
+int run_app(Window& w, const Session& session, Log& log,
+            const std::optional<std::filesystem::path>& folder, SingleInstance* instance,
             const std::chrono::steady_clock::time_point started) {
-  SdlLog log;
   std::string error;
   std::unique_ptr<Painter> painter =
       Painter::create(w.canvas->renderer(), assets_directory(), error);
@@ -155,9 +158,12 @@ int run_app(Window& w, const Session& session,
   Overlays overlays(*painter, ads.get(), log);
   // The device login shows its code through the app's own message box.
   std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs(), links);
+  PosixFileSystem disk;
+  NoFolder nowhere;
   App app(Platform{sound, links, display, system, clock, random, overlays.dialogs(),
                    overlays.notifications(), log, *social, *ads},
-          data_directory(log));
+          folder.value_or(std::filesystem::path()),
+          folder ? static_cast<FileSystem&>(disk) : nowhere);
   app.launch();
 
   FrameLoop loop(app.runtime(), overlays, sound, clock, SDL_GetPerformanceFrequency());
@@ -169,6 +175,10 @@ int run_app(Window& w, const Session& session,
       do {
         running = handle(event, *w.canvas, loop) && running;
       } while (SDL_PollEvent(&event) != 0);
+    }
+    if (instance != nullptr && instance->raise_requested()) {
+      SDL_RestoreWindow(w.window);
+      SDL_RaiseWindow(w.window);
     }
     if (!loop.advance(SDL_GetPerformanceCounter())) continue;
     painter->clear();
@@ -198,10 +208,25 @@ int run(const char* program) {
     std::fprintf(stderr, "%s%s\n", kNoDisplay, program);
     return 1;
   }
+  SdlLog log;
+  const std::optional<std::filesystem::path> folder = data_directory(log);
+  std::optional<SingleInstance> instance;
+  if (folder) {
+    instance.emplace(*folder);
+    if (instance->claim() == SingleInstance::Claim::AlreadyRunning) {
+      const bool asked = instance->ask_to_raise();
+      std::fprintf(stderr, "dravelle: already running on %s; %s\n", folder->c_str(),
+                   asked ? "its window is brought forward" : "switch to its window");
+      SDL_Quit();
+      return 0;
+    }
+  }
   int status = 1;
   {
     Window w;
-    if (open_window(program, w)) status = run_app(w, session, started);
+    if (open_window(program, w)) {
+      status = run_app(w, session, log, folder, instance ? &*instance : nullptr, started);
+    }
   }
   IMG_Quit();
   TTF_Quit();

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The real app and its data folder, in a virtual display: a second launch on the same folder says
+# so in one line and leaves the first running; a launch on another folder runs beside it; without
+# a data folder the app runs, says so once and saves nowhere. Usage: instance_test.sh DRAVELLE
+set -euo pipefail
+app="$(realpath "$1")"
+for tool in Xvfb xdotool xdpyinfo timeout; do
+  command -v "$tool" >/dev/null || { echo "instance test: $tool is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
+done
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+display=":$((90 + RANDOM % 500))"
+Xvfb "$display" -screen 0 640x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+x_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+failed=0
+fail() { echo "FAIL $*"; failed=1; }
+
+# start NAME DATA_HOME: starts the app in its own working folder and waits for its first frame.
+start() {
+  mkdir -p "$work/$1.cwd"
+  (cd "$work/$1.cwd" && exec env XDG_DATA_HOME="$2" "$app") >"$work/$1.log" 2>&1 &
+  pids+=($!)
+  eval "$1_pid=$!"
+  for _ in $(seq 100); do grep -q 'first frame' "$work/$1.log" && return 0; sleep 0.1; done
+  fail "$1 showed no frame:"; cat "$work/$1.log"
+  return 1
+}
+
+# click X Y: a click at layout units (X, Y) in the one window at one unit a pixel.
+click() {
+  local window
+  window="$(xdotool search --name '^Dravelle$' | head -1)"
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+start first "$work/data"
+rc=0
+timeout 20 env XDG_DATA_HOME="$work/data" "$app" >"$work/second.out" 2>"$work/second.err" || rc=$?
+if ((rc != 0)) || [[ "$(wc -l <"$work/second.err")" != 1 ]] || ! grep -q "already running" "$work/second.err" ||
+  [[ -s "$work/second.out" ]]; then
+  fail "second launch on the same folder: exit $rc:"; cat "$work/second.out" "$work/second.err"
+else
+  echo "ok   second launch: $(cat "$work/second.err")"
+fi
+kill -0 "$first_pid" 2>/dev/null || fail "the first app did not survive the second launch"
+
+start other "$work/other-data" && echo "ok   another folder runs beside it"
+kill -TERM "$other_pid" "$first_pid"
+wait "$other_pid" || fail "the app on the other folder did not quit cleanly"
+wait "$first_pid" || fail "the first app did not quit cleanly"
+
+# No data folder: its parent is a file, so it cannot be made.
+touch "$work/file"
+start nowhere "$work/file/data"
+sleep 0.8                 # the start screen takes taps after half a second
+click 588 56              # closes the house interstitial if it is up
+sleep 0.3
+click 320 780             # Settings
+sleep 0.3
+click 500 430             # Hard: a save
+sleep 0.3
+kill -TERM "$nowhere_pid"
+wait "$nowhere_pid" || fail "the app without a data folder did not quit cleanly"
+saved="$(find "$work/nowhere.cwd" -name 'savedata.ini*' | head -5)"
+[[ -z "$saved" ]] || fail "saved without a data folder: $saved"
+[[ "$(grep -c 'no data folder' "$work/nowhere.log")" == 1 ]] || { fail "no data folder not said once:"; cat "$work/nowhere.log"; }
+((failed == 0)) && echo "ok   no data folder:" && cat "$work/nowhere.log"
+exit "$failed"
