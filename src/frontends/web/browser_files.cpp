@@ -1,0 +1,148 @@
+#include "frontends/web/browser_files.hpp"
+
+#include <emscripten.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+// Bytes travel as one character each (0 to 255), so that any file, a damaged one too, comes back
+// exactly as it went in.
+// clang-format off
+EM_JS(int, page_store_put, (const char* key, const unsigned char* data, int size), {
+  return DravellePage.storePut(UTF8ToString(key), HEAPU8.subarray(data, data + size)) ? 1 : 0;
+});
+EM_JS(int, page_store_remove, (const char* key), {
+  return DravellePage.storeRemove(UTF8ToString(key)) ? 1 : 0;
+});
+EM_JS(char*, page_store_names, (const char* prefix), {
+  const text = DravellePage.storeNames(UTF8ToString(prefix)).join("\n");
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(int, page_store_size, (const char* key), {
+  return DravellePage.storeSize(UTF8ToString(key));
+});
+EM_JS(void, page_store_read, (const char* key, unsigned char* out), {
+  DravellePage.storeRead(UTF8ToString(key), HEAPU8.subarray(out));
+});
+// clang-format on
+
+namespace dravelle::web {
+namespace {
+
+bool read_file(const char* path, std::string& bytes) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return ::close(fd) == 0;
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+BrowserFiles::BrowserFiles(std::string directory, std::string prefix)
+    : directory_(std::move(directory)), prefix_(std::move(prefix)) {}
+
+std::vector<std::string> BrowserFiles::restore() {
+  std::vector<std::string> failed;
+  (void)posix_.make_directories(directory_.c_str());
+  char* joined = page_store_names(prefix_.c_str());
+  std::string_view names(joined);
+  while (!names.empty()) {
+    const std::size_t end = names.find('\n');
+    const std::string name(names.substr(0, end));
+    names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
+    if (name.empty() || name.find('/') != std::string::npos) continue;
+    const std::string key = prefix_ + name;
+    const int size = page_store_size(key.c_str());
+    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size < 0) {
+      failed.push_back(name);
+      continue;
+    }
+    if (size > 0) page_store_read(key.c_str(), reinterpret_cast<unsigned char*>(bytes.data()));
+    if (!write_file(directory_ + "/" + name, bytes)) failed.push_back(name);
+  }
+  std::free(joined);
+  return failed;
+}
+
+std::string BrowserFiles::key_of(const char* path) const {
+  const std::string_view p(path);
+  if (p.size() <= directory_.size() + 1 || p.substr(0, directory_.size()) != directory_ ||
+      p[directory_.size()] != '/') {
+    return {};
+  }
+  const std::string_view name = p.substr(directory_.size() + 1);
+  if (name.find('/') != std::string_view::npos) return {};
+  return prefix_ + std::string(name);
+}
+
+bool BrowserFiles::store(const char* path, const std::string& key) {
+  std::string bytes;
+  if (!read_file(path, bytes)) return false;
+  if (page_store_put(key.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<int>(bytes.size())) == 0) {
+    errno = ENOSPC;
+    return false;
+  }
+  return true;
+}
+
+int BrowserFiles::rename(const char* from, const char* to) {
+  const std::string key = key_of(to);
+  if (!key.empty() && !store(from, key)) return -1;
+  if (posix_.rename(from, to) != 0) return -1;
+  const std::string old_key = key_of(from);
+  if (!old_key.empty()) (void)page_store_remove(old_key.c_str());
+  return 0;
+}
+
+int BrowserFiles::link(const char* from, const char* to) {
+  struct stat seen {};
+  if (posix_.lstat(to, &seen) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  const std::string key = key_of(to);
+  if (!key.empty() && !store(from, key)) return -1;
+  if (posix_.link(from, to) != 0) {
+    const int error = errno;
+    if (!key.empty()) (void)page_store_remove(key.c_str());
+    errno = error;
+    return -1;
+  }
+  return 0;
+}
+
+int BrowserFiles::unlink(const char* path) {
+  if (posix_.unlink(path) != 0) return -1;
+  const std::string key = key_of(path);
+  if (!key.empty()) (void)page_store_remove(key.c_str());
+  return 0;
+}
+
+}  // namespace dravelle::web

@@ -1,0 +1,80 @@
+#include "frontends/web/canvas_painter.hpp"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "frontends/shared/sprite_labels.hpp"
+#include "frontends/shared/text_layout.hpp"
+
+// clang-format off
+EM_JS(void, page_label, (const char* sprite, const char* text, int size, int chosen, int other,
+                         int dx, int dy), {
+  DravellePage.label(UTF8ToString(sprite), UTF8ToString(text), size, chosen, other, dx, dy);
+});
+EM_JS(void, page_begin, (), { DravellePage.begin(); });
+EM_JS(void, page_text, (const char* line, int font, double x, double y, int white), {
+  DravellePage.text(UTF8ToString(line), font, x, y, white !== 0);
+});
+EM_JS(void, page_sprite, (const char* name, int frame, double x, double y), {
+  DravellePage.sprite(UTF8ToString(name), frame, x, y);
+});
+EM_JS(double, page_text_width, (int font, const char* line), {
+  return DravellePage.textWidth(font, UTF8ToString(line));
+});
+EM_JS(double, page_line_height, (int font), { return DravellePage.lineHeight(font); });
+// clang-format on
+
+namespace dravelle::web {
+namespace {
+
+int packed(frontend::Rgb c) {
+  return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+}  // namespace
+
+CanvasPainter::CanvasPainter() {
+  for (const frontend::SpriteLabel& label : frontend::sprite_labels()) {
+    page_label(std::string(label.sprite).c_str(), std::string(label.text).c_str(), label.size,
+               packed(label.chosen), packed(label.other), label.dx, label.dy);
+  }
+  for (int font = 0; font < 4; ++font) {
+    line_heights_[static_cast<std::size_t>(font)] = page_line_height(font);
+  }
+}
+
+void CanvasPainter::begin() {
+  page_begin();
+}
+
+void CanvasPainter::draw(const DrawList& draw) {
+  std::string scratch;
+  for (const DrawCommand& command : draw.commands()) {
+    if (const auto* text = std::get_if<TextCommand>(&command)) {
+      const double step = line_height(text->font);
+      int index = 0;
+      for (const std::string_view line : frontend::split_lines(text->text)) {
+        if (!line.empty()) {
+          scratch.assign(line);
+          const double left = frontend::line_left(text->align, text->x, width(text->font, line));
+          page_text(scratch.c_str(), static_cast<int>(text->font), left,
+                    frontend::line_top(text->y, index, step), text->color == Color::White ? 1 : 0);
+        }
+        ++index;
+      }
+    } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
+      page_sprite(sprite->sprite.c_str(), sprite->frame, sprite->x, sprite->y);
+    }
+  }
+}
+
+double CanvasPainter::width(Font font, std::string_view line) const {
+  return page_text_width(static_cast<int>(font), std::string(line).c_str());
+}
+
+double CanvasPainter::line_height(Font font) const {
+  return line_heights_[static_cast<std::size_t>(font)];
+}
+
+}  // namespace dravelle::web

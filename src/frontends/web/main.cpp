@@ -1,0 +1,182 @@
+// The browser app: one canvas showing the layout space, the runtime stepped 30 times a second of
+// wall-clock time on the page's animation frames, taps from the page's pointer events, the save
+// file in the page's storage. The page's script (page/dravelle-page.js) owns the DOM; this file
+// owns the app.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app.hpp"
+#include "frontends/headless/state_json.hpp"
+#include "frontends/shared/click_sound.hpp"
+#include "frontends/shared/frame_pacer.hpp"
+#include "frontends/shared/house_ads.hpp"
+#include "frontends/shared/overlays.hpp"
+#include "frontends/shared/tap_routing.hpp"
+#include "frontends/web/browser_files.hpp"
+#include "frontends/web/canvas_painter.hpp"
+#include "frontends/web/web_platform.hpp"
+#include "platform/layout_space.hpp"
+
+// clang-format off
+EM_JS(void, page_click_samples, (const std::int16_t* samples, int count, int rate), {
+  DravellePage.clickSamples(HEAP16.slice(samples >> 1, (samples >> 1) + count), rate);
+});
+EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; });
+EM_JS(void, page_started, (), { DravellePage.started(); });
+EM_JS(void, page_drawn, (double ms), { DravellePage.drawn(ms); });
+// clang-format on
+
+namespace dravelle::web {
+namespace {
+
+constexpr const char* kDataDirectory = "/data";
+constexpr const char* kStoragePrefix = "dravelle/";
+class WebApp {
+ public:
+  WebApp()
+      : files_(kDataDirectory, kStoragePrefix),
+        house_ads_(make_house_ads()),
+        overlays_(painter_, &ads_, log_proxy_),
+        facilities_(overlays_.notifications()),
+        ads_(*house_ads_, facilities_.recorder()),
+        pacer_(1'000'000) {
+    log_proxy_.target = &facilities_;
+    for (const std::string& name : files_.restore()) {
+      facilities_.line("saved file " + name + " could not be read from the page's storage");
+    }
+    app_ = std::make_unique<App>(
+        Platform{facilities_, facilities_, facilities_, facilities_, clock_, facilities_,
+                 facilities_, facilities_, facilities_, facilities_, ads_},
+        kDataDirectory, files_);
+    app_->launch();
+  }
+
+  WebFacilities& facilities() { return facilities_; }
+
+  void tap(double x, double y) {
+    if (x < 0 || y < 0 || x >= kLayoutWidth || y >= kLayoutHeight) return;
+    frontend::route_tap(overlays_, facilities_, app_->runtime(), Tap{x, y});
+  }
+
+  std::string state() {
+    return dump_line(app_state_json(*app_, events_json(facilities_.take_events())));
+  }
+
+  // One animation frame at `time_ms` on the page's monotonic clock.
+  void animation_frame(double time_ms) {
+    const auto now = static_cast<std::uint64_t>(std::llround(time_ms * 1000.0));
+    if (!started_) {
+      pacer_.start(now);
+      started_ = true;
+    }
+    const int due = pacer_.frames_due(now);
+    for (int i = 0; i < due; ++i) {
+      overlays_.frame(clock_.now());
+      app_->runtime().step();
+    }
+    overlay_draw_.clear();
+    overlays_.draw(overlay_draw_);
+    const bool resized = page_take_resized() != 0;
+    const DrawList& app_draw = app_->runtime().last_draw();
+    if (!resized && drawn_once_ && app_draw.commands() == drawn_app_.commands() &&
+        overlay_draw_.commands() == drawn_overlay_.commands()) {
+      return;
+    }
+    const double began = emscripten_get_now();
+    painter_.begin();
+    painter_.draw(app_draw);
+    painter_.draw(overlay_draw_);
+    drawn_app_ = app_draw;
+    drawn_overlay_ = overlay_draw_;
+    page_drawn(emscripten_get_now() - began);
+    if (!drawn_once_) {
+      drawn_once_ = true;
+      page_started();
+    }
+  }
+
+ private:
+  // The overlays log through the facilities, which exist only after them.
+  struct LogProxy final : Log {
+    Log* target = nullptr;
+    void line(std::string_view text) override {
+      if (target != nullptr) target->line(text);
+    }
+  };
+
+  BrowserFiles files_;
+  CanvasPainter painter_;
+  BrowserClock clock_;
+  LogProxy log_proxy_;
+  std::unique_ptr<DrawnAds> house_ads_;
+  frontend::Overlays overlays_;  // holds the address of ads_, which it first uses in a frame
+  WebFacilities facilities_;
+  RecordedAds ads_;
+  std::unique_ptr<App> app_;
+  frontend::FramePacer pacer_;
+  bool started_ = false;
+  bool drawn_once_ = false;
+  DrawList overlay_draw_;
+  DrawList drawn_app_;
+  DrawList drawn_overlay_;
+};
+
+WebApp* the_app = nullptr;
+
+EM_BOOL on_animation_frame(double time, void*) {
+  the_app->animation_frame(time);
+  return EM_TRUE;
+}
+
+}  // namespace
+}  // namespace dravelle::web
+
+using dravelle::web::the_app;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void dravelle_tap(double x, double y) {
+  if (the_app != nullptr) the_app->tap(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void dravelle_prompt_answer(int id, int confirmed, const char* digits) {
+  if (the_app != nullptr) the_app->facilities().prompt_answered(id, confirmed != 0, digits);
+}
+
+EMSCRIPTEN_KEEPALIVE void dravelle_share_done(int id, int shared, const char* reason) {
+  if (the_app != nullptr) the_app->facilities().share_done(id, shared != 0, reason);
+}
+
+EMSCRIPTEN_KEEPALIVE void dravelle_stored_reminder(double days, const char* title,
+                                                   const char* message) {
+  if (the_app != nullptr) {
+    the_app->facilities().stored_reminder(dravelle::DateTime{days}, title, message);
+  }
+}
+
+// The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* dravelle_state() {
+  static std::string text;
+  text = the_app != nullptr ? the_app->state() : std::string("null");
+  return text.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  using namespace dravelle;
+  // Made once at 48 kHz; Web Audio resamples it to the device's rate.
+  constexpr int kRate = 48000;
+  const std::vector<std::int16_t> click = frontend::click_samples(kRate);
+  page_click_samples(click.data(), static_cast<int>(click.size()), kRate);
+  the_app = new web::WebApp();
+  emscripten_request_animation_frame_loop(web::on_animation_frame, nullptr);
+  return 0;
+}

@@ -1,0 +1,40 @@
+# Puts the site together: the page, the built script and wasm, fonts, pictures and the icons drawn
+# from the app's icon; then a service worker whose cache is named by a hash of all of it, so that
+# a new build replaces the cached one at the next visit.
+file(REMOVE_RECURSE ${SITE})
+file(MAKE_DIRECTORY ${SITE}/fonts ${SITE}/sprites ${SITE}/icons)
+file(COPY ${PAGE}/index.html ${PAGE}/dravelle-page.js ${PAGE}/manifest.webmanifest DESTINATION ${SITE})
+get_filename_component(built_dir ${BUILT_JS} DIRECTORY)
+file(COPY ${BUILT_JS} ${built_dir}/dravelle.wasm DESTINATION ${SITE})
+file(COPY ${FONTS}/DejaVuSans.ttf ${FONTS}/DejaVuSans-Bold.ttf DESTINATION ${SITE}/fonts)
+file(GLOB sprites ${SPRITES}/*.svg)
+file(COPY ${sprites} DESTINATION ${SITE}/sprites)
+foreach(size 192 512)
+  execute_process(COMMAND ${RSVG} -w ${size} -h ${size} ${ICON} -o ${SITE}/icons/icon-${size}.png
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "icon ${size}: rsvg-convert failed")
+  endif()
+endforeach()
+
+# The pictures the page preloads, for the page's script.
+set(names "")
+foreach(sprite IN LISTS sprites)
+  get_filename_component(name ${sprite} NAME)
+  string(APPEND names "\"${name}\",")
+endforeach()
+file(WRITE ${SITE}/sprites.js "self.DRAVELLE_SPRITES = [${names}];\n")
+
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(SORT files)
+set(hashes "")
+set(list "\"./\",")
+foreach(f IN LISTS files)
+  file(SHA256 ${SITE}/${f} hash)
+  string(APPEND hashes "${f}:${hash}\n")
+  string(APPEND list "\"${f}\",")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 VERSION)
+set(FILES "${list}")
+configure_file(${PAGE}/sw.js.in ${SITE}/sw.js @ONLY)

@@ -1,0 +1,142 @@
+#include "frontends/web/web_platform.hpp"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "core/date_time.hpp"
+
+// clang-format off
+EM_JS(double, page_local_days, (), { return DravellePage.localDays(); });
+EM_JS(int, page_is_ios, (), { return DravellePage.isIos() ? 1 : 0; });
+EM_JS(void, page_play_click, (), { DravellePage.playClick(); });
+EM_JS(void, page_open_link, (const char* url), { DravellePage.openLink(UTF8ToString(url)); });
+EM_JS(void, page_keep_awake, (), { DravellePage.keepAwake(); });
+EM_JS(void, page_prompt, (int id, const char* text, int number), {
+  DravellePage.prompt(id, UTF8ToString(text), number);
+});
+EM_JS(void, page_message, (const char* text), { DravellePage.message(UTF8ToString(text)); });
+EM_JS(void, page_remind, (double year, double month, double day, double hour, double minute,
+                          double second, const char* title, const char* message, const char* data), {
+  const at = new Date(year, month - 1, day, hour, minute, Math.floor(second)).getTime();
+  DravellePage.remind(at, UTF8ToString(title), UTF8ToString(message), UTF8ToString(data));
+});
+EM_JS(void, page_log, (const char* text), { DravellePage.log(UTF8ToString(text)); });
+EM_JS(void, page_share, (int id, const char* text, const char* url), {
+  DravellePage.share(id, UTF8ToString(text), UTF8ToString(url));
+});
+// clang-format on
+
+namespace dravelle::web {
+
+DateTime BrowserClock::now() const {
+  return DateTime{page_local_days()};
+}
+
+WebFacilities::WebFacilities(frontend::InAppNotifications& banners)
+    : recorder_(page_is_ios() != 0 ? SystemKind::Ios : SystemKind::Other, 0),
+      banners_(banners),
+      system_(page_is_ios() != 0 ? SystemKind::Ios : SystemKind::Other),
+      random_(std::random_device{}()) {}
+
+void WebFacilities::prompt_answered(int id, bool confirmed, std::string_view digits) {
+  if (recorder_.open_prompt() != id) return;
+  if (!confirmed) {
+    (void)recorder_.cancel_prompt();
+    return;
+  }
+  // The desktop's rules for the field: digits only, too large reads as the largest int.
+  frontend::NumberPrompt field(id, "", 0);
+  for (const char c : digits) {
+    if (c >= '0' && c <= '9') field.type_digit(c - '0');
+  }
+  if (!field.can_confirm()) return;
+  (void)recorder_.answer_prompt(field.number());
+}
+
+void WebFacilities::share_done(int id, bool shared, std::string_view reason) {
+  const auto it = shares_.find(id);
+  if (it == shares_.end() || it->second != GraphOutcome::Pending) return;
+  it->second = shared ? GraphOutcome::Succeeded : GraphOutcome::Failed;
+  if (!shared) line("share: " + std::string(reason));
+}
+
+void WebFacilities::stored_reminder(DateTime at, std::string_view title, std::string_view message) {
+  banners_.schedule(at, title, message, "");
+}
+
+void WebFacilities::play(std::string_view name) {
+  recorder_.play(name);
+  if (name == kClickSound) page_play_click();
+}
+
+void WebFacilities::open(LinkRole role) {
+  recorder_.open(role);
+  page_open_link(std::string(link_address(role)).c_str());
+}
+
+void WebFacilities::keep_awake() {
+  recorder_.keep_awake();
+  page_keep_awake();
+}
+
+int WebFacilities::choose(int count) {
+  if (count <= 1) return 0;
+  std::uniform_int_distribution<int> pick(0, count - 1);
+  return pick(random_);
+}
+
+int WebFacilities::prompt_number(std::string_view text, int default_number) {
+  const int id = recorder_.prompt_number(text, default_number);
+  page_prompt(id, std::string(text).c_str(), default_number);
+  return id;
+}
+
+void WebFacilities::message_box(std::string_view text) {
+  recorder_.message_box(text);
+  page_message(std::string(text).c_str());
+}
+
+void WebFacilities::schedule(DateTime at, std::string_view title, std::string_view message,
+                             std::string_view data) {
+  recorder_.schedule(at, title, message, data);
+  banners_.schedule(at, title, message, data);
+  const CivilTime c = to_civil(at);
+  page_remind(c.year, c.month, c.day, c.hour, c.minute, c.second, std::string(title).c_str(),
+              std::string(message).c_str(), std::string(data).c_str());
+}
+
+void WebFacilities::line(std::string_view text) {
+  recorder_.line(text);
+  page_log(std::string(text).c_str());
+}
+
+void WebFacilities::init() {
+  recorder_.init();
+}
+
+void WebFacilities::login(const std::vector<std::string>& permissions) {
+  recorder_.login(permissions);
+}
+
+GraphRequestId WebFacilities::graph_request(std::string_view path, std::string_view method,
+                                            const GraphFields& fields) {
+  (void)recorder_.graph_request(path, method, fields);
+  std::string text;
+  std::string url;
+  for (const auto& [key, value] : fields) {
+    if (key == "message") text = value;
+    if (key == "link") url = value;
+  }
+  const GraphRequestId id = next_share_++;
+  shares_[id] = GraphOutcome::Pending;
+  page_share(id, text.c_str(), url.c_str());
+  return id;
+}
+
+GraphOutcome WebFacilities::graph_outcome(GraphRequestId id) {
+  const auto it = shares_.find(id);
+  return it == shares_.end() ? GraphOutcome::Failed : it->second;
+}
+
+}  // namespace dravelle::web

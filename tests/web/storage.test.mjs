@@ -1,0 +1,137 @@
+// The save file in the page's storage: it survives reloads and restarts, a Done is kept however
+// soon the page goes, and damaged or refused storage leaves the app running.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import {
+  PHONES, Session, closeAdvert, doOneSet, launchProfile, openApp, savedTotal, scratchDir, serve,
+  screen, withSite,
+} from "./lib.mjs";
+
+const KEY = "dravelle/savedata.ini";
+
+async function started(page, url) {
+  await openApp(page, url);
+  const session = new Session(page);
+  await closeAdvert(session);
+  return session;
+}
+
+for (const phone of Object.keys(PHONES)) {
+  test(`a reload and a browser restart keep the history on ${phone}`, async () => {
+    const server = await serve();
+    const profile = scratchDir();
+    let context = null;
+    try {
+      context = await launchProfile(profile.dir, phone);
+      let page = context.pages()[0] || await context.newPage();
+      let session = await started(page, server.url);
+      const done = await doOneSet(session);
+      const total = savedTotal(done);
+      assert.ok(total > 0);
+      await page.reload();
+      session = await started(page, server.url);
+      assert.equal(savedTotal(await session.read()), total, "after a reload");
+      await context.close();
+      context = await launchProfile(profile.dir, phone);
+      page = context.pages()[0] || await context.newPage();
+      session = await started(page, server.url);
+      const back = await session.read();
+      assert.equal(savedTotal(back), total, "after a restart");
+      assert.match(await page.evaluate((k) => localStorage.getItem(k), KEY), /Total=\d+/);
+    } finally {
+      if (context) await context.close().catch(() => {});
+      server.stop();
+      profile.remove();
+    }
+  });
+}
+
+test("a Done followed at once by a reload keeps that set's reps, 20 times in 20", async () => {
+  await withSite(async ({ url, browser }) => {
+    const page = await (await browser.newContext(PHONES.android)).newPage();
+    let expected = 0;
+    let kept = 0;
+    for (let attempt = 0; attempt < 20; ++attempt) {
+      const session = await started(page, url);
+      const done = await doOneSet(session);
+      expected = savedTotal(done);
+      await page.reload();  // no wait: the app has called the set saved
+      const back = await started(page, url);
+      if (savedTotal(await back.read()) === expected) ++kept;
+    }
+    assert.equal(kept, 20);
+  });
+});
+
+const DAMAGED = [
+  { name: "bytes that are not text", text: "\u0000\u00ff\u00fe[save1]\u0000Total=zz" },
+  { name: "a file cut off mid-line", text: "[save1]\nDay=1\nTot" },
+  { name: "a section without its end", text: "[save1\nTotal=9\n" },
+];
+
+test("a damaged stored save is set aside and the app starts and saves afresh", async () => {
+  await withSite(async ({ url, browser }) => {
+    for (const row of DAMAGED) {
+      const context = await browser.newContext(PHONES.iphone);
+      const page = await context.newPage();
+      await page.goto(url);
+      await page.evaluate(([k, t]) => localStorage.setItem(k, t), [KEY, row.text]);
+      const session = await started(page, url);
+      const done = await doOneSet(session);
+      assert.equal(screen(done), "rest_control", row.name);
+      const [kept, aside] = await page.evaluate((k) => [localStorage.getItem(k),
+        localStorage.getItem(`${k}.bad`)], KEY);
+      assert.match(kept, /Total=\d+/, row.name);
+      assert.equal(aside, row.text, `${row.name}: the damaged copy is kept as it was`);
+      await context.close();
+    }
+  });
+});
+
+const REFUSED = [
+  {
+    name: "a full store",
+    keepsOld: true,
+    script: () => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException("full", "QuotaExceededError");
+      };
+    },
+  },
+  {
+    name: "a refused store (a private window)",
+    keepsOld: false,  // nothing of the store can be read, nor written
+    script: () => {
+      Object.defineProperty(window, "localStorage", {
+        get() { throw new DOMException("denied", "SecurityError"); },
+      });
+    },
+  },
+];
+
+test("full or refused storage fails the write: old copy kept, a log line, the app runs on", async () => {
+  await withSite(async ({ url, browser }) => {
+    for (const row of REFUSED) {
+      const context = await browser.newContext(PHONES.android);
+      const page = await context.newPage();
+      await page.goto(url);
+      const old = "[save1]\nTotal=5\nFirsttime=0\n";
+      await page.evaluate(([k, t]) => localStorage.setItem(k, t), [KEY, old]);
+      await context.addInitScript(row.script);
+      const session = await started(page, url);
+      const done = await doOneSet(session);
+      assert.equal(screen(done), "rest_control", row.name);
+      assert.ok(session.events.some((e) => /could not save/.test(e.log || "")),
+        `${row.name}: ${JSON.stringify(session.events.filter((e) => e.log))}`);
+      // The app goes on to the next set.
+      await session.onScreen("rest_control");
+      await session.tapSprite("spr_continue");
+      await session.onScreen("set_control");
+      if (row.keepsOld) {
+        const stored = await page.evaluate((k) => Storage.prototype.getItem.call(localStorage, k), KEY);
+        assert.equal(stored, old, `${row.name}: the old copy is kept`);
+      }
+      await context.close();
+    }
+  });
+});
