@@ -15,10 +15,9 @@
 #include "app/app.hpp"
 #include "frontends/headless/state_json.hpp"
 #include "frontends/shared/click_sound.hpp"
-#include "frontends/shared/frame_pacer.hpp"
+#include "frontends/shared/frame_loop.hpp"
 #include "frontends/shared/house_ads.hpp"
 #include "frontends/shared/overlays.hpp"
-#include "frontends/shared/tap_routing.hpp"
 #include "frontends/web/browser_files.hpp"
 #include "frontends/web/canvas_painter.hpp"
 #include "frontends/web/web_platform.hpp"
@@ -38,6 +37,7 @@ namespace {
 
 constexpr const char* kDataDirectory = "/data";
 constexpr const char* kStoragePrefix = "dravelle/";
+constexpr std::uint64_t kTicksPerSecond = 1'000'000;  // the frame clock counts microseconds
 class WebApp {
  public:
   WebApp()
@@ -45,8 +45,7 @@ class WebApp {
         house_ads_(make_house_ads()),
         overlays_(painter_, &ads_, log_proxy_),
         facilities_(overlays_.notifications()),
-        ads_(*house_ads_, facilities_.recorder()),
-        pacer_(1'000'000) {
+        ads_(*house_ads_, facilities_.recorder()) {
     log_proxy_.target = &facilities_;
     for (const std::string& name : files_.restore()) {
       facilities_.line("saved file " + name + " could not be read from the page's storage");
@@ -56,13 +55,15 @@ class WebApp {
                  facilities_, facilities_, facilities_, facilities_, ads_},
         kDataDirectory, files_);
     app_->launch();
+    loop_ = std::make_unique<frontend::FrameLoop>(app_->runtime(), overlays_, facilities_, clock_,
+                                                  kTicksPerSecond);
   }
 
   WebFacilities& facilities() { return facilities_; }
 
   void tap(double x, double y) {
     if (x < 0 || y < 0 || x >= kLayoutWidth || y >= kLayoutHeight) return;
-    frontend::route_tap(overlays_, facilities_, app_->runtime(), Tap{x, y});
+    loop_->tap(Tap{x, y});
   }
 
   std::string state() {
@@ -73,28 +74,16 @@ class WebApp {
   void animation_frame(double time_ms) {
     const auto now = static_cast<std::uint64_t>(std::llround(time_ms * 1000.0));
     if (!started_) {
-      pacer_.start(now);
+      loop_->start(now);
       started_ = true;
     }
-    const int due = pacer_.frames_due(now);
-    for (int i = 0; i < due; ++i) {
-      overlays_.frame(clock_.now());
-      app_->runtime().step();
-    }
-    overlay_draw_.clear();
-    overlays_.draw(overlay_draw_);
-    const bool resized = page_take_resized() != 0;
-    const DrawList& app_draw = app_->runtime().last_draw();
-    if (!resized && drawn_once_ && app_draw.commands() == drawn_app_.commands() &&
-        overlay_draw_.commands() == drawn_overlay_.commands()) {
-      return;
-    }
+    if (page_take_resized() != 0) loop_->window_changed();
     const double began = emscripten_get_now();
+    if (!loop_->advance(now)) return;
+    (void)loop_->take_whole();  // the canvas is drawn whole every time
     painter_.begin();
-    painter_.draw(app_draw);
-    painter_.draw(overlay_draw_);
-    drawn_app_ = app_draw;
-    drawn_overlay_ = overlay_draw_;
+    painter_.draw(loop_->screens());
+    painter_.draw(loop_->overlays());
     page_drawn(emscripten_get_now() - began);
     if (!drawn_once_) {
       drawn_once_ = true;
@@ -120,12 +109,9 @@ class WebApp {
   WebFacilities facilities_;
   RecordedAds ads_;
   std::unique_ptr<App> app_;
-  frontend::FramePacer pacer_;
+  std::unique_ptr<frontend::FrameLoop> loop_;
   bool started_ = false;
   bool drawn_once_ = false;
-  DrawList overlay_draw_;
-  DrawList drawn_app_;
-  DrawList drawn_overlay_;
 };
 
 WebApp* the_app = nullptr;

@@ -356,6 +356,7 @@
 
   const drawTimes = [];
   let firstFrameAt = null;
+  let readyAtFirstFrame = null;
 
   window.DravellePage = {
     // clock and system
@@ -404,6 +405,10 @@
     },
     started() {
       firstFrameAt = performance.now();
+      readyAtFirstFrame = {
+        fonts: document.fonts.check(`19px ${FAMILY}`) && document.fonts.check(`bold 19px ${FAMILY}`),
+        pictures: Array.from(stamped.values()).reduce((n, frames) => n + frames.length, 0),
+      };
       document.body.dataset.started = "1";
       resumeReminders();
     },
@@ -511,7 +516,7 @@
       for (let i = 0; i < text.length; ++i) out[i] = text.charCodeAt(i) & 255;
     },
     // for the benchmark
-    figures: () => ({ firstFrameAt, drawTimes: drawTimes.slice() }),
+    figures: () => ({ firstFrameAt, readyAtFirstFrame, drawTimes: drawTimes.slice() }),
   };
 
   // The test contract: the driver's state object, frozen.

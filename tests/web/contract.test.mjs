@@ -1,0 +1,134 @@
+// The page's test contract and its shape on a phone: window.dravelle.state() is the driver's
+// state object, read-only, with the events since the last call; one canvas whose box is the
+// layout, sharp at the phone's density, on a page that neither scrolls nor zooms.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { PHONES, SITE, Session, closeAdvert, openApp, scratchDir, state, withSite } from "./lib.mjs";
+
+const SIM = process.env.DRAVELLE_SIM;
+
+function driverState() {
+  const scratch = scratchDir();
+  try {
+    const out = execFileSync(SIM, ["--data", scratch.dir], { input: "frames 2\nstate\n" }).toString();
+    return JSON.parse(out.trim().split("\n").pop());
+  } finally {
+    scratch.remove();
+  }
+}
+
+for (const phone of Object.keys(PHONES)) {
+  test(`state() is the driver's state object, frozen, on ${phone}`, async () => {
+    assert.ok(SIM, "DRAVELLE_SIM names the headless driver");
+    const driver = driverState();
+    await withSite(async ({ url, browser }) => {
+      const page = await (await browser.newContext(PHONES[phone])).newPage();
+      await openApp(page, url);
+      const first = await state(page);
+      assert.deepEqual(Object.keys(first), Object.keys(driver));
+      assert.deepEqual(Object.keys(first.globals), Object.keys(driver.globals));
+      assert.deepEqual(first.controllers, driver.controllers);
+      assert.equal(first.room, driver.room);
+      assert.deepEqual(first.draw.map((c) => Object.keys(c)), driver.draw.map((c) => Object.keys(c)));
+      // The launch's events come once: the next call has only what happened since.
+      assert.ok(first.events.some((e) => e.keep_awake === true));
+      const second = await state(page);
+      assert.ok(second.frame >= first.frame);
+      assert.ok(!second.events.some((e) => e.keep_awake === true));
+      // Read-only, all the way down, and the contract itself cannot be replaced.
+      const writes = await page.evaluate(() => {
+        "use strict";
+        const s = window.dravelle.state();
+        const attempts = [
+          () => { s.room = "rm_record"; },
+          () => { s.globals.total = 99; },
+          () => { s.draw.push({}); },
+          () => { window.dravelle.state = () => null; },
+          () => { window.dravelle = null; },
+        ];
+        return attempts.map((attempt) => { try { attempt(); return "written"; } catch { return "refused"; } });
+      });
+      assert.deepEqual(writes, ["refused", "refused", "refused", "refused", "refused"]);
+    });
+  });
+
+  test(`one canvas is the layout, letterboxed and sharp, on a page that stays put, on ${phone}`, async () => {
+    await withSite(async ({ url, browser }) => {
+      const page = await (await browser.newContext(PHONES[phone])).newPage();
+      await openApp(page, url);
+      const shape = await page.evaluate(() => {
+        const canvas = document.querySelector("canvas");
+        const box = canvas.getBoundingClientRect();
+        const style = getComputedStyle(canvas);
+        const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+        canvas.dispatchEvent(menu);
+        return {
+          canvases: document.querySelectorAll("canvas").length,
+          box: { x: box.x, y: box.y, w: box.width, h: box.height },
+          backing: { w: canvas.width, h: canvas.height },
+          dpr: window.devicePixelRatio,
+          viewport: { w: innerWidth, h: innerHeight },
+          scroll: document.scrollingElement.scrollHeight - innerHeight,
+          meta: document.querySelector('meta[name="viewport"]').content,
+          touchAction: style.touchAction,
+          userSelect: getComputedStyle(document.body).userSelect,
+          menuPrevented: menu.defaultPrevented,
+          ready: window.DravellePage.figures().readyAtFirstFrame,
+          sprites: self.DRAVELLE_SPRITES.length,
+        };
+      });
+      assert.equal(shape.canvases, 1);
+      assert.ok(Math.abs(shape.box.w / shape.box.h - 0.64) < 0.002, JSON.stringify(shape.box));
+      assert.ok(Math.abs(shape.box.w - shape.viewport.w) < 1 || Math.abs(shape.box.h - shape.viewport.h) < 1);
+      // Centred: the bars on either side match.
+      assert.ok(Math.abs(shape.box.y - (shape.viewport.h - shape.box.y - shape.box.h)) < 1);
+      assert.ok(Math.abs(shape.box.x - (shape.viewport.w - shape.box.x - shape.box.w)) < 1);
+      assert.equal(shape.dpr, 3);
+      assert.equal(shape.backing.w, Math.round(shape.box.w * shape.dpr));
+      assert.equal(shape.backing.h, Math.round(shape.box.h * shape.dpr));
+      assert.ok(shape.scroll <= 0);
+      for (const part of ["width=device-width", "user-scalable=no", "viewport-fit=cover"]) {
+        assert.ok(shape.meta.includes(part), part);
+      }
+      assert.equal(shape.touchAction, "none");
+      assert.equal(shape.userSelect, "none");
+      assert.equal(shape.menuPrevented, true);
+      // Fonts and every picture were there before the first frame was drawn.
+      assert.equal(shape.ready.fonts, true);
+      assert.equal(shape.ready.pictures, shape.sprites);
+    });
+  });
+}
+
+test("a still screen is not drawn again; a changing one is", async () => {
+  await withSite(async ({ url, browser }) => {
+    const page = await (await browser.newContext(PHONES.android)).newPage();
+    await openApp(page, url);
+    const session = new Session(page);
+    await closeAdvert(session);
+    await session.onScreen("start_control");
+    const draws = () => page.evaluate(() => window.DravellePage.figures().drawTimes.length);
+    // The start screen's picture moves: each of its frames is drawn.
+    let before = await draws();
+    await page.waitForTimeout(1000);
+    assert.ok(await draws() > before, "the moving start screen is drawn again");
+    // The record does not move: the app steps on, the canvas is left alone.
+    await session.tapSprite("spr_record");
+    await session.onScreen("record_control");
+    before = await draws();
+    const frame = (await session.read()).frame;
+    await page.waitForTimeout(1000);
+    assert.ok((await session.read()).frame > frame + 15, "the app steps on");
+    assert.equal(await draws(), before, "the record is still");
+  });
+});
+
+test("the site folder holds what the manifest and the worker name", () => {
+  const manifest = JSON.parse(readFileSync(join(SITE, "manifest.webmanifest"), "utf8"));
+  for (const icon of manifest.icons) readFileSync(join(SITE, icon.src));
+  assert.equal(manifest.display, "standalone");
+  assert.match(readFileSync(join(SITE, "sw.js"), "utf8"), /const CACHE = "dravelle-[0-9a-f]{16}";/);
+});
