@@ -5,65 +5,46 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontends/sdl/screenshot.hpp"
-#include "tools/sim/simulator.hpp"
+#include "tools/kit/screen_walk.hpp"
 
 namespace {
 
 using dravelle::DrawList;
 
-struct Screen {
-  const char* name;
-  const char* save;
-  std::vector<std::pair<double, double>> taps;
-};
+// The screens drawn, by their routes' names.
+constexpr std::array<std::string_view, 5> kScreens{"start", "training", "settings", "record_1",
+                                                   "tutorial_1"};
 
-const Screen kScreens[] = {
-    {"start", nullptr, {}},
-    {"training", "[save1]\r\nProgress=123\r\nFirsttime=0\r\n", {{320, 500}}},
-    {"settings", "[save1]\r\nProgress=123\r\n", {{320, 780}}},
-    {"record_1", "[save1]\r\nDay=30\r\nTotal=999\r\n", {{320, 710}}},
-    {"tutorial_1", "[save1]\r\nFirsttime=0\r\n", {{320, 500}, {320, 750}, {320, 750}}},
-};
-
-DrawList frame_of(const Screen& screen) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("dravelle-bench-" + std::string(screen.name));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  if (screen.save != nullptr) {
-    std::FILE* f = std::fopen((dir / "savedata.ini").c_str(), "wb");
-    std::fputs(screen.save, f);
-    std::fclose(f);
-  }
-  dravelle::Simulator sim(dir, dravelle::SystemKind::Other, 1);
-  for (const auto& [x, y] : screen.taps) {
-    sim.frames(16);
-    sim.tap(x, y);
-  }
+DrawList frame_of(const dravelle::kit::ScreenRoute& route) {
+  const dravelle::kit::TempDir dir;
+  dravelle::kit::prepare(dir.path(), route);
+  dravelle::Simulator sim(dir.path(), dravelle::SystemKind::Other, 1);
+  dravelle::kit::walk(sim, route);
   sim.frames(20);
-  DrawList draw = sim.app().runtime().last_draw();
-  std::filesystem::remove_all(dir);
-  return draw;
+  return sim.app().runtime().last_draw();
 }
 
 // The renderer with the screen's frame drawn once, which fills the text cache as the first frame
 // of a screen does; null after reporting the error to `state`.
 std::unique_ptr<dravelle::sdl::Screenshots> warm_renderer(benchmark::State& state, DrawList& draw) {
-  const Screen& screen = kScreens[state.range(0)];
-  state.SetLabel(screen.name);
+  const dravelle::kit::ScreenRoute* route =
+      dravelle::kit::find_route(kScreens[static_cast<std::size_t>(state.range(0))]);
+  state.SetLabel(std::string(route->name));
   std::string error;
   auto shots = dravelle::sdl::Screenshots::create(dravelle::sdl::assets_directory(), error);
   if (shots == nullptr) {
     state.SkipWithError(error.c_str());
     return nullptr;
   }
-  draw = frame_of(screen);
+  draw = frame_of(*route);
   shots->render(draw);
   return shots;
 }

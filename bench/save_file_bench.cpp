@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/history_dir.hpp"
+#include "tools/kit/fixed_clock.hpp"
 
 #include "platform/platform.hpp"
 #include "storage/save_file.hpp"
@@ -18,12 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace dravelle;
 
-class FixedClock final : public Clock {
- public:
-  [[nodiscard]] DateTime now() const override { return DateTime{46'014.5}; }
-};
-
 using bench::History;
+using kit::FixedClock;
 
 void BM_SaveFileRecordPage(benchmark::State& state) {
   const History history(static_cast<int>(state.range(0)));

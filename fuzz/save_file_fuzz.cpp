@@ -11,29 +11,23 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.hpp"
 #include "storage/ini_document.hpp"
 #include "storage/save_file.hpp"
+#include "tools/kit/files.hpp"
+#include "tools/kit/fixed_clock.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace dravelle;
 
-class FixedClock final : public Clock {
- public:
-  [[nodiscard]] DateTime now() const override { return DateTime{46'014.5}; }
-};
+using kit::FixedClock;
 
+// One folder for the whole run, in memory where the machine has /dev/shm.
 const fs::path& scratch() {
-  static const fs::path dir = [] {
-    const char* shm = "/dev/shm";
-    const fs::path base = fs::exists(shm) ? fs::path(shm) : fs::temp_directory_path();
-    fs::path made = base / ("dravelle_fuzz_" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    return made;
-  }();
-  return dir;
+  static const kit::TempDir dir =
+      fs::exists("/dev/shm") ? kit::TempDir("/dev/shm") : kit::TempDir();
+  return dir.path();
 }
 
 void check(bool condition) {
@@ -85,10 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (const fs::path& copy : set_aside) fs::remove(copy, ignored);
-  {
-    std::ofstream out(dir / "savedata.ini", std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  kit::write_file(dir / "savedata.ini", bytes);
   const FixedClock clock;
   Reading before{};
   {

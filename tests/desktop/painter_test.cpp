@@ -14,6 +14,7 @@
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 #include "tests/support/harness.hpp"
+#include "tools/kit/screen_walk.hpp"
 
 namespace dravelle::sdl {
 namespace {
@@ -25,67 +26,29 @@ using frontend::split_lines;
 using frontend::sprite_labels;
 using frontend::SpriteLabel;
 
-constexpr const char* kReturning =
-    "[save1]\r\nProgress=123\r\nFirsttime=0\r\nTotal=412\r\nDay=7\r\n";
-
-// A visit to every screen: the save file to start from, the taps to get there (each after the
-// input delay), and the frames the screen is left to run.
-struct Visit {
-  const char* name;
-  std::optional<std::string_view> save;
-  std::vector<Tap> taps;
-};
-
-std::string long_history() {
-  std::string text =
-      "[save1]\r\nProgress=832\r\nFirsttime=0\r\nTotal=2147483647\r\nDay=40\r\n[Date]\r\n";
-  for (int i = 0; i < 40; ++i) text += std::to_string(i) + "=28/12/2026\r\n";
-  text += "[Dailytotal]\r\n";
-  for (int i = 0; i < 40; ++i) text += std::to_string(i) + "=9999\r\n";
-  return text;
+// The route's save file with the widest numbers and dates, so that every text is as long as it
+// gets.
+std::optional<std::string> widest_save(const kit::ScreenRoute& route) {
+  if (!route.save) return std::nullopt;
+  kit::SaveSpec spec = *route.save;
+  spec.total = 2147483647;
+  spec.date = [](int) { return std::string("28/12/2026"); };
+  spec.reps = [](int) { return 9999; };
+  return kit::save_text(spec);
 }
 
-const std::vector<Visit>& visits() {
-  static const std::string history = long_history();
-  const Tap training{320, 500}, start_today{320, 750}, done{320, 850}, tutorial{320, 750};
-  static const std::vector<Visit> all{
-      {"start", std::nullopt, {}},
-      {"first training", std::nullopt, {training}},
-      {"training", kReturning, {training}},
-      {"training at level 8 stage 3", "[save1]\r\nProgress=833\r\nFirsttime=0\r\n", {training}},
-      {"set 1", kReturning, {training, start_today}},
-      {"tutorial 1", kReturning, {training, start_today, tutorial}},
-      {"rest", kReturning, {training, start_today, done}},
-      {"tutorial 2", kReturning, {training, start_today, done, done, tutorial}},
-      {"tutorial 3", kReturning, {training, start_today, done, done, done, done, tutorial}},
-      {"feedback", kReturning, {training, start_today, done, done, done, done, done}},
-      {"day done", kReturning, {training, start_today, done, done, done, done, done, {320, 750}}},
-      {"level done",
-       "[save1]\r\nProgress=133\r\nFirsttime=0\r\n",
-       {training, start_today, done, done, done, done, done, {320, 850}}},
-      {"program done",
-       "[save1]\r\nProgress=833\r\nFirsttime=0\r\n",
-       {training, start_today, done, done, done, done, done, {320, 850}}},
-      {"record 1", history, {{320, 710}}},
-      {"record 2", history, {{320, 710}, {510, 650}}},
-      {"record 4", history, {{320, 710}, {510, 650}, {510, 670}, {510, 670}}},
-      {"settings at level 1 easy", "[save1]\r\nProgress=121\r\n", {{320, 780}}},
-      {"settings at level 8 hard", "[save1]\r\nProgress=833\r\n", {{320, 780}}},
-      {"reset", kReturning, {{320, 780}, {320, 750}}},
-  };
-  return all;
-}
-
-// Every frame of every visit, so that animations show all their frames.
+// Every frame of every screen's route, so that animations show all their frames.
 std::map<std::string, DrawList> tour() {
   std::map<std::string, DrawList> frames;
-  for (const Visit& visit : visits()) {
-    test::Harness h(visit.save);
+  for (const kit::ScreenRoute& route : kit::screen_routes()) {
+    const std::optional<std::string> save = widest_save(route);
+    test::Harness h(save ? std::optional<std::string_view>(*save) : std::nullopt);
     h.platform().set_clock(from_civil(CivilTime{2026, 3, 2, 9, 0, 0}));
-    for (const Tap& tap : visit.taps) h.tap_after_delay(tap.x, tap.y);
+    kit::walk(h.sim(), route);
+    EXPECT_EQ(h.screen(), route.screen) << route.name;
     for (int i = 0; i < 40; ++i) {
       h.frames(1);
-      frames[std::string(visit.name) + " frame " + std::to_string(i)] =
+      frames[std::string(route.name) + " frame " + std::to_string(i)] =
           h.app().runtime().last_draw();
     }
   }
@@ -215,9 +178,9 @@ TEST_F(PainterTest, AScreenshotHasTheScreensPixels) {
 
 TEST_F(PainterTest, TextIsRenderedOnceAndThenReused) {
   Painter& painter = shots_->painter();
-  shots_->render(frames_->at("record 1 frame 0"));
+  shots_->render(frames_->at("record_1 frame 0"));
   const std::size_t after_first = painter.cached_lines();
-  for (int i = 0; i < 30; ++i) shots_->render(frames_->at("record 1 frame 0"));
+  for (int i = 0; i < 30; ++i) shots_->render(frames_->at("record_1 frame 0"));
   EXPECT_EQ(painter.cached_lines(), after_first);
 }
 
@@ -230,7 +193,7 @@ TEST(PainterPictures, AScreenRasterisesOnlyThePicturesItShowsAndEachOnce) {
   const Row rows[] = {
       {"the start screen: its icon and six buttons", "start frame 0", 7},
       {"the rest screen: its one button", "rest frame 30", 1},
-      {"record page 1: its two buttons", "record 1 frame 0", 2},
+      {"record page 1: its two buttons", "record_1 frame 0", 2},
   };
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
   const std::map<std::string, DrawList> frames = tour();

@@ -25,7 +25,7 @@ int page_shown(Harness& h) {
   if (draws_text(draw, "Total Number of Reps Done")) return 1;
   // The first row of pages 2, 3 and 4 holds days 34, 24 and 14.
   for (int page = 2; page <= 4; ++page) {
-    if (draws_text(draw, std::to_string(reps_of(34 - 10 * (page - 2))))) return page;
+    if (draws_text(draw, std::to_string(distinct_reps(34 - 10 * (page - 2))))) return page;
   }
   return kNone;
 }
@@ -78,8 +78,8 @@ TEST(RecordPages, EachPageShowsItsRunOfTheNewestDays) {
     const double top = row.page == 1 ? 480 : 360;
     for (int index = row.newest; row.newest != kNone && index >= row.oldest; --index) {
       const double y = top + 30 * (row.newest - index);
-      expected.push_back({date_of(index), 230, y});
-      expected.push_back({std::to_string(reps_of(index)), 510, y});
+      expected.push_back({distinct_date(index), 230, y});
+      expected.push_back({std::to_string(distinct_reps(index)), 510, y});
     }
     EXPECT_EQ(history_rows(h, row.page), expected);
   }
@@ -211,7 +211,7 @@ TEST(RecordPages, OnlyPageOneLoadsTheTotals) {
                                  {"99", 510, 330},
                                  {"Total Number of Training Days", 230, 360},
                                  {"12", 510, 360}}));
-  EXPECT_EQ(history_rows(h, 1).front(), (Placed{date_of(11), 230, 480}));
+  EXPECT_EQ(history_rows(h, 1).front(), (Placed{distinct_date(11), 230, 480}));
 }
 
 TEST(RecordPages, TapsAndTheirBounds) {

@@ -68,8 +68,8 @@ state
     const int rows = first_page ? 5 : 10;
     std::vector<Placed> expected;
     for (int r = 0; r < rows; ++r) {
-      expected.push_back({date_of(newest[i] - r), 230, top + 30 * r});
-      expected.push_back({std::to_string(reps_of(newest[i] - r)), 510, top + 30 * r});
+      expected.push_back({distinct_date(newest[i] - r), 230, top + 30 * r});
+      expected.push_back({std::to_string(distinct_reps(newest[i] - r)), 510, top + 30 * r});
     }
     EXPECT_EQ(body_texts_between(state["draw"], top, top + 30 * (rows - 1)), expected);
     EXPECT_EQ(draws_text(state["draw"], "4321"), first_page);

@@ -5,29 +5,17 @@
 #include <vector>
 
 #include "tests/support/harness.hpp"
+#include "tools/kit/history.hpp"
 
 namespace dravelle::test {
 
-/// The date stored for training day `index`: a different one for every index.
-inline std::string date_of(int index) {
-  return std::to_string(index % 28 + 1) + "/" + std::to_string(index / 28 % 12 + 1) + "/" +
-         std::to_string(2025 + index / 336);
-}
+using kit::distinct_date;
+using kit::distinct_reps;
 
-/// The reps stored for training day `index`: a different number for every index.
-inline int reps_of(int index) {
-  return 100 + index;
-}
-
-/// A save file after `days` completed training days, each with date_of() and reps_of().
+/// A save file after `days` completed training days, each with distinct_date() and
+/// distinct_reps().
 inline std::string history_file(int days, int total = 0) {
-  std::string text = "[save1]\nProgress=213\nTotal=" + std::to_string(total) +
-                     "\nDay=" + std::to_string(days) + "\nFirsttime=0\n[Date]\n";
-  for (int i = 0; i < days; ++i) text += std::to_string(i) + "=" + date_of(i) + "\n";
-  text += "[Dailytotal]\n";
-  for (int i = 0; i < days; ++i)
-    text += std::to_string(i) + "=" + std::to_string(reps_of(i)) + "\n";
-  return text;
+  return kit::save_text({.total = total, .days = days});
 }
 
 /// One text as drawn: what, and where.

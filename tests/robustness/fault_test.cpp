@@ -20,25 +20,16 @@
 #include "storage/file_system.hpp"
 #include "storage/save_file.hpp"
 #include "tests/support/harness.hpp"
+#include "tools/kit/fixed_clock.hpp"
+#include "tools/kit/forwarding_file_system.hpp"
 #include "tools/robustness/app_walker.hpp"
 
 namespace dravelle::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FixedClock final : public Clock {
- public:
-  [[nodiscard]] DateTime now() const override { return DateTime{46'014.5}; }
-};
-
-enum class Op { Open, Read, Write, Fstat, Stat, Fsync, Close, Rename, Link, Unlink, MakeDirs };
-
-const char* op_name(Op op) {
-  constexpr const char* kNames[] = {"open",  "read",   "write", "fstat",  "stat",  "fsync",
-                                    "close", "rename", "link",  "unlink", "mkdirs"};
-  return kNames[static_cast<int>(op)];
-}
+using kit::FixedClock;
+using Op = kit::FileCall;
 
 /// One call as made, with what a replay needs.
 struct Recorded {
@@ -57,11 +48,10 @@ enum class Persistence { Once, Stays };
 /// The real file system with every call numbered from 1: call `fail_at` fails with
 /// `fail_errno`, and with Persistence::Stays so does every later call of the same kind. It keeps
 /// a log of the calls that change files, for the power-loss replay.
-class ScriptedFileSystem final : public FileSystem {
+class ScriptedFileSystem final : public kit::ForwardingFileSystem {
  public:
   int open(const char* path, int flags, mode_t mode) override {
-    if (fails(Op::Open)) return -1;
-    const int fd = real_.open(path, flags, mode);
+    const int fd = ForwardingFileSystem::open(path, flags, mode);
     if (fd >= 0) {
       const bool directory = (flags & O_DIRECTORY) != 0;
       directories_[fd] = directory;
@@ -70,12 +60,8 @@ class ScriptedFileSystem final : public FileSystem {
     }
     return fd;
   }
-  ssize_t read(int fd, void* buffer, std::size_t size) override {
-    return fails(Op::Read) ? -1 : real_.read(fd, buffer, size);
-  }
   ssize_t write(int fd, const void* data, std::size_t size) override {
-    if (fails(Op::Write)) return -1;
-    const ssize_t done = real_.write(fd, data, size);
+    const ssize_t done = ForwardingFileSystem::write(fd, data, size);
     if (done > 0) {
       log_.push_back(
           {.op = Op::Write,
@@ -84,52 +70,32 @@ class ScriptedFileSystem final : public FileSystem {
     }
     return done;
   }
-  int fstat(int fd, struct stat* info) override {
-    return fails(Op::Fstat) ? -1 : real_.fstat(fd, info);
-  }
-  int stat(const char* path, struct stat* info) override {
-    return fails(Op::Stat) ? -1 : real_.stat(path, info);
-  }
   int fsync(int fd) override {
-    if (fails(Op::Fsync)) return -1;
-    const int result = real_.fsync(fd);
+    const int result = ForwardingFileSystem::fsync(fd);
     if (result == 0) log_.push_back({.op = Op::Fsync, .fd = fd, .is_directory = directories_[fd]});
     return result;
   }
   int close(int fd) override {
-    // close(2) releases the descriptor even when it reports an error.
-    const bool failed = fails(Op::Close);
+    const int result = ForwardingFileSystem::close(fd);
     const int saved = errno;
-    const int result = real_.close(fd);
     log_.push_back({.op = Op::Close, .fd = fd});
     errno = saved;
-    return failed ? -1 : result;
+    return result;
   }
   int rename(const char* from, const char* to) override {
-    if (fails(Op::Rename)) return -1;
-    const int result = real_.rename(from, to);
+    const int result = ForwardingFileSystem::rename(from, to);
     if (result == 0) log_.push_back({.op = Op::Rename, .path = from, .to = to});
     return result;
   }
   int link(const char* from, const char* to) override {
-    if (fails(Op::Link)) return -1;
-    const int result = real_.link(from, to);
+    const int result = ForwardingFileSystem::link(from, to);
     if (result == 0) log_.push_back({.op = Op::Link, .path = from, .to = to});
     return result;
   }
   int unlink(const char* path) override {
-    if (fails(Op::Unlink)) return -1;
-    const int result = real_.unlink(path);
+    const int result = ForwardingFileSystem::unlink(path);
     if (result == 0) log_.push_back({.op = Op::Unlink, .path = path});
     return result;
-  }
-  int make_directories(const char* path) override {
-    return fails(Op::MakeDirs) ? -1 : real_.make_directories(path);
-  }
-  int lstat(const char* path, struct stat* info) override { return real_.lstat(path, info); }
-  int flock(int fd, int operation) override { return real_.flock(fd, operation); }
-  int list_directory(const char* path, std::vector<std::string>& names) override {
-    return real_.list_directory(path, names);
   }
 
   /// Numbers calls from 1 again and forgets the log; no fault is armed.
@@ -147,8 +113,10 @@ class ScriptedFileSystem final : public FileSystem {
   int fail_errno = EIO;
   Persistence persistence = Persistence::Once;
 
- private:
-  bool fails(Op op) {
+ protected:
+  bool fails(Op op) override {
+    // Only the calls of a write are numbered: the checks around a read take no fault here.
+    if (op == Op::Lstat || op == Op::Flock || op == Op::ListDirectory) return false;
     calls_.push_back(op);
     if (calls_.size() == fail_at) failing_ = op;
     const bool failing =
@@ -157,7 +125,7 @@ class ScriptedFileSystem final : public FileSystem {
     return failing;
   }
 
-  PosixFileSystem real_;
+ private:
   std::vector<Op> calls_;
   std::vector<Recorded> log_;
   std::map<int, bool> directories_;
@@ -245,7 +213,7 @@ TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
             const WriteResult result = add_reps(storage, 5);
             const Op failed = files.calls().at(nth - 1);
             SCOPED_TRACE(std::string(before.name) + (cached ? ", read before" : ", read afresh") +
-                         ": call " + std::to_string(nth) + " (" + op_name(failed) +
+                         ": call " + std::to_string(nth) + " (" + kit::name_of(failed) +
                          ") fails with " + std::strerror(error) +
                          (persistence == Persistence::Stays ? ", and stays failing" : ", once"));
 
@@ -464,7 +432,7 @@ TEST(FaultTest, PowerLossAtAnyPointLeavesOldOrNewFile) {
     check("before the first call");
     for (const Recorded& call : files.log()) {
       disk.apply(call);
-      check(std::string("after ") + op_name(call.op) + " " + call.path);
+      check(std::string("after ") + kit::name_of(call.op) + " " + call.path);
     }
   }
   RecordProperty("power_loss_states", states_checked);

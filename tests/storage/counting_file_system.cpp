@@ -1,37 +1,9 @@
 #include "counting_file_system.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 namespace dravelle::test {
-
-ScratchDir::ScratchDir() {
-  static std::atomic<int> serial{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("dravelle_storage_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> set_aside_copies(const std::filesystem::path& dir) {
   std::vector<std::filesystem::path> paths;
@@ -44,7 +16,7 @@ std::vector<std::string> set_aside_copies(const std::filesystem::path& dir) {
   }
   std::sort(paths.begin(), paths.end());
   std::vector<std::string> copies;
-  for (const auto& path : paths) copies.push_back(read_bytes(path));
+  for (const auto& path : paths) copies.push_back(read_file(path));
   return copies;
 }
 
@@ -58,7 +30,7 @@ std::vector<std::string> temp_files(const std::filesystem::path& dir) {
   return names;
 }
 
-bool CountingFileSystem::fails(Call call) {
+bool CountingFileSystem::fails(FileCall call) {
   const int n = ++counts_[static_cast<std::size_t>(call)];
   if (call == fail_call && n == fail_at) {
     errno = fail_errno;
@@ -68,75 +40,27 @@ bool CountingFileSystem::fails(Call call) {
 }
 
 int CountingFileSystem::open(const char* path, int flags, mode_t mode) {
-  if (fails(Call::Open)) return -1;
+  if (fails(FileCall::Open)) return -1;
   if (!fail_open_of.empty() && std::filesystem::path(path).filename() == fail_open_of) {
     errno = fail_errno;
     return -1;
   }
-  return real_.open(path, flags, mode);
-}
-
-ssize_t CountingFileSystem::read(int fd, void* buffer, std::size_t size) {
-  return fails(Call::Read) ? -1 : real_.read(fd, buffer, size);
+  return real().open(path, flags, mode);
 }
 
 ssize_t CountingFileSystem::write(int fd, const void* data, std::size_t size) {
-  if (fails(Call::Write)) return -1;
+  if (fails(FileCall::Write)) return -1;
   if (interrupt_first_write) {
     interrupt_first_write = false;
     errno = EINTR;
     return -1;
   }
-  return real_.write(fd, data, std::min(size, write_chunk));
-}
-
-int CountingFileSystem::fstat(int fd, struct stat* info) {
-  return fails(Call::Fstat) ? -1 : real_.fstat(fd, info);
-}
-
-int CountingFileSystem::stat(const char* path, struct stat* info) {
-  return fails(Call::Stat) ? -1 : real_.stat(path, info);
-}
-
-int CountingFileSystem::fsync(int fd) {
-  return fails(Call::Fsync) ? -1 : real_.fsync(fd);
-}
-
-int CountingFileSystem::close(int fd) {
-  // The descriptor is released even when the call reports a failure, as close(2) does.
-  const bool failed = fails(Call::Close);
-  const int result = real_.close(fd);
-  if (failed) errno = fail_errno;
-  return failed ? -1 : result;
+  return real().write(fd, data, std::min(size, write_chunk));
 }
 
 int CountingFileSystem::rename(const char* from, const char* to) {
   if (before_rename) before_rename(from, to);
-  return fails(Call::Rename) ? -1 : real_.rename(from, to);
-}
-
-int CountingFileSystem::link(const char* from, const char* to) {
-  return fails(Call::Link) ? -1 : real_.link(from, to);
-}
-
-int CountingFileSystem::unlink(const char* path) {
-  return fails(Call::Unlink) ? -1 : real_.unlink(path);
-}
-
-int CountingFileSystem::make_directories(const char* path) {
-  return fails(Call::MakeDirs) ? -1 : real_.make_directories(path);
-}
-
-int CountingFileSystem::lstat(const char* path, struct stat* info) {
-  return fails(Call::Lstat) ? -1 : real_.lstat(path, info);
-}
-
-int CountingFileSystem::flock(int fd, int operation) {
-  return fails(Call::Flock) ? -1 : real_.flock(fd, operation);
-}
-
-int CountingFileSystem::list_directory(const char* path, std::vector<std::string>& names) {
-  return fails(Call::ListDirectory) ? -1 : real_.list_directory(path, names);
+  return ForwardingFileSystem::rename(from, to);
 }
 
 }  // namespace dravelle::test

@@ -33,9 +33,9 @@ const double kEarliest = from_civil(CivilTime{1, 1, 1, 0, 0, 0.0}).days;
 class SaveFileTest : public ::testing::Test {
  protected:
   [[nodiscard]] fs::path save_path() const { return dir.file("savedata.ini"); }
-  [[nodiscard]] std::string stored() const { return read_bytes(save_path()); }
+  [[nodiscard]] std::string stored() const { return read_file(save_path()); }
 
-  ScratchDir dir;
+  TempDir dir;
   FixedClock clock;
 };
 
@@ -71,7 +71,7 @@ TEST_F(SaveFileTest, RecordedDayIsStoredAsPlainTextAndReadsBack) {
     file.set_progress(ProgressCode(112));
     ASSERT_EQ(file.close(), WriteResult::Ok);
   }
-  EXPECT_EQ(read_bytes(dir.path() / "new" / "savedata.ini"),
+  EXPECT_EQ(read_file(dir.path() / "new" / "savedata.ini"),
             "[save1]\nDay=1\nNextworkout=46015\nProgress=112\n\n[Date]\n0=23/12/2025\n\n"
             "[Dailytotal]\n0=42\n-3=-3\n");
   EXPECT_TRUE(temp_files(dir.path() / "new").empty());
@@ -257,9 +257,9 @@ TEST_F(SaveFileTest, DamagedAndOddFilesReadSafelyAndAreKept) {
   };
   for (const DamagedRow& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir scratch;
+    TempDir scratch;
     const fs::path path = scratch.file("savedata.ini");
-    write_bytes(path, row.bytes);
+    write_file(path, row.bytes);
     const auto check = [&](SaveFile& file) {
       EXPECT_EQ(file.progress().value(), row.progress);
       EXPECT_EQ(file.total(), row.total);
@@ -317,17 +317,17 @@ TEST_F(SaveFileTest, OnlyRegularFilesAreRead) {
        true},
       {"a stale temp file beside a good file",
        [](const fs::path& d) {
-         write_bytes(d / "savedata.ini", "[save1]\nDay=2\n");
-         write_bytes(d / "savedata.ini.tmp", "[save1]\nDay=9\n");
+         write_file(d / "savedata.ini", "[save1]\nDay=2\n");
+         write_file(d / "savedata.ini.tmp", "[save1]\nDay=9\n");
        },
        true, 2, true},
       {"a stale temp file alone",
-       [](const fs::path& d) { write_bytes(d / "savedata.ini.tmp", "[save1]\nDay=9\n"); }, false, 0,
+       [](const fs::path& d) { write_file(d / "savedata.ini.tmp", "[save1]\nDay=9\n"); }, false, 0,
        true},
   };
   for (const PathRow& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir scratch;
+    TempDir scratch;
     row.make(scratch.path());
     SaveStorage storage(scratch.path(), clock);
     EXPECT_EQ(storage.snapshot().has_value(), row.readable);
@@ -339,7 +339,7 @@ TEST_F(SaveFileTest, OnlyRegularFilesAreRead) {
     EXPECT_TRUE(temp_files(scratch.path()).empty());
     EXPECT_TRUE(set_aside_copies(scratch.path()).empty());
     if (row.write_works) {
-      EXPECT_EQ(read_bytes(scratch.file("savedata.ini")),
+      EXPECT_EQ(read_file(scratch.file("savedata.ini")),
                 row.day != 0 ? "[save1]\nDay=2\nTotal=5\n" : "[save1]\nTotal=5\n");
     }
   }
@@ -378,15 +378,15 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir scratch;
-    ScratchDir elsewhere;
+    TempDir scratch;
+    TempDir elsewhere;
     const fs::path outside = elsewhere.file("victim.txt");
-    write_bytes(outside, "not the app's\n");
-    write_bytes(scratch.file("savedata.ini"), "[save1]\nDay=2\n");
+    write_file(outside, "not the app's\n");
+    write_file(scratch.file("savedata.ini"), "[save1]\nDay=2\n");
     const fs::path leftover = scratch.file(row.leftover);
     switch (row.kind) {
       case Kind::Regular:
-        write_bytes(leftover, "[save1]\nDay=9\n");
+        write_file(leftover, "[save1]\nDay=9\n");
         break;
       case Kind::Fifo:
         ASSERT_EQ(::mkfifo(leftover.c_str(), 0644), 0);
@@ -405,8 +405,8 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
       file.set_total(file.total() + 5);
       ASSERT_EQ(file.close(), WriteResult::Ok);
     }
-    EXPECT_EQ(read_bytes(scratch.file("savedata.ini")), "[save1]\nDay=2\nTotal=10\n");
-    EXPECT_EQ(read_bytes(outside), "not the app's\n");
+    EXPECT_EQ(read_file(scratch.file("savedata.ini")), "[save1]\nDay=2\nTotal=10\n");
+    EXPECT_EQ(read_file(outside), "not the app's\n");
     const auto kind_now = [&leftover] {
       const fs::file_status status = fs::symlink_status(leftover);
       return fs::is_fifo(status)           ? std::optional(Kind::Fifo)
@@ -426,7 +426,7 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
     EXPECT_EQ(storage.remove(), WriteResult::Ok);
     EXPECT_FALSE(fs::exists(fs::symlink_status(scratch.file("savedata.ini"))));
     EXPECT_EQ(storage.open().day(), 0);
-    EXPECT_EQ(read_bytes(outside), "not the app's\n");
+    EXPECT_EQ(read_file(outside), "not the app's\n");
   }
 }
 
@@ -436,7 +436,7 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
 // name on the way cannot empty the file.
 #ifndef __EMSCRIPTEN__  // the browser build has one thread and one copy of the app per page
 TEST_F(SaveFileTest, SecondCopyWaitsForTheFirstsActionAndBuildsOnIt) {
-  write_bytes(save_path(), "[save1]\nDay=4\n");
+  write_file(save_path(), "[save1]\nDay=4\n");
   CountingFileSystem first_files;
   SaveStorage first(dir.path(), clock, first_files);
   SaveStorage second(dir.path(), clock);
@@ -457,7 +457,7 @@ TEST_F(SaveFileTest, SecondCopyWaitsForTheFirstsActionAndBuildsOnIt) {
     });
     // Long enough for the second copy to have read the file, had it not waited.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    second_read_at_rename = read_bytes(save_path());
+    second_read_at_rename = read_file(save_path());
   };
   {
     SaveFile file = first.open();
@@ -490,8 +490,8 @@ TEST_F(SaveFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
   const std::string history = "[save1]\nDay=7\nTotal=70\n";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir scratch;
-    write_bytes(scratch.file("savedata.ini"), history);
+    TempDir scratch;
+    write_file(scratch.file("savedata.ini"), history);
     CountingFileSystem files;
     files.fail_open_of = "savedata.ini";
     files.fail_errno = row.error;
@@ -504,7 +504,7 @@ TEST_F(SaveFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
       EXPECT_EQ(file.close(), WriteResult::Failed);
     }
     EXPECT_EQ(storage.snapshot(), std::nullopt);
-    EXPECT_EQ(read_bytes(scratch.file("savedata.ini")), history);
+    EXPECT_EQ(read_file(scratch.file("savedata.ini")), history);
     for (const auto& entry : fs::directory_iterator(scratch.path())) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "savedata.ini" || name == "savedata.ini.lock") << name;
@@ -526,7 +526,7 @@ TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
   for (int round = 0; round < 7; ++round) {
     SCOPED_TRACE(round);
     damaged.push_back("[save1]\nDay=" + std::to_string(round) + "\n[Date]\n" + "0=\xff\n");
-    write_bytes(save_path(), damaged.back());
+    write_file(save_path(), damaged.back());
     SaveFile file = storage.open();
     file.set_total(round);
     ASSERT_EQ(file.close(), WriteResult::Ok);
@@ -547,7 +547,7 @@ TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
 TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
   std::string big = "[save1]\nDay=3\n";
   big.resize((8u << 20u) + 1, '\n');
-  write_bytes(save_path(), big);
+  write_file(save_path(), big);
   SaveStorage storage(dir.path(), clock);
   SaveFile file = storage.open();
   EXPECT_EQ(file.day(), 0);
@@ -560,11 +560,11 @@ TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
 }
 
 TEST_F(SaveFileTest, UnchangedFileIsNotReadAgain) {
-  write_bytes(save_path(), "[save1]\nDay=2\n");
+  write_file(save_path(), "[save1]\nDay=2\n");
   CountingFileSystem files;
   SaveStorage storage(dir.path(), clock, files);
   EXPECT_EQ(storage.open().day(), 2);
-  EXPECT_GE(files.count(Call::Read), 1);
+  EXPECT_GE(files.count(FileCall::Read), 1);
 
   files.reset();
   for (int frame = 0; frame < 3; ++frame) {
@@ -573,9 +573,9 @@ TEST_F(SaveFileTest, UnchangedFileIsNotReadAgain) {
     EXPECT_EQ(file.date(frame), "None");
     EXPECT_EQ(file.close(), WriteResult::Ok);
   }
-  EXPECT_EQ(files.count(Call::Stat), 3);
-  EXPECT_EQ(files.count(Call::Open), 0);
-  EXPECT_EQ(files.count(Call::Read), 0);
+  EXPECT_EQ(files.count(FileCall::Stat), 3);
+  EXPECT_EQ(files.count(FileCall::Open), 0);
+  EXPECT_EQ(files.count(FileCall::Read), 0);
 
   // After its own write the storage trusts its copy too.
   {
@@ -585,20 +585,20 @@ TEST_F(SaveFileTest, UnchangedFileIsNotReadAgain) {
   }
   files.reset();
   EXPECT_EQ(storage.open().day(), 3);
-  EXPECT_EQ(files.count(Call::Open), 0);
-  EXPECT_EQ(files.count(Call::Read), 0);
+  EXPECT_EQ(files.count(FileCall::Open), 0);
+  EXPECT_EQ(files.count(FileCall::Read), 0);
 }
 
 TEST_F(SaveFileTest, ExternalEditIsSeen) {
-  write_bytes(save_path(), "[save1]\nDay=2\n");
+  write_file(save_path(), "[save1]\nDay=2\n");
   SaveStorage storage(dir.path(), clock);
   EXPECT_EQ(storage.open().day(), 2);
 
-  write_bytes(save_path(), "[save1]\nDay=12\n");
+  write_file(save_path(), "[save1]\nDay=12\n");
   EXPECT_EQ(storage.open().day(), 12) << "a different size";
 
   // The same size, another modification time.
-  write_bytes(save_path(), "[save1]\nDay=13\n");
+  write_file(save_path(), "[save1]\nDay=13\n");
   const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, save_path().c_str(), times, 0), 0);
   EXPECT_EQ(storage.open().day(), 13);
@@ -606,7 +606,7 @@ TEST_F(SaveFileTest, ExternalEditIsSeen) {
   // The same size, and the modification time put back as it was: the change time still moves.
   // The wait outlasts the coarse clock that stamps change times.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  write_bytes(save_path(), "[save1]\nDay=14\n");
+  write_file(save_path(), "[save1]\nDay=14\n");
   ASSERT_EQ(::utimensat(AT_FDCWD, save_path().c_str(), times, 0), 0);
   EXPECT_EQ(storage.open().day(), 14);
 
@@ -619,26 +619,26 @@ TEST_F(SaveFileTest, ExternalEditIsSeen) {
 TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
   struct Row {
     const char* name;
-    Call call;
+    FileCall call;
     int nth;
     bool new_file_in_place;
   };
   const Row rows[] = {
-      {"creating the temp file", Call::Open, 1, false},
-      {"writing", Call::Write, 1, false},
-      {"syncing the temp file", Call::Fsync, 1, false},
-      {"checking the temp file", Call::Fstat, 1, false},
-      {"closing the temp file", Call::Close, 1, false},
-      {"renaming", Call::Rename, 1, false},
-      {"opening the directory", Call::Open, 2, true},
-      {"syncing the directory", Call::Fsync, 2, true},
-      {"closing the directory", Call::Close, 2, true},
+      {"creating the temp file", FileCall::Open, 1, false},
+      {"writing", FileCall::Write, 1, false},
+      {"syncing the temp file", FileCall::Fsync, 1, false},
+      {"checking the temp file", FileCall::Fstat, 1, false},
+      {"closing the temp file", FileCall::Close, 1, false},
+      {"renaming", FileCall::Rename, 1, false},
+      {"opening the directory", FileCall::Open, 2, true},
+      {"syncing the directory", FileCall::Fsync, 2, true},
+      {"closing the directory", FileCall::Close, 2, true},
   };
   const std::string old_bytes = "[save1]\nTotal=10\n";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ScratchDir scratch;
-    write_bytes(scratch.file("savedata.ini"), old_bytes);
+    TempDir scratch;
+    write_file(scratch.file("savedata.ini"), old_bytes);
     CountingFileSystem files;
     SaveStorage storage(scratch.path(), clock, files);
     SaveFile file = storage.open();
@@ -648,7 +648,7 @@ TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
     files.fail_at = row.nth;
     EXPECT_EQ(file.close(), WriteResult::Failed);
     EXPECT_TRUE(temp_files(scratch.path()).empty());
-    EXPECT_EQ(read_bytes(scratch.file("savedata.ini")),
+    EXPECT_EQ(read_file(scratch.file("savedata.ini")),
               row.new_file_in_place ? "[save1]\nTotal=15\n" : old_bytes);
     // The next opening reads what the disk holds, not the lost write.
     files.fail_at = 0;
@@ -676,10 +676,10 @@ TEST_F(SaveFileTest, RemoveDeletesFileAndForgetsIt) {
     ASSERT_EQ(file.close(), WriteResult::Ok);
   }
   // A damaged copy set aside earlier and a stale temporary belong to "everything" too.
-  write_bytes(dir.file("savedata.ini.bad"), "old damaged history");
-  write_bytes(dir.file("savedata.ini.bad-20260101-120000-00"), "damaged history");
-  write_bytes(dir.file("savedata.ini.tmp"), "[save1]\nDay=3\n");
-  write_bytes(dir.file("savedata.ini.tmp-1-0"), "[save1]\nDay=5\n");
+  write_file(dir.file("savedata.ini.bad"), "old damaged history");
+  write_file(dir.file("savedata.ini.bad-20260101-120000-00"), "damaged history");
+  write_file(dir.file("savedata.ini.tmp"), "[save1]\nDay=3\n");
+  write_file(dir.file("savedata.ini.tmp-1-0"), "[save1]\nDay=5\n");
   EXPECT_EQ(storage.remove(), WriteResult::Ok);
   EXPECT_FALSE(fs::exists(save_path()));
   EXPECT_FALSE(fs::exists(dir.file("savedata.ini.bad")));
@@ -710,7 +710,7 @@ TEST_F(SaveFileTest, LocaleDoesNotChangeBytes) {
     EXPECT_EQ(file.close(), WriteResult::Ok);
     SaveFile back = storage.open();
     EXPECT_EQ(back.next_workout().days, 46014.123456789);
-    return read_bytes(where / "savedata.ini");
+    return read_file(where / "savedata.ini");
   };
   const std::string plain = write_sample(dir.path() / "c");
   std::locale german;

@@ -11,31 +11,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/kit/files.hpp"
 #include "tools/sim/simulator.hpp"
 
 namespace dravelle::test {
 
 using Json = nlohmann::ordered_json;
 
-/// A temporary directory removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  /// Path of the save file inside it.
-  [[nodiscard]] std::filesystem::path save_path() const { return path_ / "savedata.ini"; }
-
- private:
-  std::filesystem::path path_;
-};
-
-/// Writes `text` as the save file before launch.
-void write_file(const std::filesystem::path& path, std::string_view text);
-/// The whole file as bytes; empty when it cannot be read.
-[[nodiscard]] std::string read_file(const std::filesystem::path& path);
+using kit::read_file;
+using kit::TempDir;
+using kit::write_file;
 
 /// The app, launched on a headless platform with its own data directory.
 class Harness {

@@ -74,52 +74,12 @@ int clicks(const std::vector<Json>& events) {
   return count;
 }
 
-int FlakyFileSystem::open(const char* path, int flags, mode_t mode) {
-  return real_.open(path, flags, mode);
-}
-ssize_t FlakyFileSystem::read(int fd, void* buffer, std::size_t size) {
-  return real_.read(fd, buffer, size);
-}
-ssize_t FlakyFileSystem::write(int fd, const void* data, std::size_t size) {
-  return real_.write(fd, data, size);
-}
-int FlakyFileSystem::fstat(int fd, struct stat* info) {
-  return real_.fstat(fd, info);
-}
-int FlakyFileSystem::stat(const char* path, struct stat* info) {
-  return real_.stat(path, info);
-}
-int FlakyFileSystem::fsync(int fd) {
-  return real_.fsync(fd);
-}
-int FlakyFileSystem::close(int fd) {
-  return real_.close(fd);
-}
-int FlakyFileSystem::rename(const char* from, const char* to) {
+bool FlakyFileSystem::fails(kit::FileCall call) {
+  if (call != kit::FileCall::Rename) return false;
   const int number = ++commits;
-  if (number >= fail_from && number <= fail_to) {
-    errno = EIO;
-    return -1;
-  }
-  return real_.rename(from, to);
-}
-int FlakyFileSystem::link(const char* from, const char* to) {
-  return real_.link(from, to);
-}
-int FlakyFileSystem::unlink(const char* path) {
-  return real_.unlink(path);
-}
-int FlakyFileSystem::make_directories(const char* path) {
-  return real_.make_directories(path);
-}
-int FlakyFileSystem::lstat(const char* path, struct stat* info) {
-  return real_.lstat(path, info);
-}
-int FlakyFileSystem::flock(int fd, int operation) {
-  return real_.flock(fd, operation);
-}
-int FlakyFileSystem::list_directory(const char* path, std::vector<std::string>& names) {
-  return real_.list_directory(path, names);
+  if (number < fail_from || number > fail_to) return false;
+  errno = EIO;
+  return true;
 }
 
 }  // namespace dravelle::test

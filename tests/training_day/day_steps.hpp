@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/file_system.hpp"
 #include "tests/support/harness.hpp"
+#include "tools/kit/forwarding_file_system.hpp"
 
 namespace dravelle::test {
 
@@ -46,7 +46,7 @@ void train_to_rating(Harness& h);
 [[nodiscard]] int clicks(const std::vector<Json>& events);
 
 /// The real file system, but the save file's commits can be made to fail and are counted.
-class FlakyFileSystem final : public FileSystem {
+class FlakyFileSystem final : public kit::ForwardingFileSystem {
  public:
   /// Commits (renames onto the save file) so far.
   int commits = 0;
@@ -54,23 +54,8 @@ class FlakyFileSystem final : public FileSystem {
   int fail_from = 0;
   int fail_to = 0;
 
-  int open(const char* path, int flags, mode_t mode) override;
-  ssize_t read(int fd, void* buffer, std::size_t size) override;
-  ssize_t write(int fd, const void* data, std::size_t size) override;
-  int fstat(int fd, struct stat* info) override;
-  int stat(const char* path, struct stat* info) override;
-  int fsync(int fd) override;
-  int close(int fd) override;
-  int rename(const char* from, const char* to) override;
-  int link(const char* from, const char* to) override;
-  int unlink(const char* path) override;
-  int make_directories(const char* path) override;
-  int lstat(const char* path, struct stat* info) override;
-  int flock(int fd, int operation) override;
-  int list_directory(const char* path, std::vector<std::string>& names) override;
-
- private:
-  PosixFileSystem real_;
+ protected:
+  bool fails(kit::FileCall call) override;
 };
 
 }  // namespace dravelle::test

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/file_system.hpp"
+#include "tools/kit/forwarding_file_system.hpp"
 #include "tools/robustness/app_walker.hpp"
 
 namespace {
@@ -34,34 +34,28 @@ bool write_fully(int fd, std::string_view bytes) {
 
 /// The real file system, keeping what goes into each file written so that it can announce a
 /// file's bytes just before a rename puts them in place.
-class AnnouncingFileSystem final : public dravelle::FileSystem {
+class AnnouncingFileSystem final : public dravelle::kit::ForwardingFileSystem {
  public:
   int open(const char* path, int flags, mode_t mode) override {
-    const int fd = real_.open(path, flags, mode);
+    const int fd = ForwardingFileSystem::open(path, flags, mode);
     if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY) written_[fd] = Written{path, {}};
     return fd;
   }
-  ssize_t read(int fd, void* buffer, std::size_t size) override {
-    return real_.read(fd, buffer, size);
-  }
   ssize_t write(int fd, const void* data, std::size_t size) override {
-    const ssize_t done = real_.write(fd, data, size);
+    const ssize_t done = ForwardingFileSystem::write(fd, data, size);
     const auto found = written_.find(fd);
     if (done > 0 && found != written_.end()) {
       found->second.bytes.append(static_cast<const char*>(data), static_cast<std::size_t>(done));
     }
     return done;
   }
-  int fstat(int fd, struct stat* info) override { return real_.fstat(fd, info); }
-  int stat(const char* path, struct stat* info) override { return real_.stat(path, info); }
-  int fsync(int fd) override { return real_.fsync(fd); }
   int close(int fd) override {
     const auto found = written_.find(fd);
     if (found != written_.end()) {
       closed_[found->second.path] = found->second.bytes;
       written_.erase(found);
     }
-    return real_.close(fd);
+    return ForwardingFileSystem::close(fd);
   }
   int rename(const char* from, const char* to) override {
     const auto found = closed_.find(from);
@@ -71,15 +65,7 @@ class AnnouncingFileSystem final : public dravelle::FileSystem {
         std::_Exit(3);
       }
     }
-    return real_.rename(from, to);
-  }
-  int link(const char* from, const char* to) override { return real_.link(from, to); }
-  int unlink(const char* path) override { return real_.unlink(path); }
-  int make_directories(const char* path) override { return real_.make_directories(path); }
-  int lstat(const char* path, struct stat* info) override { return real_.lstat(path, info); }
-  int flock(int fd, int operation) override { return real_.flock(fd, operation); }
-  int list_directory(const char* path, std::vector<std::string>& names) override {
-    return real_.list_directory(path, names);
+    return ForwardingFileSystem::rename(from, to);
   }
 
  private:
@@ -87,7 +73,6 @@ class AnnouncingFileSystem final : public dravelle::FileSystem {
     std::string path;
     std::string bytes;
   };
-  dravelle::PosixFileSystem real_;
   std::map<int, Written> written_;
   std::map<std::string, std::string> closed_;
 };

@@ -1,0 +1,40 @@
+// The one table of how to reach each screen from a launch: the save file to launch on and the
+// taps that lead there. Tests, benchmarks, the screenshot script and tools all take it from here.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/kit/history.hpp"
+
+namespace dravelle::kit {
+
+/// A tap in the layout space, made once the screen takes taps.
+struct RouteTap {
+  double x;
+  double y;
+};
+
+/// How to reach one screen.
+struct ScreenRoute {
+  /// The route's own name ("record_2", "settings_level_8_hard"), as file names and labels use.
+  std::string_view name;
+  /// The controller that is the live screen at the end ("record_control").
+  std::string_view screen;
+  /// The save file to launch on; none is a first launch.
+  std::optional<SaveSpec> save;
+  std::vector<RouteTap> taps;
+};
+
+/// Every route, the start screen first.
+[[nodiscard]] std::span<const ScreenRoute> screen_routes();
+/// The route of this name, or null.
+[[nodiscard]] const ScreenRoute* find_route(std::string_view name);
+
+/// The driver script lines that walk the route: each tap after `delay_frames`, then one frame.
+[[nodiscard]] std::string route_script(const ScreenRoute& route, int delay_frames);
+
+}  // namespace dravelle::kit
