@@ -69,6 +69,9 @@ for (const phone of Object.keys(PHONES)) {
         assert.equal(lines[lines.indexOf("Total Number of Training Days") + 1], "1");
         assert.ok(lines.includes("1/1/2026"), lines.join(" | "));
         assert.ok(session.events.some((e) => e.notification), "a reminder was scheduled");
+        // The reminder is kept for the system and for the next open: two days on.
+        const reminders = await page.evaluate(() => JSON.parse(localStorage.getItem("dravelle-reminders")));
+        assert.deepEqual(reminders.map((r) => r.at), [MORNING + 2 * 86400000]);
         const saved = await page.evaluate(() => localStorage.getItem("dravelle/savedata.ini"));
 
         // The same taps through the headless driver write the same file.

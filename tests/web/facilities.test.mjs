@@ -1,0 +1,172 @@
+// The facilities through the browser's own APIs: store links by system, the share sheet behind
+// the wall post, each tap exactly one tap, reminders kept for the next open, the wake lock taken
+// again when the page comes back, notification permission asked on a tap.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { PHONES, Session, closeAdvert, openApp, screen, tapLayout, withSite } from "./lib.mjs";
+
+async function started(context, url, init, arg, { advert = true } = {}) {
+  if (init) await context.addInitScript(init, arg);
+  const page = await context.newPage();
+  await openApp(page, url);
+  const session = new Session(page);
+  if (!advert) return session;
+  await closeAdvert(session);
+  await session.onScreen("start_control");
+  return session;
+}
+
+const LINKS = [
+  { phone: "android", event: "maker_other", url: "https://play.google.com/store/apps/developer?id=Dravelle" },
+  { phone: "iphone", event: "maker_ios", url: "https://apps.apple.com/artist/dravelle/id000000000" },
+];
+
+test("More Apps opens the store page of the phone's own system", async () => {
+  await withSite(async ({ url, browser }) => {
+    for (const row of LINKS) {
+      const context = await browser.newContext(PHONES[row.phone]);
+      // Nothing leaves the machine: every outside address answers with an empty page.
+      await context.route((u) => !u.href.startsWith(url), (route) => route.fulfill({ body: "" }));
+      const session = await started(context, url);
+      const popup = context.waitForEvent("page");
+      await session.tapSprite("spr_moreapps");
+      const opened = await popup;
+      assert.equal(opened.url(), row.url, row.phone);
+      await session.until(() => session.events.some((e) => e.url === row.event));
+      await context.close();
+    }
+  });
+});
+
+// A page-level stand-in for the share sheet, which headless Chromium does not have.
+const SHARES = [
+  { name: "shared", share: "resolve", confirmed: true, log: null },
+  { name: "cancelled", share: "AbortError", confirmed: false, log: "share: cancelled" },
+  { name: "refused", share: "NotAllowedError", confirmed: false, log: "share: refused (NotAllowedError)" },
+  { name: "no share sheet", share: "none", confirmed: false, log: "share: no share sheet in this browser" },
+];
+
+test("the wall post goes to the share sheet; only a share shows the confirmation", async () => {
+  await withSite(async ({ url, browser }) => {
+    for (const row of SHARES) {
+      const context = await browser.newContext(PHONES.android);
+      const session = await started(context, url, (how) => {
+        window.sharedWith = [];
+        if (how === "none") {
+          delete Navigator.prototype.share;
+          return;
+        }
+        Navigator.prototype.share = function (data) {
+          window.sharedWith.push(data);
+          return how === "resolve" ? Promise.resolve()
+            : Promise.reject(new DOMException("stand-in", how));
+        };
+      }, row.share);
+      await session.tapSprite("spr_record");
+      await session.onScreen("record_control");
+      await session.tapSprite("spr_fb");
+      await session.until(() => !session.last.controllers.includes("facebook_post") &&
+        session.events.some((e) => e.graph));
+      const dialog = session.page.locator("dialog#message");
+      if (row.confirmed) {
+        await dialog.waitFor({ state: "visible" });
+        assert.equal(await session.page.locator("#message-text").textContent(),
+          "Your Record Have Been Posted To Facebook!");
+        const shared = await session.page.evaluate(() => window.sharedWith);
+        assert.equal(shared.length, 1);
+        assert.match(shared[0].text, /reps of butt workout/);
+        assert.match(shared[0].url, /^https:/);
+        // The message does not stop the app: the record still takes taps behind it.
+        assert.equal(screen(await session.read()), "record_control");
+      } else {
+        await session.page.waitForTimeout(300);
+        assert.equal(await dialog.isVisible(), false, row.name);
+        const logs = session.events.filter((e) => e.log).map((e) => e.log);
+        assert.ok(logs.includes(row.log), `${row.name}: ${logs.join(" | ")}`);
+        assert.ok(!session.events.some((e) => e.message_box), row.name);
+      }
+      await context.close();
+    }
+  });
+});
+
+const INPUTS = [
+  { name: "a touch", tap: (page, box) => page.touchscreen.tap(box.x + 20, box.y + box.height * 0.15) },
+  { name: "a mouse click", tap: (page, box) => page.mouse.click(box.x + 20, box.y + box.height * 0.15) },
+];
+
+test("each touch or click is exactly one tap", async () => {
+  await withSite(async ({ url, browser }) => {
+    for (const phone of Object.keys(PHONES)) {
+      const context = await browser.newContext(PHONES[phone]);
+      const session = await started(context, url);
+      const box = await session.page.locator("#app").boundingBox();
+      for (const input of INPUTS) {
+        const from = (await session.read()).frame;
+        session.events = [];
+        for (let i = 0; i < 5; ++i) await input.tap(session.page, box);
+        const tapped = (await session.read()).frame;
+        // Every tap on a screen clicks once; a tap that also arrived as a click would click twice.
+        const after = await session.until((s) => s.frame > Math.max(from, tapped) + 10);
+        const clicks = session.events.filter((e) => e.sound === "snd_click").length;
+        assert.equal(clicks, 5, `${phone}, ${input.name}`);
+        assert.equal(screen(after), "start_control");
+      }
+      await context.close();
+    }
+  });
+});
+
+test("a reminder whose time passed while the page was closed is shown at the next open", async () => {
+  await withSite(async ({ url, browser }) => {
+    const context = await browser.newContext(PHONES.iphone);
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.evaluate(() => localStorage.setItem("dravelle-reminders", JSON.stringify([
+      { at: Date.now() - 60000, title: "Time to Workout!", message: "Due a minute ago.", data: "daily_reward" },
+      { at: Date.now() + 86400000, title: "Time to Workout!", message: "Due tomorrow.", data: "daily_reward" },
+    ])));
+    await openApp(page, url);
+    const session = new Session(page);
+    await session.until(() => session.events.some((e) => e.log === "notification: Time to Workout!: Due a minute ago."));
+    const kept = await page.evaluate(() => JSON.parse(localStorage.getItem("dravelle-reminders")));
+    assert.deepEqual(kept.map((r) => r.message), ["Due tomorrow."]);
+    assert.ok(!session.events.some((e) => /Due tomorrow/.test(e.log || "")));
+    await context.close();
+  });
+});
+
+test("notification permission is asked on a tap, and the wake lock is taken again on return", async () => {
+  await withSite(async ({ url, browser }) => {
+    const context = await browser.newContext(PHONES.android);
+    const session = await started(context, url, () => {
+      window.asked = 0;
+      window.locks = 0;
+      Object.defineProperty(Notification, "permission", { get: () => "default" });
+      Notification.requestPermission = () => { window.asked += 1; return Promise.resolve("denied"); };
+      let visible = "visible";
+      Object.defineProperty(document, "visibilityState", { get: () => visible });
+      window.setVisibility = (v) => { visible = v; document.dispatchEvent(new Event("visibilitychange")); };
+      const lock = new EventTarget();
+      window.releaseLock = () => lock.dispatchEvent(new Event("release"));
+      Object.defineProperty(navigator, "wakeLock", {
+        value: { request: () => { window.locks += 1; return Promise.resolve(lock); } },
+      });
+      localStorage.setItem("dravelle-reminders", JSON.stringify([
+        { at: Date.now() + 86400000, title: "Time to Workout!", message: "Tomorrow.", data: "" },
+      ]));
+    }, undefined, { advert: false });
+    const page = session.page;
+    assert.equal(await page.evaluate(() => window.asked), 0, "not asked before a tap");
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.asked), 0, "not asked before a tap");
+    await tapLayout(page, 588, 56);  // the interstitial's close button
+    await page.waitForFunction(() => window.asked === 1);
+    assert.equal(await page.evaluate(() => window.locks), 1);
+    // The system drops the lock when the page is hidden; it is taken again when it comes back.
+    await page.evaluate(() => { window.releaseLock(); window.setVisibility("hidden"); });
+    await page.evaluate(() => window.setVisibility("visible"));
+    await page.waitForFunction(() => window.locks === 2);
+    await context.close();
+  });
+});
