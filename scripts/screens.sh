@@ -33,3 +33,22 @@ for name in $("$route" --list); do
   "$sim" --data "$data" "$work/$name.sim" >/dev/null
   echo "$out/$name.png"
 done
+
+# What the window puts over the screens beyond the first training's fitness prompt: the house
+# interstitial once it has loaded, and the wall post's confirmation on the first record page.
+overlay() {
+  local name="$1" route_name="$2" before="$3" after="$4"
+  local data="$work/overlay-$name"
+  mkdir -p "$data"
+  {
+    echo "clock 2026-03-02 09:00:00"
+    printf '%b' "$before"
+    "$route" "$route_name" "$data"
+    printf '%b' "$after"
+    echo "screenshot $out/$name.png"
+  } >"$work/overlay-$name.sim"
+  "$sim" --data "$data" "$work/overlay-$name.sim" >/dev/null
+  echo "$out/$name.png"
+}
+overlay interstitial start 'frames 2\nads Ready\n' 'frames 2\n'
+overlay wall_post record_1 'facebook AUTHORISED\n' 'frames 16\ntap 320 750\nframes 40\n'

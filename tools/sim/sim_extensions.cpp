@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
 #endif
 
@@ -20,7 +21,9 @@ void add_sim_extensions(ScriptRunner& runner) {
       *shots = sdl::Screenshots::create(sdl::assets_directory(), error);
       if (*shots == nullptr) throw ScriptError{"screenshot: " + error};
     }
-    (*shots)->render(sim.app().runtime().last_draw());
+    DrawList overlays;
+    sim.window_view().draw(overlays, (*shots)->painter());
+    (*shots)->render(sim.app().runtime().last_draw(), overlays);
     if (const auto error = (*shots)->save_png(args[0])) throw ScriptError{"screenshot: " + *error};
   });
 #else

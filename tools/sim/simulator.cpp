@@ -19,19 +19,21 @@ Simulator::~Simulator() = default;
 void Simulator::start() {
   app_.reset();
   if (files_ != nullptr) {
-    app_ = std::make_unique<App>(platform_.platform(), data_directory_, *files_);
+    app_ = std::make_unique<App>(view_.platform(), data_directory_, *files_);
   } else {
-    app_ = std::make_unique<App>(platform_.platform(), data_directory_);
+    app_ = std::make_unique<App>(view_.platform(), data_directory_);
   }
   app_->launch();
 }
 
 void Simulator::relaunch() {
+  view_.relaunched();
   start();
 }
 
 void Simulator::frames(int count) {
   for (int i = 0; i < count; ++i) {
+    view_.frame();
     app_->runtime().step();
     platform_.advance_frame();
   }

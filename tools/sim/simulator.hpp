@@ -11,6 +11,7 @@
 #include "app/app.hpp"
 #include "frontends/headless/headless_platform.hpp"
 #include "frontends/headless/state_json.hpp"
+#include "tools/sim/window_view.hpp"
 
 namespace dravelle {
 
@@ -41,9 +42,14 @@ class Simulator {
   /// Runs `count` frames; the clock moves on by 1/30 s after each.
   void frames(int count);
   /// Queues a tap for the next frame.
-  void tap(double x, double y) { app_->runtime().queue_tap(Tap{x, y}); }
+  void tap(double x, double y) {
+    view_.tap(Tap{x, y});
+    app_->runtime().queue_tap(Tap{x, y});
+  }
 
   [[nodiscard]] HeadlessPlatform& platform() { return platform_; }
+  /// What a window would show over the screens.
+  [[nodiscard]] WindowView& window_view() { return view_; }
   [[nodiscard]] App& app() { return *app_; }
   [[nodiscard]] const std::filesystem::path& data_directory() const { return data_directory_; }
 
@@ -56,6 +62,7 @@ class Simulator {
 
   std::filesystem::path data_directory_;
   HeadlessPlatform platform_;
+  WindowView view_{platform_};
   FileSystem* files_ = nullptr;
   std::unique_ptr<App> app_;
 };

@@ -54,8 +54,13 @@ Screenshots::~Screenshots() {
 }
 
 void Screenshots::render(const DrawList& draw) {
+  render(draw, DrawList{});
+}
+
+void Screenshots::render(const DrawList& screens, const DrawList& overlays) {
   painter_->clear();
-  painter_->draw(draw);
+  painter_->draw(screens);
+  painter_->draw(overlays);
   SDL_RenderPresent(surface_->renderer);
 }
 

@@ -28,6 +28,8 @@ class Screenshots {
 
   /// Draws `draw` over a fresh background; the pixels stay until the next render.
   void render(const DrawList& draw);
+  /// Draws the screens' `screens` and the overlays' `overlays` over them, as the window does.
+  void render(const DrawList& screens, const DrawList& overlays);
   /// Writes the last render as PNG; an error text when the file cannot be written.
   [[nodiscard]] std::optional<std::string> save_png(const std::filesystem::path& file) const;
   /// The pixel at (x, y) of the last render as 0xAARRGGBB.
