@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds Dravelle with warnings as errors and runs the whole test suite, installing what is missing.
+# Builds Dravelle with warnings as errors and runs the whole test suite, installing what is missing;
+# then the browser build, with its core and storage tests as wasm under node and its page driven
+# in headless chromium (those need the native driver built first, to compare with).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ./scripts/ensure-packages.sh
@@ -8,3 +10,6 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake --preset ci
 cmake --build --preset ci -j "${DRAVELLE_JOBS:-6}"
 ctest --preset ci "$@"
+cmake --preset emscripten
+cmake --build --preset emscripten -j "${DRAVELLE_JOBS:-6}"
+ctest --preset emscripten "$@"

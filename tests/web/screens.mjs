@@ -1,0 +1,64 @@
+// Screenshots of every screen in the phone browser, walked by the kit's screen routes (the same
+// ones scripts/screens.sh walks through the driver): docs/screens/web/NAME.png.
+//   node screens.mjs ROUTE_TOOL OUT_DIR        (DRAVELLE_SITE names the site folder)
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { PHONES, Session, closeAdvert, openApp, scratchDir, tapLayout, withSite } from "./lib.mjs";
+
+const [route, out] = process.argv.slice(2);
+mkdirSync(out, { recursive: true });
+const names = execFileSync(route, ["--list"]).toString().trim().split("\n");
+
+async function frames(session, count) {
+  const from = (await session.read()).frame;
+  await session.until((s) => s.frame >= from + count);
+}
+
+await withSite(async ({ url, browser }) => {
+  for (const name of names) {
+    const data = scratchDir();
+    try {
+      const script = execFileSync(route, [name, data.dir]).toString().trim().split("\n");
+      const save = join(data.dir, "savedata.ini");
+      const text = existsSync(save) ? readFileSync(save, "latin1") : null;
+      const context = await browser.newContext(PHONES.android);
+      const page = await context.newPage();
+      await page.goto(url);
+      await page.evaluate((t) => {
+        localStorage.clear();
+        if (t !== null) localStorage.setItem("dravelle/savedata.ini", t);
+      }, text);
+      await openApp(page, url);
+      const session = new Session(page);
+      if (name === "start") {
+        await session.until(() => session.events.some((e) => e.ads === "show"));
+        await frames(session, 5);
+        await page.screenshot({ path: join(out, "interstitial.png") });
+      }
+      await closeAdvert(session);
+      for (const line of script) {
+        const [command, a, b] = line.split(" ");
+        if (command === "frames") await frames(session, Number(a));
+        else if (command === "tap") await tapLayout(page, Number(a), Number(b));
+        else if (command === "prompt-answer") {
+          await page.locator("#prompt-number").fill(a);
+          await page.locator("#prompt-ok").tap();
+        } else if (command === "prompt-cancel") await page.locator("#prompt-cancel").tap();
+      }
+      await frames(session, 20);
+      await page.screenshot({ path: join(out, `${name}.png`) });
+      console.log(join(out, `${name}.png`));
+      if (name === "start") {
+        // The fitness test's prompt, as the phone shows it.
+        await tapLayout(page, 320, 500);
+        await page.locator("#prompt-number").waitFor({ state: "visible" });
+        await page.screenshot({ path: join(out, "prompt.png") });
+        console.log(join(out, "prompt.png"));
+      }
+      await context.close();
+    } finally {
+      data.remove();
+    }
+  }
+});
