@@ -2,46 +2,10 @@
 // platform: where taps go, how frames are paced and when a picture is shown.
 #include <gtest/gtest.h>
 
-#include "frontends/shared/frame_loop.hpp"
-#include "tests/support/harness.hpp"
+#include "tests/frontends/looped_app.hpp"
 
 namespace dravelle::frontend {
 namespace {
-
-class FakeMetrics final : public TextMetrics {
- public:
-  [[nodiscard]] double width(Font, std::string_view line) const override {
-    return 10.0 * static_cast<double>(line.size());
-  }
-  [[nodiscard]] double line_height(Font) const override { return 30; }
-};
-
-// The app on the headless platform, its dialogs and notifications the overlays', and a tick
-// counter that counts frames: one tick is one frame.
-struct LoopedApp {
-  FakeMetrics metrics;
-  HeadlessPlatform headless{SystemKind::Other, 1};
-  Platform base = headless.platform();
-  Overlays overlays{metrics, nullptr, base.log};
-  test::TempDir dir;
-  App app{Platform{base.sound, base.links, base.display, base.system, base.clock, base.random,
-                   overlays.dialogs(), overlays.notifications(), base.log, base.social, base.ads},
-          dir.path()};
-  FrameLoop loop{app.runtime(), overlays, base.sound, base.clock, kFramesPerSecond};
-  std::uint64_t now = 0;
-
-  LoopedApp() {
-    app.launch();
-    loop.start(now);
-  }
-  // Runs the frames due by `ticks` from now on, one at a time as a front end would.
-  void run(std::uint64_t ticks) {
-    for (std::uint64_t i = 0; i < ticks; ++i) (void)loop.advance(now++);
-  }
-  std::size_t sounds() {
-    return test::events_with(events_json(headless.take_events()), "sound").size();
-  }
-};
 
 TEST(FrameLoop, ATapGoesToTheOverlayThatTakesItOrElseToTheApp) {
   struct Row {

@@ -3,19 +3,10 @@
 #include <limits>
 
 #include "frontends/shared/overlays.hpp"
-#include "tests/support/harness.hpp"
+#include "tests/frontends/looped_app.hpp"
 
 namespace dravelle::frontend {
 namespace {
-
-// Ten units a character, lines 30 apart: enough to place texts without a font.
-class FakeMetrics final : public TextMetrics {
- public:
-  [[nodiscard]] double width(Font, std::string_view line) const override {
-    return 10.0 * static_cast<double>(line.size());
-  }
-  [[nodiscard]] double line_height(Font) const override { return 30; }
-};
 
 class RecordingLog final : public Log {
  public:
@@ -178,35 +169,18 @@ TEST(Notifications, ShownAndLoggedWhenDueThenGone) {
 // The overlay prompt behind the real training overview: the first training asks the fitness
 // test, the typed answer places the user.
 TEST(OverlayDialogsInTheApp, TheFitnessAnswerTypedOnTheKeypadReachesTheSaveFile) {
-  FakeMetrics metrics;
-  RecordingLog log;
-  Overlays overlays(metrics, nullptr, log);
-  test::TempDir dir;
-  HeadlessPlatform headless(SystemKind::Other, 1);
-  Platform p = headless.platform();
-  App app(Platform{p.sound, p.links, p.display, p.system, p.clock, p.random, overlays.dialogs(),
-                   p.notifications, p.log, p.social, p.ads},
-          dir.path());
-  app.launch();
-  const auto frame = [&] {
-    overlays.frame(p.clock.now());
-    app.runtime().step();
-  };
-  const auto tap = [&](Tap t) {
-    if (!overlays.tap(t)) app.runtime().queue_tap(t);
-    frame();
-  };
-  for (int i = 0; i < 16; ++i) frame();
-  tap(Tap{320, 500});  // Training
-  frame();
-  ASSERT_NE(overlays.dialogs().prompt(), nullptr);
+  LoopedApp a;
+  a.run(16);
+  a.tap(Tap{320, 500});  // Training
+  a.run(1);
+  ASSERT_NE(a.overlays.dialogs().prompt(), nullptr);
   // While the prompt is up, a tap on Start Today's place goes to the keypad's area, not the app.
-  tap(Tap{320, 750});
-  EXPECT_EQ(app.runtime().room(), Room::Training);
-  for (Tap t : {kKey1, kKey5}) tap(t);  // 15 squats
-  tap(kOk);
-  frame();
-  const std::string save = test::read_file(dir.save_path());
+  a.tap(Tap{320, 750});
+  EXPECT_EQ(a.app.runtime().room(), Room::Training);
+  for (Tap t : {kKey1, kKey5}) a.tap(t);  // 15 squats
+  a.tap(kOk);
+  a.run(1);
+  const std::string save = test::read_file(a.dir.save_path());
   EXPECT_NE(save.find("Progress=112"), std::string::npos) << save;
 }
 

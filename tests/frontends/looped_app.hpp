@@ -1,0 +1,56 @@
+// The real app on the headless platform behind the shared overlays and frame loop, as a drawing
+// front end runs it, with text measured without a font.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "frontends/shared/frame_loop.hpp"
+#include "frontends/shared/overlays.hpp"
+#include "tests/support/harness.hpp"
+
+namespace dravelle::frontend {
+
+/// Ten units a character, lines 30 apart: enough to place texts without a font.
+class FakeMetrics final : public TextMetrics {
+ public:
+  [[nodiscard]] double width(Font, std::string_view line) const override {
+    return 10.0 * static_cast<double>(line.size());
+  }
+  [[nodiscard]] double line_height(Font) const override { return 30; }
+};
+
+/// The app with the overlays' dialogs and notifications, stepped by a frame loop whose tick
+/// counter counts frames: one tick is one frame.
+struct LoopedApp {
+  FakeMetrics metrics;
+  HeadlessPlatform headless{SystemKind::Other, 1};
+  Platform base = headless.platform();
+  Overlays overlays{metrics, nullptr, base.log};
+  test::TempDir dir;
+  App app{Platform{base.sound, base.links, base.display, base.system, base.clock, base.random,
+                   overlays.dialogs(), overlays.notifications(), base.log, base.social, base.ads},
+          dir.path()};
+  FrameLoop loop{app.runtime(), overlays, base.sound, base.clock, kFramesPerSecond};
+  std::uint64_t now = 0;
+
+  LoopedApp() {
+    app.launch();
+    loop.start(now);
+  }
+  /// Runs `frames` frames, one look at the counter each, as a front end would.
+  void run(std::uint64_t frames) {
+    for (std::uint64_t i = 0; i < frames; ++i) (void)loop.advance(now++);
+  }
+  /// Taps, then runs one frame.
+  void tap(Tap tap) {
+    loop.tap(tap);
+    run(1);
+  }
+  /// Sounds played since the last call.
+  [[nodiscard]] std::size_t sounds() {
+    return test::events_with(events_json(headless.take_events()), "sound").size();
+  }
+};
+
+}  // namespace dravelle::frontend
