@@ -8,7 +8,6 @@ for tool in Xvfb xdotool xdpyinfo import convert; do
   command -v "$tool" >/dev/null || { echo "window test: $tool is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
 done
 work="$(mktemp -d)"
-display=":$((90 + RANDOM % 500))"
 cleanup() {
   [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
   [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
@@ -16,8 +15,13 @@ cleanup() {
 }
 trap cleanup EXIT
 # A display too small for one unit a pixel, so the window is scaled.
-Xvfb "$display" -screen 0 560x860x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and names it once it takes connections, so that test
+# runs side by side never share one.
+Xvfb -displayfd 3 -screen 0 560x860x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 x_pid=$!
+for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+display=":$(head -1 "$work/display")"
 export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # Under the sanitizers, the system's GL and D-Bus libraries leak at exit, outside our code.
