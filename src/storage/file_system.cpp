@@ -45,6 +45,17 @@ int PosixFileSystem::close(int fd) {
 }
 
 int PosixFileSystem::rename(const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+  // The browser's in-memory file system keeps a file that a rename replaced in its name cache,
+  // where a later look-up finds it again once the new file is unlinked. Unlinking the old one
+  // first keeps the cache right; in memory, with one thread, nothing can see the gap.
+  struct stat target {};
+  struct stat source {};
+  if (::lstat(from, &source) == 0 && ::lstat(to, &target) == 0 && !S_ISDIR(target.st_mode) &&
+      (source.st_dev != target.st_dev || source.st_ino != target.st_ino)) {
+    if (::unlink(to) != 0) return -1;
+  }
+#endif
   return ::rename(from, to);
 }
 

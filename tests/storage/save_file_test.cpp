@@ -603,12 +603,15 @@ TEST_F(SaveFileTest, ExternalEditIsSeen) {
   ASSERT_EQ(::utimensat(AT_FDCWD, save_path().c_str(), times, 0), 0);
   EXPECT_EQ(storage.open().day(), 13);
 
+#ifndef __EMSCRIPTEN__  // the browser's file system has one time stamp, and only the app writes
+                        // there
   // The same size, and the modification time put back as it was: the change time still moves.
   // The wait outlasts the coarse clock that stamps change times.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   write_file(save_path(), "[save1]\nDay=14\n");
   ASSERT_EQ(::utimensat(AT_FDCWD, save_path().c_str(), times, 0), 0);
   EXPECT_EQ(storage.open().day(), 14);
+#endif
 
   fs::remove(save_path());
   EXPECT_EQ(storage.open().day(), 0);

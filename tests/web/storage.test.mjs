@@ -135,3 +135,30 @@ test("full or refused storage fails the write: old copy kept, a log line, the ap
     }
   });
 });
+
+test("Reset Everything clears the stored save, in the page and after a reload", async () => {
+  await withSite(async ({ url, browser }) => {
+    const page = await (await browser.newContext(PHONES.iphone)).newPage();
+    await page.goto(url);
+    await page.evaluate((k) => localStorage.setItem(k, "[save1]\nFirsttime=0\nDay=3\nTotal=50\n"), KEY);
+    const session = await started(page, url);
+    await session.onScreen("start_control");
+    await session.tapSprite("spr_setting");
+    await session.onScreen("setting_control");
+    // A write first, in the same visit, so that the file is one a rename put in place.
+    await session.tapSprite("spr_hard");
+    await session.until((s) => s.save !== null && /Progress/.test(JSON.stringify(s.save)) &&
+      s.save.save1.Progress !== undefined);
+    await session.page.waitForTimeout(600);
+    await session.tapSprite("spr_reset_everthing");
+    await session.onScreen("reset_control");
+    await session.tapSprite("spr_reset_everthing");
+    const after = await session.until((s) => screen(s) === "start_control" && s.save === null);
+    assert.equal(after.globals.total, 0);
+    assert.equal(await page.evaluate((k) => localStorage.getItem(k), KEY), null);
+    // The app reads the file again on its next action: still nothing there.
+    await page.reload();
+    const back = await started(page, url);
+    assert.equal((await back.read()).save, null);
+  });
+});
