@@ -65,13 +65,13 @@ wait "$first_pid" || fail "the first app did not quit cleanly"
 # No data folder: its parent is a file, so it cannot be made.
 touch "$work/file"
 start nowhere "$work/file/data"
-sleep 0.8                 # the start screen takes taps after half a second
+sleep 1.5                 # the start screen takes taps after half a second of frames; slow builds need more
 click 588 56              # closes the house interstitial if it is up
-sleep 0.3
+sleep 0.6
 click 320 780             # Settings
-sleep 0.3
+sleep 0.6
 click 500 430             # Hard: a save
-sleep 0.3
+sleep 0.6
 kill -TERM "$nowhere_pid"
 wait "$nowhere_pid" || fail "the app without a data folder did not quit cleanly"
 saved="$(find "$work/nowhere.cwd" -name 'savedata.ini*' | head -5)"

@@ -45,13 +45,13 @@ click() {
     printf "%d %d\n", int((w - bw) / 2) + lx * s, int((h - bh) / 2) + ly * s }')
   xdotool mousemove --window "$window" "$x" "$y" click 1
 }
-sleep 0.8    # the start screen takes taps after half a second
+sleep 1.5    # the start screen takes taps after half a second of frames; slow builds need more
 click 588 56   # closes the house interstitial if it is up; on the start screen it hits nothing
-sleep 0.3
+sleep 0.6
 click 320 780  # Settings
-sleep 0.3
+sleep 0.6
 click 500 430  # Hard
-sleep 0.3
+sleep 0.6
 import -window root "$work/shot.png"
 colours="$(convert "$work/shot.png" -format %k info:)"
 kill -TERM "$app_pid"
