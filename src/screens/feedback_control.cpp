@@ -40,7 +40,7 @@ void FeedbackControl::on_open() {
     file.set_next_workout(globals.next_workout);
     file.set_date(day, date_text(now));
     file.set_daily_total(day, globals.daily_total);
-    close_or_log(file, context_.platform.log, "the day's record");
+    close_or_report(file, context_, "the day's record");
   }
 
   const auto messages = reminder_messages();
@@ -66,7 +66,7 @@ void FeedbackControl::on_action(const Rating& rating) {
   {
     SaveFile file = context_.storage.open();
     file.set_progress(outcome->next);
-    close_or_log(file, context_.platform.log, "the rating");
+    close_or_report(file, context_, "the rating");
   }
   switch (outcome->screen) {
     case DayEnd::DayDone:

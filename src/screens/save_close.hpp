@@ -4,16 +4,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.hpp"
+#include "app/app_context.hpp"
 #include "storage/save_file.hpp"
 
 namespace dravelle {
 
-/// Closes `file`; a failed write is kept from the user but left in the debug log, naming
-/// `action` ("the day's record"), so that lost progress can be traced.
-inline void close_or_log(SaveFile& file, Log& log, std::string_view action) {
-  if (file.close() == WriteResult::Failed) {
-    log.line("savedata.ini: could not save " + std::string(action));
+/// Closes `file`. A failed write goes into the debug log, naming `action` ("the day's record"),
+/// so that lost progress can be traced; the first of a run of failures is also shown to the
+/// user in a message box that does not block, saying what went wrong.
+inline void close_or_report(SaveFile& file, AppContext& context, std::string_view action) {
+  if (file.close() == WriteResult::Ok) return;
+  context.platform.log.line("savedata.ini: could not save " + std::string(action));
+  if (const auto notice = context.storage.take_failure_notice()) {
+    context.platform.dialogs.message_box(*notice);
   }
 }
 

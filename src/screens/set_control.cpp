@@ -72,7 +72,7 @@ void SetControl::add_to_total(int reps) {
   SaveFile file = context_.storage.open();
   context_.globals.total = file.total();
   file.set_total(context_.globals.total + reps);
-  close_or_log(file, context_.platform.log, "the set's reps");
+  close_or_report(file, context_, "the set's reps");
 }
 
 void SetControl::on_draw(DrawList& draw) {

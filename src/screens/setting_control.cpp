@@ -87,7 +87,7 @@ void SettingControl::choose(ProgressCode code) {
   context_.globals.progress = code;
   SaveFile file = context_.storage.open();
   file.set_progress(code);
-  close_or_log(file, context_.platform.log, "the settings choice");
+  close_or_report(file, context_, "the settings choice");
 }
 
 void SettingControl::on_draw(DrawList& draw) {

@@ -57,7 +57,7 @@ void TrainingControl::on_dialog(const DialogAnswer& answer) {
   file.set_first_time(0);
   globals.progress = placement_for(globals.beginning_set);
   file.set_progress(globals.progress);
-  close_or_log(file, context_.platform.log, "the fitness test's placement");
+  close_or_report(file, context_, "the fitness test's placement");
 }
 
 std::span<const Band<Action>> TrainingControl::bands() const {

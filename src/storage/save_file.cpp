@@ -150,7 +150,30 @@ struct FileIdentity {
                         nanoseconds(info.st_ctim)};
   }
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+  /// The same file with the same bytes, as far as the cheap look can tell: the change time is
+  /// left out, since setting a copy aside moves it without changing a byte.
+  [[nodiscard]] bool same_version(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified_ns == other.modified_ns;
+  }
 };
+
+SaveProblem problem_of(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return SaveProblem::DiskFull;
+    case EROFS:
+      return SaveProblem::ReadOnly;
+    case EACCES:
+    case EPERM:
+      return SaveProblem::NotAllowed;
+    case EWOULDBLOCK:
+      return SaveProblem::Busy;
+    default:
+      return SaveProblem::Other;
+  }
+}
 
 /// What the path held at the last look.
 enum class Found {
@@ -182,7 +205,12 @@ struct SaveStorage::State {
   State& operator=(const State&) = delete;
 
   void refresh();
+  bool look();
   void load(const struct stat& seen);
+  void keep_unsaved(const ini::Document& changes);
+  void check_unsaved();
+  /// A key's value as the app reads it: unsaved values first, then the file's.
+  [[nodiscard]] const std::string* find(std::string_view section, std::string_view key) const;
   bool acquire(bool create_directory);
   void release();
   bool open_lock(bool create_directory);
@@ -191,7 +219,7 @@ struct SaveStorage::State {
   void sweep_temps();
   [[nodiscard]] bool is_regular_file(const std::string& name);
   void unknown();
-  WriteResult write();
+  WriteResult write(const ini::Document& changes);
   bool write_all(int fd, std::string_view bytes);
   bool sync_directory();
   void forget() { cached = false; }
@@ -226,6 +254,17 @@ struct SaveStorage::State {
   int lock_depth = 0;
   bool temps_swept = false;
   unsigned temp_serial = 0;
+
+  // What failed actions could not save, kept to go into the next write that succeeds, and the
+  // version of the file they were worked out from.
+  ini::Document pending;
+  bool has_pending = false;
+  FileIdentity pending_base;
+  // The version the current action read (openings do not overlap).
+  FileIdentity opened_identity;
+  // Why the last write failed, until one succeeds; and whether the user has been told.
+  std::optional<SaveProblem> problem;
+  bool problem_told = false;
 };
 
 // A failed look says nothing about the file: a write now could replace a good history with
@@ -239,20 +278,29 @@ void SaveStorage::State::unknown() {
 }
 
 void SaveStorage::State::refresh() {
+  if (look()) check_unsaved();
+}
+
+// Brings the document in step with the disk; true when it was read or reset anew.
+bool SaveStorage::State::look() {
   struct stat seen {};
   const bool looked = files.stat(path.c_str(), &seen) == 0;
-  if (!looked && errno != ENOENT && errno != ENOTDIR && errno != ELOOP) return unknown();
+  if (!looked && errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
+    unknown();
+    return true;
+  }
   if (!looked || !S_ISREG(seen.st_mode)) {
-    if (cached && found == Found::Nothing) return;
+    if (cached && found == Found::Nothing) return false;
     document = ini::Document();
     found = Found::Nothing;
     set_aside_before_write = false;
     identity = FileIdentity();
     cached = true;
-    return;
+    return true;
   }
-  if (cached && found != Found::Nothing && identity == FileIdentity::of(seen)) return;
+  if (cached && found != Found::Nothing && identity == FileIdentity::of(seen)) return false;
   load(seen);
+  return true;
 }
 
 void SaveStorage::State::load(const struct stat& seen) {
@@ -378,8 +426,8 @@ void SaveStorage::State::remove_oldest_set_aside_copies() {
 int SaveStorage::State::first_free_index() const {
   int index = 0;
   while (index < static_cast<int>(kCountLimit) &&
-         (document.find(kDates, IndexText(index).view()) != nullptr ||
-          document.find(kDailyTotals, IndexText(index).view()) != nullptr)) {
+         (find(kDates, IndexText(index).view()) != nullptr ||
+          find(kDailyTotals, IndexText(index).view()) != nullptr)) {
     ++index;
   }
   return index;
@@ -503,18 +551,26 @@ bool SaveStorage::State::sync_directory() {
   return files.close(fd) == 0 && synced;
 }
 
-WriteResult SaveStorage::State::write() {
+WriteResult SaveStorage::State::write(const ini::Document& changes) {
+  // The values of earlier actions that could not be saved go in with this one's, under it.
+  if (has_pending) {
+    pending.for_each(
+        [&](const std::string& section, const std::string& key, const std::string& value) {
+          if (changes.find(section, key) == nullptr) (void)document.set(section, key, value);
+        });
+  }
   // What could not be read is kept in the set-aside copy; the new file holds only what reads
   // back, so that the same damage is not set aside again at every launch.
   if (set_aside_before_write) drop_unreadable_values();
   const std::string bytes = document.serialise();
   std::string temp;
-  const auto fail = [this, &temp](bool temp_exists) {
+  const auto fail = [this, &temp](bool temp_exists, std::optional<SaveProblem> known = {}) {
+    problem = known ? *known : problem_of(errno);
     if (temp_exists) (void)files.unlink(temp.c_str());
     forget();
     return WriteResult::Failed;
   };
-  if (found == Found::Unknown) return fail(false);
+  if (found == Found::Unknown) return fail(false, SaveProblem::Unreadable);
 
   // An action that could not take the lock when it opened the file (no folder yet) takes it
   // now, and writes only if nobody changed the file in between.
@@ -527,7 +583,7 @@ WriteResult SaveStorage::State::write() {
       if (held) state.release();
     }
   } late_lock{*this, late};
-  if (late && !unchanged_on_disk()) return fail(false);
+  if (late && !unchanged_on_disk()) return fail(false, SaveProblem::ChangedByAnotherCopy);
   if (!temps_swept) {
     sweep_temps();
     temps_swept = true;
@@ -551,7 +607,39 @@ WriteResult SaveStorage::State::write() {
   struct stat installed {};
   cached = files.stat(path.c_str(), &installed) == 0 && installed.st_ino == written.st_ino;
   identity = FileIdentity::of(installed);
+  // Whatever earlier actions could not save went into this file with it.
+  pending = ini::Document();
+  has_pending = false;
+  problem.reset();
+  problem_told = false;
   return WriteResult::Ok;
+}
+
+void SaveStorage::State::keep_unsaved(const ini::Document& changes) {
+  const FileIdentity& base = opened_identity;
+  // Values worked out from another version of the file would undo that version's changes.
+  if (problem == SaveProblem::ChangedByAnotherCopy) return;
+  if (has_pending && !pending_base.same_version(base)) pending = ini::Document();
+  changes.for_each([this](const std::string& section, const std::string& key,
+                          const std::string& value) { (void)pending.set(section, key, value); });
+  pending_base = base;
+  has_pending = true;
+}
+
+// The unsaved values hold only over the version of the file they were worked out from; over a
+// version that another copy wrote since, they are dropped.
+void SaveStorage::State::check_unsaved() {
+  if (has_pending && !pending_base.same_version(identity)) {
+    pending = ini::Document();
+    has_pending = false;
+  }
+}
+
+const std::string* SaveStorage::State::find(std::string_view section, std::string_view key) const {
+  if (has_pending) {
+    if (const std::string* unsaved = pending.find(section, key)) return unsaved;
+  }
+  return document.find(section, key);
 }
 
 SaveStorage::SaveStorage(std::filesystem::path directory, const Clock& clock)
@@ -567,12 +655,18 @@ SaveFile SaveStorage::open() {
   // reads; its write then takes the lock itself and checks that the file did not change.
   const bool locked = state_->acquire(false);
   state_->refresh();
+  state_->opened_identity = state_->identity;
   return SaveFile(*state_, locked ? SaveFile::Lock::Held : SaveFile::Lock::None);
 }
 
 WriteResult SaveStorage::remove() {
   State& state = *state_;
   state.forget();
+  // What earlier actions could not save belongs to the progress that is being deleted.
+  state.pending = ini::Document();
+  state.has_pending = false;
+  state.problem.reset();
+  state.problem_told = false;
   const bool locked = state.acquire(false);
   const auto result = [&state, locked](WriteResult value) {
     if (locked) state.release();
@@ -605,6 +699,44 @@ std::optional<SaveSnapshot> SaveStorage::snapshot() {
   return snapshot;
 }
 
+bool SaveStorage::all_saved() const {
+  return !state_->problem.has_value() && !state_->has_pending;
+}
+
+std::optional<std::string> SaveStorage::take_failure_notice() {
+  State& state = *state_;
+  if (!state.problem || state.problem_told) return std::nullopt;
+  state.problem_told = true;
+  const char* what = "the disk reported an error";
+  switch (*state.problem) {
+    case SaveProblem::DiskFull:
+      what = "the disk is full";
+      break;
+    case SaveProblem::ReadOnly:
+      what = "the disk is read-only";
+      break;
+    case SaveProblem::NotAllowed:
+      what = "it may not write in its data folder";
+      break;
+    case SaveProblem::NoFolder:
+      what = "it has no data folder";
+      break;
+    case SaveProblem::Unreadable:
+      what = "it cannot read the saved progress and will not write over it";
+      break;
+    case SaveProblem::Busy:
+      what = "another copy of Dravelle kept the saved progress busy";
+      break;
+    case SaveProblem::ChangedByAnotherCopy:
+      return std::string(
+          "Dravelle could not save: another copy of Dravelle changed the saved "
+          "progress at the same moment.");
+    case SaveProblem::Other:
+      break;
+  }
+  return std::string("Dravelle could not save: ") + what + ". It will try again at the next save.";
+}
+
 const std::filesystem::path& SaveStorage::path() const {
   return state_->path;
 }
@@ -614,7 +746,8 @@ SaveFile::SaveFile(SaveStorage::State& state, Lock lock) : state_(&state), lock_
 SaveFile::SaveFile(SaveFile&& other) noexcept
     : state_(std::exchange(other.state_, nullptr)),
       lock_(std::exchange(other.lock_, Lock::None)),
-      dirty_(std::exchange(other.dirty_, false)) {}
+      dirty_(std::exchange(other.dirty_, false)),
+      changes_(std::move(other.changes_)) {}
 
 SaveFile::~SaveFile() {
   if (state_ != nullptr) (void)close();
@@ -624,7 +757,7 @@ namespace {
 
 const std::string* find(const SaveStorage::State& state, std::string_view section,
                         std::string_view key) {
-  return state.document.find(section, key);
+  return state.find(section, key);
 }
 
 }  // namespace
@@ -635,7 +768,7 @@ ProgressCode SaveFile::progress() const {
 }
 
 void SaveFile::set_progress(ProgressCode code) {
-  dirty_ |= state_->document.set(kSave, kProgress, number_text(code.value()));
+  put(kSave, kProgress, number_text(code.value()));
 }
 
 int SaveFile::total() const {
@@ -644,7 +777,7 @@ int SaveFile::total() const {
 }
 
 void SaveFile::set_total(int reps) {
-  dirty_ |= state_->document.set(kSave, kTotal, number_text(reps));
+  put(kSave, kTotal, number_text(reps));
 }
 
 int SaveFile::day() const {
@@ -655,7 +788,7 @@ int SaveFile::day() const {
 }
 
 void SaveFile::set_day(int days) {
-  dirty_ |= state_->document.set(kSave, kDay, number_text(days));
+  put(kSave, kDay, number_text(days));
 }
 
 int SaveFile::first_time() const {
@@ -664,7 +797,7 @@ int SaveFile::first_time() const {
 }
 
 void SaveFile::set_first_time(int value) {
-  dirty_ |= state_->document.set(kSave, kFirstTime, number_text(value));
+  put(kSave, kFirstTime, number_text(value));
 }
 
 DateTime SaveFile::next_workout() const {
@@ -676,7 +809,7 @@ DateTime SaveFile::next_workout() const {
 void SaveFile::set_next_workout(DateTime when) {
   // A value that could not be read back is not stored; the app only makes finite ones.
   if (!std::isfinite(when.days)) return;
-  dirty_ |= state_->document.set(kSave, kNextWorkout, number_text(when.days));
+  put(kSave, kNextWorkout, number_text(when.days));
 }
 
 std::string SaveFile::date(int index) const {
@@ -685,7 +818,7 @@ std::string SaveFile::date(int index) const {
 }
 
 void SaveFile::set_date(int index, std::string_view text) {
-  dirty_ |= state_->document.set(kDates, IndexText(index).view(), text);
+  put(kDates, IndexText(index).view(), text);
 }
 
 int SaveFile::daily_total(int index) const {
@@ -694,13 +827,23 @@ int SaveFile::daily_total(int index) const {
 }
 
 void SaveFile::set_daily_total(int index, int reps) {
-  dirty_ |= state_->document.set(kDailyTotals, IndexText(index).view(), number_text(reps));
+  put(kDailyTotals, IndexText(index).view(), number_text(reps));
+}
+
+void SaveFile::put(std::string_view section, std::string_view key, std::string_view value) {
+  if (!state_->document.set(section, key, value)) return;
+  // Unsaved values are read before the file's, so a new value must replace one there too.
+  if (state_->has_pending) (void)state_->pending.set(section, key, value);
+  (void)changes_.set(section, key, value);
+  dirty_ = true;
 }
 
 WriteResult SaveFile::close() {
   if (state_ == nullptr) return WriteResult::Ok;
-  const WriteResult result = dirty_ ? state_->write() : WriteResult::Ok;
+  const WriteResult result = dirty_ ? state_->write(changes_) : WriteResult::Ok;
+  if (result == WriteResult::Failed) state_->keep_unsaved(changes_);
   dirty_ = false;
+  changes_ = ini::Document();
   if (std::exchange(lock_, Lock::None) == Lock::Held) state_->release();
   return result;
 }

@@ -19,6 +19,7 @@
 
 #include "core/date_time.hpp"
 #include "core/progress_code.hpp"
+#include "storage/ini_document.hpp"
 
 namespace dravelle {
 
@@ -28,6 +29,18 @@ class SaveFile;
 
 /// How a close or a delete went. A failure leaves the old file intact.
 enum class WriteResult { Ok, Failed };
+
+/// Why a save failed, in the words the user is told.
+enum class SaveProblem {
+  DiskFull,              ///< no space left, or over quota
+  ReadOnly,              ///< a read-only disk
+  NotAllowed,            ///< no permission to write in the data folder
+  NoFolder,              ///< there is no data folder to save in
+  Unreadable,            ///< the saved file could not be read, so it is not written over
+  Busy,                  ///< another copy of the app kept the file too long
+  ChangedByAnotherCopy,  ///< another copy changed the file during the action: not retried
+  Other,                 ///< any other error of the disk
+};
 
 /// Every section and key of the file as stored text, for the headless driver.
 using SaveSnapshot = std::map<std::string, std::map<std::string, std::string>>;
@@ -51,6 +64,13 @@ class SaveStorage {
   WriteResult remove();
   /// The file's contents as text, or nothing when there is no readable file.
   [[nodiscard]] std::optional<SaveSnapshot> snapshot();
+
+  /// Whether everything the actions wrote is on disk: false from a failed save until a later
+  /// one succeeds and takes the failed action's values with it.
+  [[nodiscard]] bool all_saved() const;
+  /// Once per run of failed saves, the message for the user: what went wrong and whether the
+  /// app will try again; nothing when all is saved or the user has been told.
+  [[nodiscard]] std::optional<std::string> take_failure_notice();
 
   /// Path of "savedata.ini".
   [[nodiscard]] const std::filesystem::path& path() const;
@@ -102,7 +122,8 @@ class SaveFile {
   void set_daily_total(int index, int reps);
 
   /// Makes the writes lasting (crash-safe: temp file, fsync, rename, directory fsync) and lets
-  /// another copy of the app at the file again. Without writes it touches nothing.
+  /// another copy of the app at the file again. Without writes it touches nothing. When the
+  /// write fails, its values are kept and go into the next write that succeeds.
   [[nodiscard]] WriteResult close();
 
  private:
@@ -110,9 +131,12 @@ class SaveFile {
   /// Whether this opening holds the folder's advisory lock.
   enum class Lock { None, Held };
   SaveFile(SaveStorage::State& state, Lock lock);
+  void put(std::string_view section, std::string_view key, std::string_view value);
   SaveStorage::State* state_;
   Lock lock_;
   bool dirty_ = false;
+  // This action's writes, kept should the write fail.
+  ini::Document changes_;
 };
 
 /// The text of the default date: a history row with this date draws no date.

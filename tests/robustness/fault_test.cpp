@@ -236,11 +236,25 @@ TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
               EXPECT_FALSE(has_temp_file(dir));
             }
 
-            // Once the fault has passed, the next write works from what the disk holds.
+            // Once the fault has passed, the next opening reads what the disk holds, or, after
+            // a failed write over the version it read, that write's values, kept to go into
+            // the next write.
             files.reset();
             const int read_after = storage.open().total();
-            EXPECT_EQ(read_after, is_new ? total_before + 5 : set_aside ? 5 : total_before);
+            const int on_disk = is_new ? total_before + 5 : set_aside ? 5 : total_before;
+            EXPECT_TRUE(read_after == on_disk ||
+                        (result == WriteResult::Failed && read_after == total_before + 5))
+                << read_after;
+            if (result == WriteResult::Failed && is_old &&
+                (failed == Op::Write || failed == Op::Rename)) {
+              EXPECT_EQ(read_after, total_before + 5) << "the failed write's values are kept";
+            }
+            // Nothing is called saved that is not.
+            if (result == WriteResult::Failed) {
+              EXPECT_FALSE(storage.all_saved());
+            }
             ASSERT_EQ(add_reps(storage, 1), WriteResult::Ok);
+            EXPECT_TRUE(storage.all_saved());
             const auto after = file_bytes(path);
             ASSERT_TRUE(after);
             EXPECT_EQ(check_save_text(*after), "");

@@ -618,7 +618,8 @@ TEST_F(SaveFileTest, ExternalEditIsSeen) {
   EXPECT_EQ(storage.snapshot(), std::nullopt);
 }
 
-// A write that fails at any step keeps the old file (until the rename) and leaves no temp file.
+// A write that fails at any step keeps the old file (until the rename) and leaves no temp file;
+// its values are not forgotten but go into the next save that works.
 TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
   struct Row {
     const char* name;
@@ -653,9 +654,17 @@ TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
     EXPECT_TRUE(temp_files(scratch.path()).empty());
     EXPECT_EQ(read_file(scratch.file("savedata.ini")),
               row.new_file_in_place ? "[save1]\nTotal=15\n" : old_bytes);
-    // The next opening reads what the disk holds, not the lost write.
+    // The failed action's values are kept, read back, and written by the next save.
     files.fail_at = 0;
-    EXPECT_EQ(storage.open().total(), row.new_file_in_place ? 15 : 10);
+    EXPECT_FALSE(storage.all_saved());
+    {
+      SaveFile again = storage.open();
+      EXPECT_EQ(again.total(), 15);
+      again.set_day(1);
+      ASSERT_EQ(again.close(), WriteResult::Ok);
+    }
+    EXPECT_TRUE(storage.all_saved());
+    EXPECT_EQ(read_file(scratch.file("savedata.ini")), "[save1]\nTotal=15\nDay=1\n");
   }
 }
 

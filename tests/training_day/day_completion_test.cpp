@@ -183,7 +183,8 @@ TEST(DayCompletion, FailedWritesAreLoggedAndTheDayGoesOn) {
   };
   const Row rows[] = {
       {"both writes succeed", 0, "1", "10", 0},
-      {"the day's record fails", 1, std::nullopt, "10", 1},
+      // The record is kept and goes in with the set's reps, one opening later.
+      {"the day's record fails", 1, "1", "10", 1},
       {"the set's reps fail", 2, "1", "7", 1},
   };
   for (const Row& row : rows) {
@@ -199,7 +200,9 @@ TEST(DayCompletion, FailedWritesAreLoggedAndTheDayGoesOn) {
     EXPECT_EQ(h.screen(), "feedback_control");
     EXPECT_EQ(h.stored("save1", "Day"), row.day);
     EXPECT_EQ(h.stored("save1", "Total"), row.total);
-    EXPECT_EQ(events_with(h.events(), "log").size(), row.log_lines);
+    const auto events = h.events();
+    EXPECT_EQ(events_with(events, "log").size(), row.log_lines);
+    EXPECT_EQ(events_with(events, "message_box").size(), row.log_lines) << "the user is told";
   }
 }
 
@@ -213,6 +216,56 @@ TEST(DayCompletion, AFailedRatingWriteIsLoggedAndTheDayStillCloses) {
   EXPECT_EQ(h.screen(), "day_done_control");
   EXPECT_EQ(h.stored("save1", "Progress"), "112");
   EXPECT_EQ(events_with(h.events(), "log").size(), 1u);
+  const auto text = body(h.draw());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->find("has been stored"), std::string::npos) << *text;
+}
+
+// A full disk from the last Done to the rating: nothing is claimed stored, the user is told once
+// in plain words, and the day and the rating are written as soon as a save works again.
+TEST(DayCompletion, AFullDiskIsToldOnceAndTheDayIsWrittenWhenSpaceReturns) {
+  FlakyFileSystem files;
+  Harness h(files, save_at(112, 40, 3));
+  (void)ready_for_last_done(h);
+  (void)h.events();
+  files.fail_errno = ENOSPC;
+  // The day's record, the set's reps and the rating.
+  files.fail_from = files.commits + 1;
+  files.fail_to = files.commits + 3;
+  h.tap(kMidX, kDoneY);
+  ASSERT_EQ(h.screen(), "feedback_control");
+  h.tap_after_delay(kMidX, kTooEasyY);
+  ASSERT_EQ(h.screen(), "day_done_control");
+  h.frames(1);
+  EXPECT_EQ(h.stored("save1", "Day"), "3");
+  EXPECT_EQ(h.stored("Date", "3"), std::nullopt);
+  EXPECT_EQ(h.stored("save1", "Progress"), "112");
+
+  const auto events = h.events();
+  const auto boxes = events_with(events, "message_box");
+  ASSERT_EQ(boxes.size(), 1u) << "one message for the three failed saves";
+  EXPECT_EQ(boxes.front()["message_box"],
+            "Dravelle could not save: the disk is full. It will try again at the next save.");
+  EXPECT_EQ(events_with(events, "log").size(), 3u);
+  const auto text = body(h.draw());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->find("has been stored"), std::string::npos) << *text;
+  EXPECT_NE(text->find("could not be saved yet"), std::string::npos) << *text;
+
+  // Space returns; the next training day's first set is the next save.
+  h.tap_after_delay(kMidX, kContinueY);
+  ASSERT_EQ(h.screen(), "record_control");
+  h.tap_after_delay(kMidX, kContinueY);
+  ASSERT_EQ(h.screen(), "start_control");
+  start_day(h);
+  done(h);
+  EXPECT_EQ(h.stored("save1", "Day"), "4");
+  EXPECT_EQ(h.stored("Date", "3"), "23/12/2026");
+  EXPECT_EQ(h.stored("Dailytotal", "3"), h.stored("Dailytotal", "3").value_or("missing"));
+  EXPECT_TRUE(h.stored("Dailytotal", "3").has_value());
+  EXPECT_EQ(h.stored("save1", "Progress"), "122") << "the rating is written too";
+  EXPECT_TRUE(h.app().storage().all_saved());
+  EXPECT_TRUE(events_with(h.events(), "message_box").empty());
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ bool FlakyFileSystem::fails(kit::FileCall call) {
   if (call != kit::FileCall::Rename) return false;
   const int number = ++commits;
   if (number < fail_from || number > fail_to) return false;
-  errno = EIO;
+  errno = fail_errno;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Steps of a training day through the running app, for the tests of this folder.
 #pragma once
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,9 +51,10 @@ class FlakyFileSystem final : public kit::ForwardingFileSystem {
  public:
   /// Commits (renames onto the save file) so far.
   int commits = 0;
-  /// Every commit whose 1-based number is in [fail_from, fail_to] fails with EIO.
+  /// Every commit whose 1-based number is in [fail_from, fail_to] fails with `fail_errno`.
   int fail_from = 0;
   int fail_to = 0;
+  int fail_errno = EIO;
 
  protected:
   bool fails(kit::FileCall call) override;
