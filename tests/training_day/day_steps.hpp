@@ -7,20 +7,21 @@
 #include <vector>
 
 #include "tests/support/harness.hpp"
+#include "tools/kit/buttons.hpp"
 #include "tools/kit/forwarding_file_system.hpp"
 
 namespace dravelle::test {
 
-// Where the buttons stand: every band holds its button's centre.
-inline constexpr double kMidX = 320;
-inline constexpr double kTrainingY = 500;    // start screen
-inline constexpr double kStartTodayY = 750;  // training overview
-inline constexpr double kTutorialY = 750;    // set screen
-inline constexpr double kDoneY = 850;        // set screen and tutorial
-inline constexpr double kContinueY = 850;    // rest and end-of-day screens
-inline constexpr double kTooHardY = 650;
-inline constexpr double kJustRightY = 750;
-inline constexpr double kTooEasyY = 850;
+// Where the buttons stand, by the kit's map of them.
+inline constexpr double kMidX = kit::kCentreX;
+inline constexpr double kTrainingY = kit::kTraining.y;      // start screen
+inline constexpr double kStartTodayY = kit::kStartToday.y;  // training overview
+inline constexpr double kTutorialY = kit::kTutorial.y;      // set screen
+inline constexpr double kDoneY = kit::kDone.y;              // set screen and tutorial
+inline constexpr double kContinueY = kit::kContinue.y;      // rest and end-of-day screens
+inline constexpr double kTooHardY = kit::kTooHard.y;
+inline constexpr double kJustRightY = kit::kJustRight.y;
+inline constexpr double kTooEasyY = kit::kTooEasy.y;
 
 /// A save file past the fitness test, at `code`, with the optional stored "Total" and "Day".
 [[nodiscard]] std::string save_at(int code, std::optional<int> total = std::nullopt,

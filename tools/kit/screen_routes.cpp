@@ -7,18 +7,6 @@
 namespace dravelle::kit {
 namespace {
 
-// Buttons of the start screen, the training day and the record pages; each inside its band.
-constexpr RouteTap kTraining{320, 500};
-constexpr RouteTap kRecords{320, 710};
-constexpr RouteTap kSettings{320, 780};
-constexpr RouteTap kStartToday{320, 750};
-constexpr RouteTap kTutorial{320, 750};
-constexpr RouteTap kDone{320, 850};  // also the rest's Continue and the too-easy rating
-constexpr RouteTap kJustRight{320, 750};
-constexpr RouteTap kTooEasy{320, 850};
-constexpr RouteTap kNextPage{510, 660};  // inside the first page's band and the later pages'
-constexpr RouteTap kResetEverything{320, 750};
-
 SaveSpec at(int progress) {
   return {.progress = progress, .line_end = "\r\n"};
 }

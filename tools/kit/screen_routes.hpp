@@ -8,15 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/kit/buttons.hpp"
 #include "tools/kit/history.hpp"
 
 namespace dravelle::kit {
-
-/// A tap in the layout space, made once the screen takes taps.
-struct RouteTap {
-  double x;
-  double y;
-};
 
 /// How to reach one screen.
 struct ScreenRoute {
@@ -26,6 +21,7 @@ struct ScreenRoute {
   std::string_view screen;
   /// The save file to launch on; none is a first launch.
   std::optional<SaveSpec> save;
+  /// Each made once the screen takes taps.
   std::vector<RouteTap> taps;
 };
 

@@ -2,21 +2,22 @@
 
 #include <array>
 
+#include "tools/kit/buttons.hpp"
+
 namespace dravelle {
 namespace {
 
-// Centres of the buttons a user presses, in layout units.
-constexpr double kCentreX = 320;
-constexpr double kStartTraining = 500;
-constexpr double kStartRecord = 710;
-constexpr double kStartSettings = 780;
-constexpr double kMiddleButton = 750;
-constexpr double kBottomButton = 850;
-constexpr std::array<double, 3> kRatings{650, 750, 850};
-constexpr std::array<double, 3> kDifficultyX{140, 320, 500};
-constexpr double kDifficultyY = 430;
-constexpr std::array<double, 8> kLevelX{90, 157, 224, 291, 358, 424, 490, 556};
-constexpr double kLevelY = 600;
+using kit::kCentreX;
+using kit::kDifficultyX;
+using kit::kDifficultyY;
+using kit::kLevelX;
+using kit::kLevelY;
+constexpr double kStartTraining = kit::kTraining.y;
+constexpr double kStartRecord = kit::kRecords.y;
+constexpr double kStartSettings = kit::kSettings.y;
+constexpr double kMiddleButton = kit::kStartToday.y;
+constexpr double kBottomButton = kit::kContinue.y;
+constexpr std::array<double, 3> kRatings{kit::kTooHard.y, kit::kJustRight.y, kit::kTooEasy.y};
 
 // The longest rest, two minutes, and a second more.
 constexpr int kLongestRest = (120 + 1) * kFramesPerSecond;
