@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -265,6 +266,12 @@ struct SaveStorage::State {
   // Why the last write failed, until one succeeds; and whether the user has been told.
   std::optional<SaveProblem> problem;
   bool problem_told = false;
+
+  // Moves on whenever the document may have changed; unique across storages, so that a new
+  // storage never repeats an old one's number.
+  std::uint64_t version = 0;
+  void changed() { version = next_version.fetch_add(1) + 1; }
+  static inline std::atomic<std::uint64_t> next_version{0};
 };
 
 // A failed look says nothing about the file: a write now could replace a good history with
@@ -278,7 +285,10 @@ void SaveStorage::State::unknown() {
 }
 
 void SaveStorage::State::refresh() {
-  if (look()) check_unsaved();
+  if (look()) {
+    changed();
+    check_unsaved();
+  }
 }
 
 // Brings the document in step with the disk; true when it was read or reset anew.
@@ -607,6 +617,7 @@ WriteResult SaveStorage::State::write(const ini::Document& changes) {
   struct stat installed {};
   cached = files.stat(path.c_str(), &installed) == 0 && installed.st_ino == written.st_ino;
   identity = FileIdentity::of(installed);
+  changed();
   // Whatever earlier actions could not save went into this file with it.
   pending = ini::Document();
   has_pending = false;
@@ -697,6 +708,11 @@ std::optional<SaveSnapshot> SaveStorage::snapshot() {
         snapshot[section][key] = value;
       });
   return snapshot;
+}
+
+std::uint64_t SaveStorage::version() {
+  state_->refresh();
+  return state_->version;
 }
 
 bool SaveStorage::all_saved() const {
@@ -832,6 +848,7 @@ void SaveFile::set_daily_total(int index, int reps) {
 
 void SaveFile::put(std::string_view section, std::string_view key, std::string_view value) {
   if (!state_->document.set(section, key, value)) return;
+  state_->changed();
   // Unsaved values are read before the file's, so a new value must replace one there too.
   if (state_->has_pending) (void)state_->pending.set(section, key, value);
   (void)changes_.set(section, key, value);

@@ -10,6 +10,7 @@
 //   (void)file.close();
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,6 +65,9 @@ class SaveStorage {
   WriteResult remove();
   /// The file's contents as text, or nothing when there is no readable file.
   [[nodiscard]] std::optional<SaveSnapshot> snapshot();
+  /// A number that changes whenever what snapshot() gives may have changed; it looks at the
+  /// disk as an opening does, so that a caller can keep what it made of a snapshot until then.
+  [[nodiscard]] std::uint64_t version();
 
   /// Whether everything the actions wrote is on disk: false from a failed save until a later
   /// one succeeds and takes the failed action's values with it.

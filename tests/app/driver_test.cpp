@@ -1,6 +1,8 @@
 // dravelle-sim as a user runs it: a script in, JSON state lines out.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,12 @@
 
 namespace dravelle::test {
 namespace {
+
+std::size_t clicks_in(const std::vector<Json>& events) {
+  std::size_t count = 0;
+  for (const Json& event : events) count += event.contains("sound") ? 1 : 0;
+  return count;
+}
 
 TEST(Driver, FitnessTestThroughAScript) {
   TempDir dir;
@@ -92,6 +100,62 @@ TEST(Driver, StateLineCarriesEveryGlobalAndOnlyNewEvents) {
                                              "beginningset", "inter", "AskedForLogin"}));
   EXPECT_EQ(run.states[1]["events"], Json::parse(R"([{"sound":"snd_click"}])"));
   EXPECT_EQ(run.states[2]["events"], Json::array());
+}
+
+// A script that never asks for its state keeps only the newest events, and the next state says
+// how many older ones it dropped; a state with nothing dropped has no such field.
+TEST(Driver, EventsBetweenStatesAreBoundedAndTheDroppedOnesCounted) {
+  constexpr int kTaps = 12'000;  // each one click, more than the driver keeps
+  std::string script = "frames 1\nstate\n";
+  for (int i = 0; i < kTaps; ++i) script += "tap 10 10\nframes 1\n";
+  script += "state\nframes 1\nstate\n";
+  TempDir dir;
+  const SimRun run = run_sim(dir, script, "--seed 1");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.states.size(), 3u);
+  EXPECT_FALSE(run.states[0].contains("events_dropped"));
+  const Json& flood = run.states[1];
+  const auto events = flood["events"].get<std::vector<Json>>();
+  ASSERT_TRUE(flood.contains("events_dropped"));
+  const std::size_t dropped = flood["events_dropped"].get<std::size_t>();
+  EXPECT_GT(dropped, 0u);
+  EXPECT_EQ(events.size() + dropped, static_cast<std::size_t>(kTaps));
+  EXPECT_EQ(clicks_in(events), events.size()) << "the newest are kept: all clicks";
+  const auto keys = [](const Json& state) {
+    std::vector<std::string> names;
+    for (const auto& item : state.items()) names.push_back(item.key());
+    return names;
+  };
+  EXPECT_EQ(keys(flood), (std::vector<std::string>{"frame", "room", "controllers", "globals",
+                                                   "save", "draw", "events", "events_dropped"}))
+      << "the field is added at the end";
+  EXPECT_FALSE(run.states[2].contains("events_dropped")) << "counted once";
+  EXPECT_TRUE(run.states[2]["events"].empty());
+}
+
+// The driver keeps the save's part of the state between states; it must still show every change:
+// the app's own writes, another program's edit, a deleted file, a relaunch.
+TEST(Driver, StateShowsTheSaveFileAsItIsNow) {
+  TempDir dir;
+  write_file(dir.save_path(), "[save1]\nDay=2\n");
+  Simulator sim(dir.path(), SystemKind::Other, 1);
+  const auto save_of = [&sim] { return Json::parse(sim.state_line())["save"]; };
+  EXPECT_EQ(save_of(), Json::parse(R"({"save1":{"Day":"2"}})"));
+  EXPECT_EQ(save_of(), Json::parse(R"({"save1":{"Day":"2"}})"));
+  {
+    SaveFile file = sim.app().storage().open();
+    file.set_total(5);
+    ASSERT_EQ(file.close(), WriteResult::Ok);
+  }
+  EXPECT_EQ(save_of(), Json::parse(R"({"save1":{"Day":"2","Total":"5"}})"));
+  write_file(dir.save_path(), "[save1]\nDay=33\n");
+  EXPECT_EQ(save_of(), Json::parse(R"({"save1":{"Day":"33"}})"));
+  std::filesystem::remove(dir.save_path());
+  EXPECT_EQ(save_of(), nullptr);
+  write_file(dir.save_path(), "[save1]\nDay=4\n");
+  sim.relaunch();
+  EXPECT_EQ(save_of(), Json::parse(R"({"save1":{"Day":"4"}})"));
+  EXPECT_EQ(sim.state_line(), dump_line(sim.state())) << "the line is the object, byte for byte";
 }
 
 TEST(Driver, RelaunchKeepsTheSaveFileAndStartsAgain) {

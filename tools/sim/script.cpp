@@ -121,7 +121,7 @@ ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out)
   });
   add_command("state", [this](Simulator& sim, const auto& args) {
     expect_args(args, 0, "state");
-    out_ << dump_line(sim.state()) << '\n';
+    out_ << sim.state_line() << '\n';
     out_.flush();
   });
 }

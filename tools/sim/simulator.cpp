@@ -18,6 +18,7 @@ Simulator::~Simulator() = default;
 
 void Simulator::start() {
   app_.reset();
+  save_json_ = SaveJsonCache();
   if (files_ != nullptr) {
     app_ = std::make_unique<App>(view_.platform(), data_directory_, *files_);
   } else {
@@ -40,7 +41,13 @@ void Simulator::frames(int count) {
 }
 
 Simulator::Json Simulator::state() {
-  return app_state_json(*app_, events_json(platform_.take_events()));
+  auto events = events_json(platform_.take_events());
+  return app_state_json(*app_, std::move(events), platform_.take_dropped_events(), save_json_);
+}
+
+std::string Simulator::state_line() {
+  auto events = events_json(platform_.take_events());
+  return app_state_line(*app_, std::move(events), platform_.take_dropped_events(), save_json_);
 }
 
 }  // namespace dravelle

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -54,8 +55,11 @@ class Simulator {
   [[nodiscard]] const std::filesystem::path& data_directory() const { return data_directory_; }
 
   /// The state line: frame, room, controllers, globals, save, draw, and the events since the
-  /// previous call.
+  /// previous call (with "events_dropped" when more came than the platform keeps).
   [[nodiscard]] Json state();
+  /// The same as one line of JSON, as the driver prints it; the save's text is made once for
+  /// each version of the file, so the cost does not grow with the history.
+  [[nodiscard]] std::string state_line();
 
  private:
   void start();
@@ -65,6 +69,7 @@ class Simulator {
   WindowView view_{platform_};
   FileSystem* files_ = nullptr;
   std::unique_ptr<App> app_;
+  SaveJsonCache save_json_;
 };
 
 }  // namespace dravelle

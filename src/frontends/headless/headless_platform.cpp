@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <iterator>
 
 namespace dravelle {
 
@@ -44,8 +45,9 @@ bool HeadlessPlatform::cancel_prompt() {
 }
 
 std::vector<HeadlessPlatform::Event> HeadlessPlatform::take_events() {
-  std::vector<Event> events;
-  events.swap(events_);
+  std::vector<Event> events(std::make_move_iterator(events_.begin()),
+                            std::make_move_iterator(events_.end()));
+  events_.clear();
   return events;
 }
 

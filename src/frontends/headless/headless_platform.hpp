@@ -2,10 +2,13 @@
 // prompts when told to, and keeps a fake clock that the driver moves on frame by frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -116,8 +119,13 @@ class HeadlessPlatform final : public Sound,
   void set_next_graph_outcome(GraphOutcome outcome) { next_graph_outcome_ = outcome; }
   /// What the advertising client reports from now on.
   void set_ads_status(std::string status) { ads_status_ = std::move(status); }
-  /// Everything recorded since the last call, in order.
+  /// Everything recorded since the last call, in order: the newest kMaxEvents of it.
   [[nodiscard]] std::vector<Event> take_events();
+  /// How many older events were dropped since the last call, to keep the newest kMaxEvents.
+  [[nodiscard]] std::size_t take_dropped_events() { return std::exchange(dropped_events_, 0); }
+  /// Most events kept between two take_events(): a script that never asks for its state must not
+  /// fill the memory (a million taps are a million clicks).
+  static constexpr std::size_t kMaxEvents = 10'000;
 
   // Sound
   void play(std::string_view name) override;
@@ -155,7 +163,13 @@ class HeadlessPlatform final : public Sound,
   void show_interstitial() override;
 
  private:
-  void record(Event event) { events_.push_back(std::move(event)); }
+  void record(Event event) {
+    if (events_.size() == kMaxEvents) {
+      events_.pop_front();
+      ++dropped_events_;
+    }
+    events_.push_back(std::move(event));
+  }
 
   SystemKind system_;
   std::mt19937 random_;
@@ -168,7 +182,8 @@ class HeadlessPlatform final : public Sound,
   std::string ads_status_ = "Loading";
   GraphOutcome next_graph_outcome_ = GraphOutcome::Succeeded;
   std::vector<GraphOutcome> graph_outcomes_;  // by request id - 1
-  std::vector<Event> events_;
+  std::deque<Event> events_;
+  std::size_t dropped_events_ = 0;
 };
 
 }  // namespace dravelle

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace dravelle {
 namespace {
@@ -129,32 +132,102 @@ StateJson globals_json(const GlobalState& g) {
           {"AskedForLogin", g.asked_for_login}};
 }
 
-StateJson app_state_json(App& app, std::vector<StateJson> events) {
-  StateJson json;
-  json["frame"] = app.runtime().frame();
-  json["room"] = room_name(app.runtime().room());
+namespace {
+
+// The snapshot as JSON in one pass: the snapshot's keys are unique and sorted already, so the
+// entries go straight in, without the look-up that inserting into an ordered object makes.
+StateJson save_json(SaveStorage& storage) {
+  const auto snapshot = storage.snapshot();
+  if (!snapshot) return nullptr;
+  using Entries = std::vector<std::pair<const std::string, StateJson>>;
+  Entries sections;
+  sections.reserve(snapshot->size());
+  for (const auto& [section, keys] : *snapshot) {
+    Entries entries;
+    entries.reserve(keys.size());
+    for (const auto& [key, value] : keys) entries.emplace_back(key, value);
+    sections.emplace_back(section, StateJson::object_t(entries.begin(), entries.end()));
+  }
+  return StateJson::object_t(sections.begin(), sections.end());
+}
+
+// Everything before "save", and everything after it, as two objects.
+std::pair<StateJson, StateJson> state_parts(App& app, std::vector<StateJson> events,
+                                            std::size_t events_dropped) {
+  StateJson head;
+  head["frame"] = app.runtime().frame();
+  head["room"] = room_name(app.runtime().room());
   StateJson controllers = StateJson::array();
   for (const Controller* controller : app.runtime().live_controllers()) {
     controllers.push_back(controller->name());
   }
-  json["controllers"] = controllers;
-  json["globals"] = globals_json(app.globals());
-  if (const auto snapshot = app.storage().snapshot()) {
-    StateJson save = StateJson::object();
-    for (const auto& [section, keys] : *snapshot) {
-      StateJson entries = StateJson::object();
-      for (const auto& [key, value] : keys) entries[key] = value;
-      save[section] = entries;
-    }
-    json["save"] = save;
-  } else {
-    json["save"] = nullptr;
-  }
-  json["draw"] = draw_list_json(app.runtime().last_draw());
+  head["controllers"] = controllers;
+  head["globals"] = globals_json(app.globals());
+  StateJson tail;
+  tail["draw"] = draw_list_json(app.runtime().last_draw());
   StateJson list = StateJson::array();
   for (auto& event : events) list.push_back(std::move(event));
-  json["events"] = list;
+  tail["events"] = list;
+  if (events_dropped > 0) tail["events_dropped"] = events_dropped;
+  return {std::move(head), std::move(tail)};
+}
+
+StateJson joined(std::pair<StateJson, StateJson> parts, StateJson save) {
+  StateJson json = std::move(parts.first);
+  json["save"] = std::move(save);
+  for (auto& item : parts.second.items()) json[item.key()] = std::move(item.value());
   return json;
+}
+
+}  // namespace
+
+const StateJson& SaveJsonCache::json(SaveStorage& storage) {
+  const std::uint64_t version = storage.version();
+  if (storage_ != &storage || version != version_) {
+    storage_ = &storage;
+    version_ = version;
+    has_json_ = false;
+    has_text_ = false;
+  }
+  if (!has_json_) {
+    json_ = save_json(storage);
+    has_json_ = true;
+  }
+  return json_;
+}
+
+const std::string& SaveJsonCache::text(SaveStorage& storage) {
+  const StateJson& value = json(storage);
+  if (!has_text_) {
+    text_ = dump_line(value);
+    has_text_ = true;
+  }
+  return text_;
+}
+
+StateJson app_state_json(App& app, std::vector<StateJson> events, std::size_t events_dropped) {
+  return joined(state_parts(app, std::move(events), events_dropped), save_json(app.storage()));
+}
+
+StateJson app_state_json(App& app, std::vector<StateJson> events, std::size_t events_dropped,
+                         SaveJsonCache& cache) {
+  return joined(state_parts(app, std::move(events), events_dropped), cache.json(app.storage()));
+}
+
+std::string app_state_line(App& app, std::vector<StateJson> events, std::size_t events_dropped,
+                           SaveJsonCache& cache) {
+  const auto [head, tail] = state_parts(app, std::move(events), events_dropped);
+  const std::string& save = cache.text(app.storage());
+  std::string first = dump_line(head);
+  const std::string last = dump_line(tail);
+  // {"frame":...,"globals":{...}} and {"draw":[...],"events":[...]}: the save goes between.
+  first.pop_back();
+  first.reserve(first.size() + save.size() + last.size() + 8);
+  first += ",\"save\":";
+  first += save;
+  first += ',';
+  first.append(last, 1, std::string::npos);
+  return first;
 }
 
 std::string dump_line(const StateJson& json) {

@@ -2,6 +2,8 @@
 // the browser page hands to its tests. One encoder for both, so the two contracts cannot drift.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,35 @@ namespace dravelle {
 
 using StateJson = nlohmann::ordered_json;
 
-/// Frame, room, controllers, globals, save, draw, and the platform `events` given.
-[[nodiscard]] StateJson app_state_json(App& app, std::vector<StateJson> events);
+/// The "save" part of the state, made once for each version of the storage and kept, so that a
+/// state at a long history costs no more than at a short one while the file stays as it is.
+class SaveJsonCache {
+ public:
+  /// The save as a JSON value: sections and keys in sorted order, or null without a file.
+  [[nodiscard]] const StateJson& json(SaveStorage& storage);
+  /// The same, as the text that dump_line() would give it.
+  [[nodiscard]] const std::string& text(SaveStorage& storage);
+
+ private:
+  const SaveStorage* storage_ = nullptr;
+  std::uint64_t version_ = 0;
+  bool has_json_ = false;
+  bool has_text_ = false;
+  StateJson json_;
+  std::string text_;
+};
+
+/// Frame, room, controllers, globals, save, draw, and the platform `events` given; when
+/// `events_dropped` is not 0, also how many older events were dropped since the last state.
+[[nodiscard]] StateJson app_state_json(App& app, std::vector<StateJson> events,
+                                       std::size_t events_dropped = 0);
+/// As above, the save taken from `cache`.
+[[nodiscard]] StateJson app_state_json(App& app, std::vector<StateJson> events,
+                                       std::size_t events_dropped, SaveJsonCache& cache);
+/// dump_line() of app_state_json(), with the save's text spliced in from `cache` rather than
+/// encoded again.
+[[nodiscard]] std::string app_state_line(App& app, std::vector<StateJson> events,
+                                         std::size_t events_dropped, SaveJsonCache& cache);
 /// A recorded headless event as the driver prints it.
 [[nodiscard]] StateJson event_json(const HeadlessPlatform::Event& event);
 /// Recorded headless events as the driver prints them, in order.
