@@ -77,7 +77,7 @@ for (const phone of Object.keys(PHONES)) {
           userSelect: getComputedStyle(document.body).userSelect,
           menuPrevented: menu.defaultPrevented,
           ready: window.DravellePage.figures().readyAtFirstFrame,
-          sprites: self.DRAVELLE_SPRITES.length,
+          sprites: Object.keys(self.DRAVELLE_SPRITES).length,
         };
       });
       assert.equal(shape.canvases, 1);

@@ -121,7 +121,7 @@ test("a reminder whose time passed while the page was closed is shown at the nex
   await withSite(async ({ url, browser }) => {
     const context = await browser.newContext(PHONES.iphone);
     const page = await context.newPage();
-    await page.goto(url);
+    await openApp(page, url);  // the first visit's app must not read the store after this
     await page.evaluate(() => localStorage.setItem("dravelle-reminders", JSON.stringify([
       { at: Date.now() - 60000, title: "Time to Workout!", message: "Due a minute ago.", data: "daily_reward" },
       { at: Date.now() + 86400000, title: "Time to Workout!", message: "Due tomorrow.", data: "daily_reward" },

@@ -24,7 +24,7 @@ await withSite(async ({ url, browser }) => {
       const text = existsSync(save) ? readFileSync(save, "latin1") : null;
       const context = await browser.newContext(PHONES.android);
       const page = await context.newPage();
-      await page.goto(url);
+      await openApp(page, url);
       await page.evaluate((t) => {
         localStorage.clear();
         if (t !== null) localStorage.setItem("dravelle/savedata.ini", t);

@@ -74,15 +74,16 @@ test("a damaged stored save is set aside and the app starts and saves afresh", a
     for (const row of DAMAGED) {
       const context = await browser.newContext(PHONES.iphone);
       const page = await context.newPage();
-      await page.goto(url);
+      await openApp(page, url);  // the first visit's app must not read the store after this
       await page.evaluate(([k, t]) => localStorage.setItem(k, t), [KEY, row.text]);
       const session = await started(page, url);
       const done = await doOneSet(session);
       assert.equal(screen(done), "rest_control", row.name);
       const [kept, aside] = await page.evaluate((k) => [localStorage.getItem(k),
-        localStorage.getItem(`${k}.bad`)], KEY);
+        Object.keys(localStorage).filter((key) => key.startsWith(`${k}.bad`))
+          .map((key) => localStorage.getItem(key))], KEY);
       assert.match(kept, /Total=\d+/, row.name);
-      assert.equal(aside, row.text, `${row.name}: the damaged copy is kept as it was`);
+      assert.deepEqual(aside, [row.text], `${row.name}: the damaged copy is kept as it was`);
       await context.close();
     }
   });
@@ -114,7 +115,7 @@ test("full or refused storage fails the write: old copy kept, a log line, the ap
     for (const row of REFUSED) {
       const context = await browser.newContext(PHONES.android);
       const page = await context.newPage();
-      await page.goto(url);
+      await openApp(page, url);
       const old = "[save1]\nTotal=5\nFirsttime=0\n";
       await page.evaluate(([k, t]) => localStorage.setItem(k, t), [KEY, old]);
       await context.addInitScript(row.script);
@@ -139,7 +140,7 @@ test("full or refused storage fails the write: old copy kept, a log line, the ap
 test("Reset Everything clears the stored save, in the page and after a reload", async () => {
   await withSite(async ({ url, browser }) => {
     const page = await (await browser.newContext(PHONES.iphone)).newPage();
-    await page.goto(url);
+    await openApp(page, url);
     await page.evaluate((k) => localStorage.setItem(k, "[save1]\nFirsttime=0\nDay=3\nTotal=50\n"), KEY);
     const session = await started(page, url);
     await session.onScreen("start_control");

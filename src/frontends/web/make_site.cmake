@@ -2,13 +2,22 @@
 # from the app's icon; then a service worker whose cache is named by a hash of all of it, so that
 # a new build replaces the cached one at the next visit.
 file(REMOVE_RECURSE ${SITE})
-file(MAKE_DIRECTORY ${SITE}/fonts ${SITE}/sprites ${SITE}/icons)
+file(MAKE_DIRECTORY ${SITE}/fonts ${SITE}/icons)
 file(COPY ${PAGE}/index.html ${PAGE}/dravelle-page.js ${PAGE}/manifest.webmanifest DESTINATION ${SITE})
 get_filename_component(built_dir ${BUILT_JS} DIRECTORY)
 file(COPY ${BUILT_JS} ${built_dir}/dravelle.wasm DESTINATION ${SITE})
-file(COPY ${FONTS}/DejaVuSans.ttf ${FONTS}/DejaVuSans-Bold.ttf DESTINATION ${SITE}/fonts)
+# The app's texts are Latin: the faces keep Latin-1 and the common punctuation, a twentieth of
+# their size, so that the page's first frame does not wait for two whole fonts.
+foreach(face DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  execute_process(COMMAND ${SUBSET} ${FONTS}/${face}
+      "--unicodes=U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+FFFD"
+      "--layout-features=*" --output-file=${SITE}/fonts/${face}
+    RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed)
+    message(FATAL_ERROR "font ${face}: pyftsubset failed")
+  endif()
+endforeach()
 file(GLOB sprites ${SPRITES}/*.svg)
-file(COPY ${sprites} DESTINATION ${SITE}/sprites)
 foreach(size 192 512)
   execute_process(COMMAND ${RSVG} -w ${size} -h ${size} ${ICON} -o ${SITE}/icons/icon-${size}.png
     RESULT_VARIABLE failed)
@@ -17,13 +26,19 @@ foreach(size 192 512)
   endif()
 endforeach()
 
-# The pictures the page preloads, for the page's script.
-set(names "")
+# The pictures, every one in one file the page loads before its first frame: one request, not
+# seventy, and one stream for gzip.
+set(entries "")
 foreach(sprite IN LISTS sprites)
   get_filename_component(name ${sprite} NAME)
-  string(APPEND names "\"${name}\",")
+  file(READ ${sprite} text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\r" "" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(APPEND entries "\"${name}\":\"${text}\",\n")
 endforeach()
-file(WRITE ${SITE}/sprites.js "self.DRAVELLE_SPRITES = [${names}];\n")
+file(WRITE ${SITE}/sprites.js "self.DRAVELLE_SPRITES = {\n${entries}};\n")
 
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(SORT files)

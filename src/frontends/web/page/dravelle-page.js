@@ -88,16 +88,16 @@
   }
 
   function loadPictures() {
-    const files = self.DRAVELLE_SPRITES || [];
-    return Promise.all(files.map((file) => {
+    const files = self.DRAVELLE_SPRITES || {};
+    return Promise.all(Object.keys(files).map((file) => {
       const parts = splitName(file);
       if (parts === null) return null;
       const image = new Image();
-      image.src = `sprites/${file}`;
+      image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(files[file])}`;
       return image.decode().then(() => {
         if (!pictures.has(parts.name)) pictures.set(parts.name, []);
         pictures.get(parts.name)[parts.frame] = image;
-      }, () => console.warn(`picture ${file} could not be loaded`));
+      }, () => console.warn(`picture ${file} could not be read`));
     }));
   }
 
@@ -105,37 +105,43 @@
     return `rgb(${(packed >> 16) & 255}, ${(packed >> 8) & 255}, ${packed & 255})`;
   }
 
-  // Each picture drawn once at the screen's density, its label on it, as the desktop does.
-  function stampAll() {
+  // A picture is drawn once at the screen's density with its label on it, as the desktop does,
+  // when a frame first shows it: the first frame waits only for the pictures it shows.
+  function forgetStamps() {
     stamped = new Map();
     stampedAt = pixelsPerUnit;
-    for (const [name, frames] of pictures) {
-      const list = [];
-      frames.forEach((image, frame) => {
-        if (!image) return;
-        const w = image.naturalWidth;
-        const h = image.naturalHeight;
-        const surface = document.createElement("canvas");
-        surface.width = Math.max(1, Math.ceil(w * pixelsPerUnit));
-        surface.height = Math.max(1, Math.ceil(h * pixelsPerUnit));
-        const c = surface.getContext("2d");
-        c.drawImage(image, 0, 0, surface.width, surface.height);
-        const label = labels.get(name);
-        if (label) {
-          c.setTransform(surface.width / w, 0, 0, surface.height / h, 0, 0);
-          c.font = `bold ${label.size}px ${FAMILY}`;
-          const m = c.measureText(label.text);
-          const textHeight = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
-          c.fillStyle = rgb(frame === 0 ? label.chosen : label.other);
-          c.textAlign = "center";
-          c.textBaseline = "alphabetic";
-          c.fillText(label.text, w / 2 + label.dx,
-                     Math.trunc((h - textHeight) / 2) + label.dy + m.fontBoundingBoxAscent);
-        }
-        list.push({ surface, w, h });
-      });
-      if (list.length > 0) stamped.set(name, list);
-    }
+  }
+
+  function stamp(name) {
+    const frames = pictures.get(name);
+    if (!frames) return null;
+    const list = [];
+    frames.forEach((image, frame) => {
+      if (!image) return;
+      const w = image.naturalWidth;
+      const h = image.naturalHeight;
+      const surface = document.createElement("canvas");
+      surface.width = Math.max(1, Math.ceil(w * pixelsPerUnit));
+      surface.height = Math.max(1, Math.ceil(h * pixelsPerUnit));
+      const c = surface.getContext("2d");
+      c.drawImage(image, 0, 0, surface.width, surface.height);
+      const label = labels.get(name);
+      if (label) {
+        c.setTransform(surface.width / w, 0, 0, surface.height / h, 0, 0);
+        c.font = `bold ${label.size}px ${FAMILY}`;
+        const m = c.measureText(label.text);
+        const textHeight = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+        c.fillStyle = rgb(frame === 0 ? label.chosen : label.other);
+        c.textAlign = "center";
+        c.textBaseline = "alphabetic";
+        c.fillText(label.text, w / 2 + label.dx,
+                   Math.trunc((h - textHeight) / 2) + label.dy + m.fontBoundingBoxAscent);
+      }
+      list.push({ surface, w, h });
+    });
+    if (list.length === 0) return null;
+    stamped.set(name, list);
+    return list;
   }
 
   function measureFonts() {
@@ -151,7 +157,8 @@
     const fonts = Promise.all([
       document.fonts.load(`19px ${FAMILY}`), document.fonts.load(`bold 19px ${FAMILY}`),
     ]);
-    return Promise.all([fonts, loadPictures()]).then(() => {
+    return Promise.all([fonts.then(() => { marks.fonts = performance.now(); }),
+      loadPictures().then(() => { marks.pictures = performance.now(); })]).then(() => {
       layout();
       measureFonts();
     });
@@ -357,6 +364,7 @@
   const drawTimes = [];
   let firstFrameAt = null;
   let readyAtFirstFrame = null;
+  const marks = {};  // when the fonts, the pictures and the app's main were ready
 
   window.DravellePage = {
     // clock and system
@@ -374,7 +382,7 @@
       return was;
     },
     begin() {
-      if (stampedAt !== pixelsPerUnit) stampAll();
+      if (stampedAt !== pixelsPerUnit) forgetStamps();
       context.setTransform(pixelsPerUnit, 0, 0, canvas.height / LAYOUT_HEIGHT, 0, 0);
       context.fillStyle = ROOM_COLOUR;
       context.fillRect(0, 0, LAYOUT_WIDTH, CONTENT_BOTTOM);
@@ -389,7 +397,7 @@
       context.fillText(line, x, y + ascents[font]);
     },
     sprite(name, frame, x, y) {
-      const frames = stamped.get(name);
+      const frames = stamped.get(name) || stamp(name);
       if (!frames) return;
       const picture = frames[((frame % frames.length) + frames.length) % frames.length];
       context.drawImage(picture.surface, x - picture.w / 2, y - picture.h / 2, picture.w, picture.h);
@@ -407,13 +415,15 @@
       firstFrameAt = performance.now();
       readyAtFirstFrame = {
         fonts: document.fonts.check(`19px ${FAMILY}`) && document.fonts.check(`bold 19px ${FAMILY}`),
-        pictures: Array.from(stamped.values()).reduce((n, frames) => n + frames.length, 0),
+        pictures: Array.from(pictures.values()).reduce(
+          (n, frames) => n + frames.filter((image) => image && image.complete).length, 0),
       };
       document.body.dataset.started = "1";
       resumeReminders();
     },
     // sound
     clickSamples(data, rate) {
+      marks.main = performance.now();
       clickSamples = { data, rate };
     },
     playClick() {
@@ -516,7 +526,7 @@
       for (let i = 0; i < text.length; ++i) out[i] = text.charCodeAt(i) & 255;
     },
     // for the benchmark
-    figures: () => ({ firstFrameAt, readyAtFirstFrame, drawTimes: drawTimes.slice() }),
+    figures: () => ({ firstFrameAt, readyAtFirstFrame, marks, drawTimes: drawTimes.slice() }),
   };
 
   // The test contract: the driver's state object, frozen.
@@ -531,10 +541,12 @@
     configurable: false,
   });
 
+  // Fonts and pictures load while the app's script and wasm arrive; main waits for both.
+  const assets = loadAssets();
   window.Module = {
     preRun: [() => {
       addRunDependency("page-assets");
-      loadAssets().then(() => removeRunDependency("page-assets"), (error) => {
+      assets.then(() => removeRunDependency("page-assets"), (error) => {
         console.error(`the page could not load its files: ${error}`);
       });
     }],

@@ -1,0 +1,148 @@
+// Figures of the browser app against a bare page that draws one line of text on a canvas, side by
+// side in one run: navigation to the first drawn frame, transfer size (gzip) of what the page
+// loads, main-thread time per frame on the busiest screen, CPU time over 10 s on a still screen.
+//   node web_bench.mjs SITE ROUTE_TOOL       (run by scripts/web-bench.sh)
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, symlinkSync, copyFileSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
+import { PHONES, Session, closeAdvert, launch, openApp, serve, tapLayout } from "../../tests/web/lib.mjs";
+
+const [site, route] = process.argv.slice(2);
+const here = dirname(fileURLToPath(import.meta.url));
+const root = mkdtempSync(join(tmpdir(), "dravelle-bench-"));
+symlinkSync(site, join(root, "app"));
+copyFileSync(join(here, "bare.html"), join(root, "bare.html"));
+const RUNS = Number(process.env.DRAVELLE_BENCH_RUNS || 10);
+
+const median = (list) => {
+  const sorted = [...list].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+const pct = (list, p) => [...list].sort((a, b) => a - b)[Math.min(list.length - 1, Math.floor(list.length * p))];
+const ms = (v) => `${v.toFixed(1)} ms`;
+
+async function firstFrame(browser, url, read) {
+  const context = await browser.newContext({ ...PHONES.android, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const bytes = new Map();
+  page.on("response", (r) => bytes.set(new URL(r.url()).pathname, true));
+  await page.goto(url);
+  await page.waitForFunction(read, null, { timeout: 20000 });
+  const at = await page.evaluate(read);
+  await context.close();
+  return { at, paths: [...bytes.keys()] };
+}
+
+function gzipOf(paths, base) {
+  let total = 0;
+  for (const path of paths) {
+    let file = join(root, decodeURIComponent(path));
+    if (path.endsWith("/")) file = join(file, "index.html");
+    if (!existsSync(file)) continue;
+    total += gzipSync(readFileSync(file), { level: 9 }).length;
+  }
+  return total;
+}
+
+async function cpuOver(page, seconds) {
+  const client = await page.context().newCDPSession(page);
+  await client.send("Performance.enable");
+  const metric = async () => {
+    const { metrics } = await client.send("Performance.getMetrics");
+    return metrics.find((m) => m.name === "TaskDuration").value;
+  };
+  const before = await metric();
+  await page.waitForTimeout(seconds * 1000);
+  return (await metric()) - before;
+}
+
+const server = await serve(root);
+const browser = await launch();
+try {
+  const app = `${server.url}app/`;
+  const bare = `${server.url}bare.html`;
+  const appTimes = [];
+  const bareTimes = [];
+  let appPaths = [];
+  let barePaths = [];
+  for (let i = 0; i < RUNS; ++i) {
+    const b = await firstFrame(browser, bare, () => window.firstFrameAt);
+    const a = await firstFrame(browser, app, () => window.DravellePage && window.DravellePage.figures().firstFrameAt);
+    bareTimes.push(b.at);
+    appTimes.push(a.at);
+    appPaths = a.paths;
+    barePaths = b.paths;
+  }
+  // Everything the page loads, the service worker's copy of the site included.
+  const sw = readFileSync(join(site, "sw.js"), "utf8");
+  const cached = JSON.parse(/const FILES = (\[.*\]);/.exec(sw)[1].replace(/,\]$/, "]"))
+    .map((f) => `/app/${f === "./" ? "" : f}`);
+  const everything = [...new Set([...appPaths, ...cached, "/app/sw.js"])];
+
+  // The busiest screen: the record's first page, with a history behind it; every frame drawn
+  // whole for three seconds by telling the page its size changed.
+  const context = await browser.newContext(PHONES.android);
+  const page = await context.newPage();
+  const data = mkdtempSync(join(tmpdir(), "dravelle-bench-data-"));
+  const script = execFileSync(route, ["record_1", data]).toString().trim().split("\n");
+  await page.goto(app);
+  await page.evaluate((t) => localStorage.setItem("dravelle/savedata.ini", t),
+    readFileSync(join(data, "savedata.ini"), "latin1"));
+  rmSync(data, { recursive: true, force: true });
+  await openApp(page, app);
+  const session = new Session(page);
+  await closeAdvert(session);
+  for (const line of script) {
+    const [command, x, y] = line.split(" ");
+    if (command === "frames") {
+      const from = (await session.read()).frame;
+      await session.until((s) => s.frame >= from + Number(x));
+    } else if (command === "tap") {
+      await tapLayout(page, Number(x), Number(y));
+    }
+  }
+  await session.onScreen("record_control");
+  const commands = (await session.read()).draw.length;
+  const drawn = await page.evaluate(async () => {
+    const start = window.DravellePage.figures().drawTimes.length;
+    const end = performance.now() + 3000;
+    await new Promise((resolve) => {
+      const tick = () => {
+        window.dispatchEvent(new Event("resize"));
+        if (performance.now() < end) requestAnimationFrame(tick); else resolve();
+      };
+      requestAnimationFrame(tick);
+    });
+    return window.DravellePage.figures().drawTimes.slice(start);
+  });
+  await page.waitForTimeout(500);
+  const appCpu = await cpuOver(page, 10);
+  await context.close();
+
+  const bareContext = await browser.newContext(PHONES.android);
+  const barePage = await bareContext.newPage();
+  await barePage.goto(bare);
+  await barePage.waitForFunction(() => window.firstFrameAt);
+  const bareCpu = await cpuOver(barePage, 10);
+  await barePage.goto(`${bare}?loop`);
+  await barePage.waitForFunction(() => window.firstFrameAt);
+  const loopCpu = await cpuOver(barePage, 10);
+  await bareContext.close();
+
+  const appFirst = median(appTimes);
+  const bareFirst = median(bareTimes);
+  console.log(`runs: ${RUNS}, ${PHONES.android.viewport.width}x${PHONES.android.viewport.height} at ${PHONES.android.deviceScaleFactor}x, headless chromium`);
+  console.log(`first drawn frame after navigation, median: app ${ms(appFirst)}, bare page ${ms(bareFirst)}, ratio ${(appFirst / bareFirst).toFixed(2)}`);
+  console.log(`  app runs: ${appTimes.map((t) => t.toFixed(0)).join(" ")}`);
+  console.log(`  bare runs: ${bareTimes.map((t) => t.toFixed(0)).join(" ")}`);
+  console.log(`transfer (gzip -9), first visit: app ${(gzipOf(appPaths) / 1024).toFixed(1)} KiB in ${appPaths.length} files; everything incl. the offline copy ${(gzipOf(everything) / 1024).toFixed(1)} KiB in ${everything.length} files; bare ${(gzipOf(barePaths) / 1024).toFixed(1)} KiB`);
+  console.log(`main-thread time per drawn frame, record page 1 (${commands} draw commands), ${drawn.length} frames: median ${ms(median(drawn))}, p95 ${ms(pct(drawn, 0.95))}, max ${ms(Math.max(...drawn))}`);
+  console.log(`main-thread task time over 10 s on a still screen: app ${ms(appCpu * 1000)}, bare page ${ms(bareCpu * 1000)}, bare page with an empty animation-frame loop ${ms(loopCpu * 1000)}`);
+} finally {
+  await browser.close().catch(() => {});
+  server.stop();
+  rmSync(root, { recursive: true, force: true });
+}
