@@ -132,3 +132,47 @@ test("the site folder holds what the manifest and the worker name", () => {
   assert.equal(manifest.display, "standalone");
   assert.match(readFileSync(join(SITE, "sw.js"), "utf8"), /const CACHE = "dravelle-[0-9a-f]{16}";/);
 });
+
+test("after a stall the app catches up a few steps, never a burst", async () => {
+  await withSite(async ({ url, browser }) => {
+    const page = await (await browser.newContext(PHONES.android)).newPage();
+    await openApp(page, url);
+    const { before, after } = await page.evaluate(async () => {
+      const frame = () => window.dravelle.state().frame;
+      const next = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+      await next();
+      const start = frame();
+      const until = performance.now() + 2000;  // two seconds, sixty steps' worth, with no frame
+      while (performance.now() < until) { /* the main thread is stuck */ }
+      await next();
+      await next();
+      return { before: start, after: frame() };
+    });
+    // Four steps for the stall at most, and a step or two for the frames that follow it.
+    assert.ok(after - before <= 8, `${after - before} steps after a two-second stall`);
+    assert.ok(after - before >= 1);
+  });
+});
+
+test("the click sounds through Web Audio from the first touch on", async () => {
+  await withSite(async ({ url, browser }) => {
+    const context = await browser.newContext(PHONES.iphone);
+    await context.addInitScript(() => {
+      window.clicks = 0;
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...args) {
+        window.clicks += 1;
+        return start.apply(this, args);
+      };
+    });
+    const page = await context.newPage();
+    await openApp(page, url);
+    const session = new Session(page);
+    await closeAdvert(session);  // the first touch: it wakes the audio and closes the advert
+    await session.onScreen("start_control");
+    await page.waitForFunction(() => window.clicks >= 1);
+    const before = await page.evaluate(() => window.clicks);
+    await session.tap(40, 150);
+    await page.waitForFunction((n) => window.clicks === n + 1, before);
+  });
+});
