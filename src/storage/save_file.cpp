@@ -255,6 +255,8 @@ struct SaveStorage::State {
   int lock_depth = 0;
   bool temps_swept = false;
   unsigned temp_serial = 0;
+  // The last attempt to make the data folder found that there can be none.
+  bool no_folder = false;
 
   // What failed actions could not save, kept to go into the next write that succeeds, and the
   // version of the file they were worked out from.
@@ -468,11 +470,15 @@ bool SaveStorage::State::open_lock(bool create_directory) {
   // making the folder read-only.
   constexpr int kFlags = O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = files.open(lock_path.c_str(), kFlags, 0644);
-  if (fd < 0 && errno == ENOENT && create_directory) {
-    if (files.make_directories(directory.c_str()) != 0) return false;
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && create_directory) {
+    if (files.make_directories(directory.c_str()) != 0) {
+      // A file where a folder of the path should be, or a path no folder can have.
+      no_folder = errno == ENOTDIR || errno == EEXIST || errno == ENAMETOOLONG || errno == ELOOP;
+      return false;
+    }
     fd = files.open(lock_path.c_str(), kFlags, 0644);
   }
-  if (fd < 0 && errno == ENOENT) return false;
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return false;
   if (fd >= 0) {
     struct stat info {};
     if (files.fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -585,7 +591,10 @@ WriteResult SaveStorage::State::write(const ini::Document& changes) {
   // An action that could not take the lock when it opened the file (no folder yet) takes it
   // now, and writes only if nobody changed the file in between.
   const bool late = lock_depth == 0;
-  if (late && !acquire(true)) return fail(false);
+  no_folder = false;
+  if (late && !acquire(true)) {
+    return fail(false, no_folder ? std::optional(SaveProblem::NoFolder) : std::nullopt);
+  }
   struct LateLock {
     State& state;
     bool held;
@@ -715,6 +724,10 @@ std::uint64_t SaveStorage::version() {
   return state_->version;
 }
 
+std::optional<SaveProblem> SaveStorage::problem() const {
+  return state_->problem;
+}
+
 bool SaveStorage::all_saved() const {
   return !state_->problem.has_value() && !state_->has_pending;
 }
@@ -735,8 +748,8 @@ std::optional<std::string> SaveStorage::take_failure_notice() {
       what = "it may not write in its data folder";
       break;
     case SaveProblem::NoFolder:
-      what = "it has no data folder";
-      break;
+      return std::string(
+          "Dravelle could not save: it has no data folder, so nothing is saved this time.");
     case SaveProblem::Unreadable:
       what = "it cannot read the saved progress and will not write over it";
       break;

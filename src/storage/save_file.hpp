@@ -69,6 +69,8 @@ class SaveStorage {
   /// disk as an opening does, so that a caller can keep what it made of a snapshot until then.
   [[nodiscard]] std::uint64_t version();
 
+  /// Why the last save failed, until one succeeds.
+  [[nodiscard]] std::optional<SaveProblem> problem() const;
   /// Whether everything the actions wrote is on disk: false from a failed save until a later
   /// one succeeds and takes the failed action's values with it.
   [[nodiscard]] bool all_saved() const;

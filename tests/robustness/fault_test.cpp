@@ -473,6 +473,29 @@ struct DiskRow {
   bool (*mend)(SmallDisk& disk);
 };
 
+// Without a data folder the app runs on, saves nowhere (never into the folder it was started
+// from), and says so once: one log line and one message box for two training days.
+TEST(FaultTest, NoDataFolderSavesNowhereAndSaysSoOnce) {
+  TempDir dir;
+  write_file(dir.path() / "plain", "not a folder\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  Simulator sim(dir.path() / "plain" / "data", SystemKind::Other, 3);
+  AppWalker walker(sim, 3);
+  const bool walked = walker.training_day() && walker.training_day();
+  fs::current_path(before);
+  ASSERT_TRUE(walked);
+  EXPECT_EQ(walker.screen(), "start_control");
+  const auto events = events_json(sim.platform().take_events());
+  EXPECT_EQ(events_with(events, "log").size(), 1u);
+  EXPECT_EQ(events_with(events, "message_box").size(), 1u);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"plain"}) << "nothing saved in the working folder";
+}
+
 TEST(FaultTest, FullOrReadOnlyDiskKeepsOldFileAndAppRunsOn) {
   const DiskRow rows[] = {
       {"full disk",

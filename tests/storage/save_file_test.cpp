@@ -544,6 +544,30 @@ TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
   EXPECT_TRUE(fs::is_directory(dir.file("savedata.ini.bad-20251207-120000-00")));
 }
 
+// Where no data folder can be made (a file stands where a folder of the path should be), the app
+// reads defaults, saves nowhere, says why, and creates nothing anywhere else.
+TEST_F(SaveFileTest, NoDataFolderSavesNowhere) {
+  write_file(dir.file("plain"), "not a folder\n");
+  SaveStorage storage(dir.file("plain") / "data", clock);
+  for (int action = 0; action < 2; ++action) {
+    SaveFile file = storage.open();
+    EXPECT_EQ(file.total(), action == 0 ? 0 : 5) << "the failed action's values are kept";
+    file.set_total(5);
+    EXPECT_EQ(file.close(), WriteResult::Failed);
+  }
+  EXPECT_EQ(storage.problem(), SaveProblem::NoFolder);
+  EXPECT_FALSE(storage.all_saved());
+  EXPECT_EQ(storage.take_failure_notice(),
+            "Dravelle could not save: it has no data folder, so nothing is saved this time.");
+  EXPECT_EQ(storage.take_failure_notice(), std::nullopt) << "told once";
+  EXPECT_EQ(read_file(dir.file("plain")), "not a folder\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"plain"});
+}
+
 TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
   std::string big = "[save1]\nDay=3\n";
   big.resize((8u << 20u) + 1, '\n');

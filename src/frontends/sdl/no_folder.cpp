@@ -46,7 +46,7 @@ int NoFolder::unlink(const char*) {
   return fail(ENOENT);
 }
 int NoFolder::make_directories(const char*) {
-  return fail(EACCES);
+  return fail(ENOTDIR);  // there is no folder to make it in
 }
 int NoFolder::flock(int, int) {
   return fail(EBADF);
