@@ -544,6 +544,7 @@ TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
   EXPECT_TRUE(fs::is_directory(dir.file("savedata.ini.bad-20251207-120000-00")));
 }
 
+#ifndef __EMSCRIPTEN__  // the page's storage is always there; its file system errs otherwise
 // Where no data folder can be made (a file stands where a folder of the path should be), the app
 // reads defaults, saves nowhere, says why, and creates nothing anywhere else.
 TEST_F(SaveFileTest, NoDataFolderSavesNowhere) {
@@ -567,6 +568,7 @@ TEST_F(SaveFileTest, NoDataFolderSavesNowhere) {
   }
   EXPECT_EQ(names, std::vector<std::string>{"plain"});
 }
+#endif
 
 TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
   std::string big = "[save1]\nDay=3\n";
