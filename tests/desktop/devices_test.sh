@@ -4,9 +4,8 @@
 # most one line about it and nothing from the sound libraries. Usage: devices_test.sh DRAVELLE
 set -euo pipefail
 app="$1"
-for tool in Xvfb xdpyinfo timeout; do
-  command -v "$tool" >/dev/null || { echo "devices test: $tool is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
+need_tools "devices test" Xvfb xdpyinfo timeout
 work="$(mktemp -d)"
 cleanup() {
   [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
@@ -45,14 +44,7 @@ for case in "${no_display_cases[@]}"; do
 done
 
 # Sound: whatever this machine has, nothing from the sound libraries and one line at most.
-# Xvfb picks a free display itself and names it once it takes connections, so that test
-# runs side by side never share one.
-Xvfb -displayfd 3 -screen 0 640x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-display=":$(head -1 "$work/display")"
-for _ in $(seq 50); do DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_display 640x1000
 app_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 env -u SDL_AUDIODRIVER DISPLAY="$display" XDG_DATA_HOME="$work/data" ASAN_OPTIONS="$app_asan" \
   "$app" >"$work/app.log" 2>&1 &

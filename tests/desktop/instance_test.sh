@@ -4,9 +4,8 @@
 # a data folder the app runs, says so once and saves nowhere. Usage: instance_test.sh DRAVELLE
 set -euo pipefail
 app="$(realpath "$1")"
-for tool in Xvfb xdotool xdpyinfo timeout; do
-  command -v "$tool" >/dev/null || { echo "instance test: $tool is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
+need_tools "instance test" Xvfb xdotool xdpyinfo timeout
 work="$(mktemp -d)"
 pids=()
 cleanup() {
@@ -15,15 +14,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# Xvfb picks a free display itself and names it once it takes connections, so that test
-# runs side by side never share one.
-Xvfb -displayfd 3 -screen 0 640x1100x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-display=":$(head -1 "$work/display")"
+start_display 640x1100
 export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 failed=0
 fail() { echo "FAIL $*"; failed=1; }

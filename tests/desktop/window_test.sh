@@ -4,9 +4,8 @@
 # shows a picture. Usage: window_test.sh DRAVELLE_BINARY
 set -euo pipefail
 app="$1"
-for tool in Xvfb xdotool xdpyinfo import convert; do
-  command -v "$tool" >/dev/null || { echo "window test: $tool is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
+need_tools "window test" Xvfb xdotool xdpyinfo import convert
 work="$(mktemp -d)"
 cleanup() {
   [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
@@ -15,15 +14,8 @@ cleanup() {
 }
 trap cleanup EXIT
 # A display too small for one unit a pixel, so the window is scaled.
-# Xvfb picks a free display itself and names it once it takes connections, so that test
-# runs side by side never share one.
-Xvfb -displayfd 3 -screen 0 560x860x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-display=":$(head -1 "$work/display")"
+start_display 560x860
 export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # Under the sanitizers, the system's GL and D-Bus libraries leak at exit, outside our code.
 app_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy ASAN_OPTIONS="$app_asan" "$app" >"$work/app.log" 2>&1 &
