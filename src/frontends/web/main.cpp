@@ -7,9 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/app.hpp"
@@ -38,6 +36,7 @@ namespace {
 constexpr const char* kDataDirectory = "/data";
 constexpr const char* kStoragePrefix = "dravelle/";
 constexpr std::uint64_t kTicksPerSecond = 1'000'000;  // the frame clock counts microseconds
+
 class WebApp {
  public:
   WebApp()

@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cmath>
-
 #include "core/date_time.hpp"
 
 // clang-format off
