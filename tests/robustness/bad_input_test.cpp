@@ -187,6 +187,57 @@ std::vector<BadInput> bad_inputs() {
        .first_time = 0},
       {.name = "a stale temp file alone",
        .make = [](const fs::path& dir) { write_file(dir / "savedata.ini.tmp", kGood); }},
+      // What another program left under the temp file's or the lock's name never hangs a save
+      // nor leads it elsewhere.
+      {.name = "a FIFO under the old temp name beside a good file",
+       .make =
+           [](const fs::path& dir) {
+             write_file(dir / "savedata.ini", kGood);
+             ::mkfifo((dir / "savedata.ini.tmp").c_str(), 0644);
+           },
+       .progress = 213,
+       .total = 77,
+       .day = 2,
+       .first_time = 0},
+      {.name = "a symlink under the old temp name beside a good file",
+       .make =
+           [](const fs::path& dir) {
+             write_file(dir / "savedata.ini", kGood);
+             fs::create_symlink("/dev/null", dir / "savedata.ini.tmp");
+           },
+       .progress = 213,
+       .total = 77,
+       .day = 2,
+       .first_time = 0},
+      {.name = "a directory under the old temp name beside a good file",
+       .make =
+           [](const fs::path& dir) {
+             write_file(dir / "savedata.ini", kGood);
+             fs::create_directory(dir / "savedata.ini.tmp");
+           },
+       .progress = 213,
+       .total = 77,
+       .day = 2,
+       .first_time = 0},
+      {.name = "a FIFO under the lock's name beside a good file",
+       .make =
+           [](const fs::path& dir) {
+             write_file(dir / "savedata.ini", kGood);
+             ::mkfifo((dir / "savedata.ini.lock").c_str(), 0644);
+           },
+       .progress = 213,
+       .total = 77,
+       .day = 2,
+       .first_time = 0},
+      {.name = "a directory named like the old set-aside copy beside a damaged file",
+       .make =
+           [](const fs::path& dir) {
+             write_file(dir / "savedata.ini", "[save1]\nDay=1\nTotal=9\n[Date]\n0=\xff\n");
+             fs::create_directory(dir / "savedata.ini.bad");
+           },
+       .total = 9,
+       .day = 1,
+       .set_aside = true},
   };
 }
 
