@@ -170,3 +170,28 @@ test("notification permission is asked on a tap, and the wake lock is taken agai
     await context.close();
   });
 });
+
+test("the fitness prompt's number field: digits only, no OK when empty, Cancel answers no", async () => {
+  await withSite(async ({ url, browser }) => {
+    const context = await browser.newContext(PHONES.iphone);
+    const session = await started(context, url);
+    const page = session.page;
+    await session.tapSprite("spr_training");
+    const field = page.locator("#prompt-number");
+    await field.waitFor({ state: "visible" });
+    await field.fill("");
+    await field.pressSequentially("1a2-");
+    assert.equal(await field.inputValue(), "12");
+    await field.fill("");
+    await field.dispatchEvent("input");
+    assert.equal(await page.locator("#prompt-ok").isDisabled(), true);
+    await page.locator("#prompt-cancel").tap();
+    await field.waitFor({ state: "hidden" });
+    // A cancel is an answer the app takes: it asks again or goes on, but never takes a number.
+    const from = (await session.read()).frame;
+    const after = await session.until((s) => s.frame > from + 5);
+    assert.equal(after.globals.beginningset, 0);
+    assert.equal(after.globals.firsttime, 1);
+    await context.close();
+  });
+});
