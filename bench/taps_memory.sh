@@ -18,6 +18,6 @@ awk -v n="$taps" 'BEGIN { print "frames 1"; for (i = 0; i < n; i++) print "tap 1
 /usr/bin/time -v "$sim" --data "$work/data" --seed 1 "$work/taps.sim" >"$work/out" 2>"$work/time"
 rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")
 events=$(grep -o '"sound"' "$work/out" | wc -l)
-dropped=$(grep -o '"events_dropped":[0-9]*' "$work/out" | cut -d: -f2)
+dropped=$(grep -o '"events_dropped":[0-9]*' "$work/out" | cut -d: -f2 || true)
 echo "taps: $taps; maximum resident set: $((rss / 1024)) MB ($rss kB)"
 echo "last state: $events events kept, events_dropped ${dropped:-0}"
