@@ -12,6 +12,7 @@
 
 #include "robustness_support.hpp"
 #include "tests/support/harness.hpp"
+#include "tools/kit/buttons.hpp"
 #include "tools/robustness/app_walker.hpp"
 
 namespace dravelle::test {
@@ -248,21 +249,22 @@ void tour_reading_screens(Harness& h) {
     EXPECT_EQ(h.screen(), screen);
     EXPECT_FALSE(h.draw().empty()) << screen << " draws nothing";
   };
+  const auto tap_after_delay = [&](kit::RouteTap button) { h.tap_after_delay(button.x, button.y); };
   h.frames(1);
   expect_drawn("start_control");
-  h.tap_after_delay(320, 710);
+  tap_after_delay(kit::kRecords);
   expect_drawn("record_control");
-  for (const double y : {630.0, 660.0, 660.0}) {
-    h.tap_after_delay(510, y);
+  for (int page = 2; page <= 4; ++page) {
+    tap_after_delay(kit::kNextPage);
     expect_drawn("record_control");
   }
-  h.tap_after_delay(320, 850);
+  tap_after_delay(kit::kContinue);
   expect_drawn("start_control");
-  h.tap_after_delay(320, 780);
+  tap_after_delay(kit::kSettings);
   expect_drawn("setting_control");
-  h.tap(320, 850);
+  h.tap(kit::kSettingsBack.x, kit::kSettingsBack.y);  // the settings screen takes taps at once
   expect_drawn("start_control");
-  h.tap_after_delay(320, 500);
+  tap_after_delay(kit::kTraining);
   expect_drawn("training_control");
 }
 
