@@ -1,8 +1,9 @@
 // The browser app: one canvas showing the layout space, the runtime stepped 30 times a second of
-// wall-clock time on the page's animation frames, taps from the page's pointer events, the save
-// file in the page's storage. The page's script (page/dravelle-page.js) owns the DOM; this file
-// owns the app.
+// wall-clock time on the page's timers and drawn on an animation frame only when it changed, taps
+// from the page's pointer events, the save file in the page's storage. The page's script
+// (page/dravelle-page.js) owns the DOM; this file owns the app.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
@@ -26,6 +27,7 @@ EM_JS(void, page_click_samples, (const std::int16_t* samples, int count, int rat
   DravellePage.clickSamples(HEAP16.slice(samples >> 1, (samples >> 1) + count), rate);
 });
 EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; });
+EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, page_started, (), { DravellePage.started(); });
 EM_JS(void, page_drawn, (double ms), { DravellePage.drawn(ms); });
 // clang-format on
@@ -69,16 +71,39 @@ class WebApp {
     return dump_line(app_state_json(*app_, events_json(facilities_.take_events())));
   }
 
-  // One animation frame at `time_ms` on the page's monotonic clock.
-  void animation_frame(double time_ms) {
-    const auto now = static_cast<std::uint64_t>(std::llround(time_ms * 1000.0));
+  // Steps the frames due by now and asks for an animation frame when the picture changed; then
+  // sleeps until the next frame is due. A still screen thus costs one short timer a step and no
+  // animation frames. A hidden page does not step, as it would get no animation frames either:
+  // back in view it catches up a few steps at most.
+  void tick() {
+    const double now_ms = emscripten_get_now();
+    const auto now = static_cast<std::uint64_t>(std::llround(now_ms * 1000.0));
     if (!started_) {
       loop_->start(now);
       started_ = true;
     }
-    if (page_take_resized() != 0) loop_->window_changed();
+    int wait = kHiddenPollMs;
+    if (page_hidden() == 0) {
+      if (page_take_resized() != 0) loop_->window_changed();
+      if (loop_->advance(now) && !paint_requested_) {
+        paint_requested_ = true;
+        emscripten_request_animation_frame(&WebApp::on_paint, this);
+      }
+      wait = loop_->wait_ms(now);
+    }
+    emscripten_set_timeout(&WebApp::on_tick, wait, this);
+  }
+
+  static void on_tick(void* self) { static_cast<WebApp*>(self)->tick(); }
+
+ private:
+  static constexpr int kHiddenPollMs = 250;
+
+  // Draws what the screens and overlays drew last: the latest picture, whatever steps ran since
+  // the change was seen.
+  void paint() {
+    paint_requested_ = false;
     const double began = emscripten_get_now();
-    if (!loop_->advance(now)) return;
     (void)loop_->take_whole();  // the canvas is drawn whole every time
     painter_.begin();
     painter_.draw(loop_->screens());
@@ -90,7 +115,11 @@ class WebApp {
     }
   }
 
- private:
+  static EM_BOOL on_paint(double, void* self) {
+    static_cast<WebApp*>(self)->paint();
+    return EM_FALSE;
+  }
+
   // The overlays log through the facilities, which exist only after them.
   struct LogProxy final : Log {
     Log* target = nullptr;
@@ -111,14 +140,10 @@ class WebApp {
   std::unique_ptr<frontend::FrameLoop> loop_;
   bool started_ = false;
   bool drawn_once_ = false;
+  bool paint_requested_ = false;
 };
 
 WebApp* the_app = nullptr;
-
-EM_BOOL on_animation_frame(double time, void*) {
-  the_app->animation_frame(time);
-  return EM_TRUE;
-}
 
 }  // namespace
 }  // namespace dravelle::web
@@ -162,6 +187,6 @@ int main() {
   const std::vector<std::int16_t> click = frontend::click_samples(kRate);
   page_click_samples(click.data(), static_cast<int>(click.size()), kRate);
   the_app = new web::WebApp();
-  emscripten_request_animation_frame_loop(web::on_animation_frame, nullptr);
+  the_app->tick();
   return 0;
 }
