@@ -4,6 +4,13 @@
 "use strict";
 
 (function () {
+  // The app's wasm compiles while the page loads its fonts and pictures, not after them.
+  const compiledApp = (() => {
+    const fetchApp = () => fetch("dravelle.wasm", { credentials: "same-origin" });
+    const fromBytes = () => fetchApp().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+    if (typeof WebAssembly.compileStreaming !== "function") return fromBytes();
+    return WebAssembly.compileStreaming(fetchApp()).catch(fromBytes);
+  })();
   const LAYOUT_WIDTH = 640;
   const LAYOUT_HEIGHT = 1000;
   const CONTENT_BOTTOM = 900;
@@ -550,6 +557,12 @@
         console.error(`the page could not load its files: ${error}`);
       });
     }],
+    instantiateWasm(imports, receive) {
+      compiledApp.then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => receive(instance, module)))
+        .catch((error) => console.error(`the app could not start: ${error}`));
+      return {};
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
