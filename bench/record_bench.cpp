@@ -10,7 +10,7 @@
 
 #include "bench/history_dir.hpp"
 
-#include "app/app.hpp"
+#include "app/root/app.hpp"
 #include "frontends/headless/headless_platform.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app.hpp"
+#include "app/root/app.hpp"
 #include "frontends/headless/headless_platform.hpp"
 #include "frontends/headless/state_json.hpp"
 #include "tools/sim/window_view.hpp"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app.hpp"
+#include "app/root/app.hpp"
 #include "frontends/headless/headless_platform.hpp"
 #include "platform/draw_list.hpp"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app.hpp"
+#include "app/root/app.hpp"
 #include "frontends/net/clients.hpp"
 #include "frontends/sdl/devices.hpp"
 #include "frontends/sdl/no_folder.hpp"

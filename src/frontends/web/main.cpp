@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app.hpp"
+#include "app/root/app.hpp"
 #include "frontends/headless/state_json.hpp"
 #include "frontends/shared/click_sound.hpp"
 #include "frontends/shared/frame_loop.hpp"

@@ -1,4 +1,4 @@
-#include "app/app.hpp"
+#include "app/root/app.hpp"
 
 #include "screens/day_done_control.hpp"
 #include "screens/feedback_control.hpp"
