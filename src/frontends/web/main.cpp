@@ -65,6 +65,17 @@ class WebApp {
   void tap(double x, double y) {
     if (x < 0 || y < 0 || x >= kLayoutWidth || y >= kLayoutHeight) return;
     loop_->tap(Tap{x, y});
+    wake();
+  }
+
+  // Something from the page reached the app: its next step runs when due, not after a nap.
+  void wake() {
+    quiet_ticks_ = 0;
+    if (!napping_) return;
+    napping_ = false;
+    emscripten_clear_timeout(timer_);
+    const auto now = static_cast<std::uint64_t>(std::llround(emscripten_get_now() * 1000.0));
+    timer_ = emscripten_set_timeout(&WebApp::on_tick, loop_->wait_ms(now), this);
   }
 
   std::string state() {
@@ -83,21 +94,36 @@ class WebApp {
       started_ = true;
     }
     int wait = kHiddenPollMs;
+    napping_ = false;
     if (page_hidden() == 0) {
       if (page_take_resized() != 0) loop_->window_changed();
-      if (loop_->advance(now) && !paint_requested_) {
-        paint_requested_ = true;
-        emscripten_request_animation_frame(&WebApp::on_paint, this);
+      if (loop_->advance(now)) {
+        quiet_ticks_ = 0;
+        if (!paint_requested_) {
+          paint_requested_ = true;
+          emscripten_request_animation_frame(&WebApp::on_paint, this);
+        }
+      } else if (quiet_ticks_ < kQuietTicks) {
+        ++quiet_ticks_;
       }
       wait = loop_->wait_ms(now);
+      // A screen that has not changed for a while wakes for every third step and runs the
+      // ones due: the same steps, a third of the wake-ups. Taps and answers end the nap.
+      if (quiet_ticks_ >= kQuietTicks) {
+        wait += kNapFrames * 1000 / kFramesPerSecond;
+        napping_ = true;
+      }
     }
-    emscripten_set_timeout(&WebApp::on_tick, wait, this);
+    timer_ = emscripten_set_timeout(&WebApp::on_tick, wait, this);
   }
 
   static void on_tick(void* self) { static_cast<WebApp*>(self)->tick(); }
 
  private:
   static constexpr int kHiddenPollMs = 250;
+  // A second and a half without a change: a screen that counts seconds never naps.
+  static constexpr int kQuietTicks = 45;
+  static constexpr int kNapFrames = 2;  // steps slept through, run at the next wake-up
 
   // Draws what the screens and overlays drew last: the latest picture, whatever steps ran since
   // the change was seen.
@@ -141,6 +167,9 @@ class WebApp {
   bool started_ = false;
   bool drawn_once_ = false;
   bool paint_requested_ = false;
+  bool napping_ = false;
+  int quiet_ticks_ = 0;
+  long timer_ = 0;
 };
 
 WebApp* the_app = nullptr;
@@ -156,12 +185,23 @@ EMSCRIPTEN_KEEPALIVE void dravelle_tap(double x, double y) {
   if (the_app != nullptr) the_app->tap(x, y);
 }
 
+// The page changed size: the picture is drawn again at the next step.
+EMSCRIPTEN_KEEPALIVE void dravelle_wake() {
+  if (the_app != nullptr) the_app->wake();
+}
+
 EMSCRIPTEN_KEEPALIVE void dravelle_prompt_answer(int id, int confirmed, const char* digits) {
-  if (the_app != nullptr) the_app->facilities().prompt_answered(id, confirmed != 0, digits);
+  if (the_app != nullptr) {
+    the_app->facilities().prompt_answered(id, confirmed != 0, digits);
+    the_app->wake();
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE void dravelle_share_done(int id, int shared, const char* reason) {
-  if (the_app != nullptr) the_app->facilities().share_done(id, shared != 0, reason);
+  if (the_app != nullptr) {
+    the_app->facilities().share_done(id, shared != 0, reason);
+    the_app->wake();
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE void dravelle_stored_reminder(double days, const char* title,

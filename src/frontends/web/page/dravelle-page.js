@@ -81,6 +81,7 @@
     canvas.height = Math.max(1, Math.round(h * dpr));
     pixelsPerUnit = canvas.width / LAYOUT_WIDTH;
     resized = true;
+    if (document.body.dataset.started) Module._dravelle_wake();
   }
 
   // ---- pictures ----
