@@ -35,7 +35,7 @@ std::string screen_of(Simulator& sim) {
 // The route's screen on a history of state.range(0) days.
 // A route to a first launch runs on the history all the same.
 void BM_ScreenFrame(benchmark::State& state, const kit::ScreenRoute& route) {
-  kit::SaveSpec save = route.save.value_or(kit::SaveSpec{});
+  kit::SaveContents save = route.save.value_or(kit::SaveContents{});
   save.days = static_cast<int>(state.range(0));
   save.total = save.days * 60;
   const kit::TempDir dir;

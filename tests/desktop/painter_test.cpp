@@ -30,11 +30,11 @@ using frontend::SpriteLabel;
 // gets.
 std::optional<std::string> widest_save(const kit::ScreenRoute& route) {
   if (!route.save) return std::nullopt;
-  kit::SaveSpec spec = *route.save;
-  spec.total = 2147483647;
-  spec.date = [](int) { return std::string("28/12/2026"); };
-  spec.reps = [](int) { return 9999; };
-  return kit::save_text(spec);
+  kit::SaveContents save = *route.save;
+  save.total = 2147483647;
+  save.date = [](int) { return std::string("28/12/2026"); };
+  save.reps = [](int) { return 9999; };
+  return kit::save_text(save);
 }
 
 // Every frame of every screen's route, so that animations show all their frames.

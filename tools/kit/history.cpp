@@ -13,26 +13,26 @@ int distinct_reps(int index) {
   return 100 + index;
 }
 
-std::string save_text(const SaveSpec& spec) {
+std::string save_text(const SaveContents& contents) {
   std::string text;
   const auto line = [&](std::string_view what) {
     text += what;
-    text += spec.line_end;
+    text += contents.line_end;
   };
   const auto key = [&](std::string_view name, const std::string& value) {
     line(std::string(name) + "=" + value);
   };
   line("[save1]");
-  key("Progress", std::to_string(spec.progress));
-  key("Firsttime", std::to_string(spec.first_time));
-  if (spec.total) key("Total", std::to_string(*spec.total));
-  if (spec.days > 0) key("Day", std::to_string(spec.days));
-  if (spec.next_workout) key("Nextworkout", format_double(*spec.next_workout));
-  if (spec.days <= 0) return text;
+  key("Progress", std::to_string(contents.progress));
+  key("Firsttime", std::to_string(contents.first_time));
+  if (contents.total) key("Total", std::to_string(*contents.total));
+  if (contents.days > 0) key("Day", std::to_string(contents.days));
+  if (contents.next_workout) key("Nextworkout", format_double(*contents.next_workout));
+  if (contents.days <= 0) return text;
   line("[Date]");
-  for (int i = 0; i < spec.days; ++i) key(std::to_string(i), spec.date(i));
+  for (int i = 0; i < contents.days; ++i) key(std::to_string(i), contents.date(i));
   line("[Dailytotal]");
-  for (int i = 0; i < spec.days; ++i) key(std::to_string(i), std::to_string(spec.reps(i)));
+  for (int i = 0; i < contents.days; ++i) key(std::to_string(i), std::to_string(contents.reps(i)));
   return text;
 }
 

@@ -14,7 +14,7 @@ namespace dravelle::kit {
 [[nodiscard]] int distinct_reps(int index);
 
 /// What a save file holds: the player's state and `days` training days of history.
-struct SaveSpec {
+struct SaveContents {
   int progress = 213;
   int first_time = 0;
   /// The stored "Total"; none leaves the key out.
@@ -29,7 +29,7 @@ struct SaveSpec {
   std::string_view line_end = "\n";
 };
 
-/// The save file's text for `spec`.
-[[nodiscard]] std::string save_text(const SaveSpec& spec);
+/// The save file's text for `contents`.
+[[nodiscard]] std::string save_text(const SaveContents& contents);
 
 }  // namespace dravelle::kit

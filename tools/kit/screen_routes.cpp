@@ -7,17 +7,17 @@
 namespace dravelle::kit {
 namespace {
 
-SaveSpec at(int progress) {
+SaveContents at(int progress) {
   return {.progress = progress, .line_end = "\r\n"};
 }
 
 // A player a week in.
-SaveSpec returning() {
+SaveContents returning() {
   return {.progress = 123, .total = 412, .days = 7, .line_end = "\r\n"};
 }
 
 // Enough days for four record pages.
-SaveSpec history() {
+SaveContents history() {
   return {.progress = 232, .total = 2150, .days = 40, .next_workout = 46087, .line_end = "\r\n"};
 }
 

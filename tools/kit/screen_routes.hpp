@@ -20,7 +20,7 @@ struct ScreenRoute {
   /// The controller that is the live screen at the end ("record_control").
   std::string_view screen;
   /// The save file to launch on; none is a first launch.
-  std::optional<SaveSpec> save;
+  std::optional<SaveContents> save;
   /// Each made once the screen takes taps.
   std::vector<RouteTap> taps;
 };
