@@ -130,7 +130,19 @@ bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop)
       if (const auto input = prompt_key(event.key.keysym.sym)) loop.key(*input);
       return true;
     case SDL_WINDOWEVENT:
-      loop.window_changed();
+      // Only what loses the window's pixels or changes its size asks for a whole picture.
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          loop.window_changed();
+          break;
+        default:
+          break;
+      }
       return true;
     default:
       return true;

@@ -20,6 +20,7 @@ int FrameLoop::wait_ms(std::uint64_t now) const {
 }
 
 void FrameLoop::tap(Tap tap) {
+  touched_ = true;
   if (overlays_.tap(tap)) {
     sound_.play(kClickSound);
   } else {
@@ -30,10 +31,14 @@ void FrameLoop::tap(Tap tap) {
 void FrameLoop::window_changed() {
   gate_.invalidate();
   whole_ = true;
+  touched_ = true;
 }
 
 bool FrameLoop::advance(std::uint64_t now) {
   const int due = pacer_.frames_due(now);
+  // Between frames only an event can change the picture: spare the redraw and the comparison.
+  if (due == 0 && !touched_) return false;
+  touched_ = false;
   for (int i = 0; i < due; ++i) {
     overlays_.frame(clock_.now());
     runtime_.step();

@@ -31,7 +31,10 @@ class FrameLoop {
   /// and the app never sees it; any other tap goes to the app's next frame.
   void tap(Tap tap);
   /// A key for the open prompt, if any.
-  void key(PromptInput input) { (void)overlays_.key(input); }
+  void key(PromptInput input) {
+    (void)overlays_.key(input);
+    touched_ = true;
+  }
   /// The window lost its pixels or changed size: the next picture is shown whole.
   void window_changed();
 
@@ -56,6 +59,8 @@ class FrameLoop {
   PresentGate gate_;
   DrawList overlay_draw_;
   bool whole_ = true;
+  // Something reached the overlays or the window since the last advance().
+  bool touched_ = true;
 };
 
 }  // namespace dravelle::frontend

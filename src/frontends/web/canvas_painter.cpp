@@ -57,7 +57,13 @@ void CanvasPainter::draw(const DrawList& draw) {
       for (const std::string_view line : frontend::split_lines(text->text)) {
         if (!line.empty()) {
           scratch.assign(line);
-          const double left = frontend::line_left(text->align, text->x, width(text->font, line));
+          // A left-aligned line needs no measuring.
+          const double left =
+              text->align == Align::Left
+                  ? text->x
+                  : frontend::line_left(
+                        text->align, text->x,
+                        page_text_width(static_cast<int>(text->font), scratch.c_str()));
           page_text(scratch.c_str(), static_cast<int>(text->font), left,
                     frontend::line_top(text->y, index, step), text->color == Color::White ? 1 : 0);
         }

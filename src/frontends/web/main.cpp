@@ -16,6 +16,7 @@
 #include "frontends/shared/click_sound.hpp"
 #include "frontends/shared/frame_loop.hpp"
 #include "frontends/shared/house_ads.hpp"
+#include "frontends/shared/layout_fit.hpp"
 #include "frontends/shared/overlays.hpp"
 #include "frontends/web/browser_files.hpp"
 #include "frontends/web/canvas_painter.hpp"
@@ -63,8 +64,9 @@ class WebApp {
   WebFacilities& facilities() { return facilities_; }
 
   void tap(double x, double y) {
-    if (x < 0 || y < 0 || x >= kLayoutWidth || y >= kLayoutHeight) return;
-    loop_->tap(Tap{x, y});
+    const auto tap = frontend::layout_tap(x, y);
+    if (!tap) return;
+    loop_->tap(*tap);
     wake();
   }
 
@@ -79,7 +81,7 @@ class WebApp {
   }
 
   std::string state() {
-    return dump_line(app_state_json(*app_, events_json(facilities_.take_events())));
+    return app_state_line(*app_, events_json(facilities_.take_events()), 0, save_json_);
   }
 
   // Steps the frames due by now and asks for an animation frame when the picture changed; then
@@ -168,6 +170,7 @@ class WebApp {
   bool drawn_once_ = false;
   bool paint_requested_ = false;
   bool napping_ = false;
+  SaveJsonCache save_json_;
   int quiet_ticks_ = 0;
   long timer_ = 0;
 };

@@ -34,7 +34,6 @@ DateTime BrowserClock::now() const {
 WebFacilities::WebFacilities(frontend::InAppNotifications& banners)
     : recorder_(page_is_ios() != 0 ? SystemKind::Ios : SystemKind::Other, 0),
       banners_(banners),
-      system_(page_is_ios() != 0 ? SystemKind::Ios : SystemKind::Other),
       random_(std::random_device{}()) {}
 
 void WebFacilities::prompt_answered(int id, bool confirmed, std::string_view digits) {

@@ -57,7 +57,7 @@ class WebFacilities final : public Sound,
   // Display
   void keep_awake() override;
   // System
-  [[nodiscard]] SystemKind kind() const override { return system_; }
+  [[nodiscard]] SystemKind kind() const override { return recorder_.kind(); }
   // Random
   int choose(int count) override;
   // Dialogs
@@ -80,7 +80,6 @@ class WebFacilities final : public Sound,
  private:
   HeadlessPlatform recorder_;
   frontend::InAppNotifications& banners_;
-  SystemKind system_;
   std::mt19937 random_;
   std::map<GraphRequestId, GraphOutcome> shares_;
   GraphRequestId next_share_ = 1;
