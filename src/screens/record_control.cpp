@@ -126,7 +126,7 @@ void RecordControl::on_draw(DrawList& draw) {
 void RecordControl::draw_history(DrawList& draw) const {
   const HistoryRows& rows = kHistory[static_cast<std::size_t>(page_ - 1)];
   const int newest = context_.globals.days_followed - 1 - rows.skipped;
-  SaveFile file = context_.storage.open();
+  SaveFile file = context_.storage.read();
   for (int r = 0; r < rows.rows; ++r) {
     const int index = newest - r;
     if (index < 0) break;  // days before the first have no entry

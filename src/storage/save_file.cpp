@@ -679,6 +679,12 @@ SaveFile SaveStorage::open() {
   return SaveFile(*state_, locked ? SaveFile::Lock::Held : SaveFile::Lock::None);
 }
 
+SaveFile SaveStorage::read() {
+  state_->refresh();
+  state_->opened_identity = state_->identity;
+  return SaveFile(*state_, SaveFile::Lock::None);
+}
+
 WriteResult SaveStorage::remove() {
   State& state = *state_;
   state.forget();

@@ -61,6 +61,9 @@ class SaveStorage {
 
   /// Opens the file for one action; an absent or unreadable file reads as all defaults.
   [[nodiscard]] SaveFile open();
+  /// Opens the file to look at it only, without the lock: a screen that reads it every frame
+  /// never waits for another copy of the app.
+  [[nodiscard]] SaveFile read();
   /// Deletes the file; a missing file is no error.
   WriteResult remove();
   /// The file's contents as text, or nothing when there is no readable file.
