@@ -108,8 +108,7 @@ Document Document::parse(std::string_view text) {
     }
     std::string_view value = trim(line.substr(equals + 1));
     if (is_quoted(value)) value = value.substr(1, value.size() - 2);
-    if (current->index.find(key) != current->index.end()) document.had_duplicate_keys_ = true;
-    document.put(*current, key, value);
+    if (document.put(*current, key, value)) document.had_duplicate_keys_ = true;
   }
   return document;
 }
@@ -174,14 +173,15 @@ Document::Section& Document::section_named(std::string_view name) {
   return added;
 }
 
-void Document::put(Section& section, std::string_view key, std::string_view value) {
+bool Document::put(Section& section, std::string_view key, std::string_view value) {
   const auto found = section.index.find(key);
   if (found != section.index.end()) {
     section.entries[found->second].second.assign(value);
-    return;
+    return true;
   }
   section.index.emplace(std::string(key), section.entries.size());
   section.entries.emplace_back(std::string(key), std::string(value));
+  return false;
 }
 
 }  // namespace dravelle::ini

@@ -88,7 +88,8 @@ class Document {
   };
 
   Section& section_named(std::string_view name);
-  void put(Section& section, std::string_view key, std::string_view value);
+  // True when the key was there already and its value is replaced.
+  bool put(Section& section, std::string_view key, std::string_view value);
 
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> section_index_;

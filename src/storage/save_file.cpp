@@ -269,6 +269,14 @@ struct SaveStorage::State {
   std::optional<SaveProblem> problem;
   bool problem_told = false;
 
+  // Nothing is left to save and nothing to tell.
+  void clear_unsaved() {
+    pending = ini::Document();
+    has_pending = false;
+    problem.reset();
+    problem_told = false;
+  }
+
   // Moves on whenever the document may have changed; unique across storages, so that a new
   // storage never repeats an old one's number.
   std::uint64_t version = 0;
@@ -628,10 +636,7 @@ WriteResult SaveStorage::State::write(const ini::Document& changes) {
   identity = FileIdentity::of(installed);
   changed();
   // Whatever earlier actions could not save went into this file with it.
-  pending = ini::Document();
-  has_pending = false;
-  problem.reset();
-  problem_told = false;
+  clear_unsaved();
   return WriteResult::Ok;
 }
 
@@ -689,10 +694,7 @@ WriteResult SaveStorage::remove() {
   State& state = *state_;
   state.forget();
   // What earlier actions could not save belongs to the progress that is being deleted.
-  state.pending = ini::Document();
-  state.has_pending = false;
-  state.problem.reset();
-  state.problem_told = false;
+  state.clear_unsaved();
   const bool locked = state.acquire(false);
   const auto result = [&state, locked](WriteResult value) {
     if (locked) state.release();
