@@ -42,9 +42,9 @@
   let box = { left: 0, top: 0, width: LAYOUT_WIDTH, height: LAYOUT_HEIGHT };
   let pixelsPerUnit = 1;
   let resized = true;
-  const pictures = new Map();  // name -> [Image by frame]
+  const pictures = new Map();  // name -> [{ image, x, y, w, h } by frame], a place in the sheet
   const labels = new Map();    // name -> label
-  let stamped = new Map();     // name -> [{ canvas, w, h }] at pixelsPerUnit
+  let stamped = new Map();     // name -> [{ picture, frame, surface }] at pixelsPerUnit
   let stampedAt = 0;
   const ascents = [];
   const lineHeights = [];
@@ -95,18 +95,62 @@
     return { name: stem.slice(0, dot), frame };
   }
 
+  // All pictures go into one SVG document, side by side: the browser builds a document for every
+  // SVG image it loads, and seventy of them cost more than the rest of the start together.
+  const SHEET_WIDTH = 2048;
+  const SHEET_GAP = 8;
+
+  function placePictures(files) {
+    const placed = [];
+    let x = 0;
+    let y = 0;
+    let rowHeight = 0;
+    for (const file of Object.keys(files)) {
+      const parts = splitName(file);
+      const root = /<svg\b([^>]*)>/.exec(files[file]);
+      const size = (attribute) => root && Number((new RegExp(`\\b${attribute}="([0-9.]+)"`)
+        .exec(root[1]) || [])[1]);
+      const w = size("width");
+      const h = size("height");
+      if (parts === null || !(w > 0) || !(h > 0) || /\b[xy]="/.test(root[1])) {
+        console.warn(`picture ${file} could not be read`);
+        continue;
+      }
+      if (x > 0 && x + w > SHEET_WIDTH) {
+        x = 0;
+        y += rowHeight + SHEET_GAP;
+        rowHeight = 0;
+      }
+      placed.push({ file, parts, x, y, w, h,
+                    svg: files[file].slice(root.index).replace(/^<svg\b/, `<svg x="${x}" y="${y}"`) });
+      x += Math.ceil(w) + SHEET_GAP;
+      rowHeight = Math.max(rowHeight, Math.ceil(h));
+    }
+    return { placed, height: y + rowHeight };
+  }
+
+  function pictureImage(svg) {
+    const image = new Image();
+    image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
+    return image.decode().then(() => image);
+  }
+
+  function keepPicture(parts, picture) {
+    if (!pictures.has(parts.name)) pictures.set(parts.name, []);
+    pictures.get(parts.name)[parts.frame] = picture;
+  }
+
   function loadPictures() {
     const files = self.DRAVELLE_SPRITES || {};
-    return Promise.all(Object.keys(files).map((file) => {
-      const parts = splitName(file);
-      if (parts === null) return null;
-      const image = new Image();
-      image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(files[file])}`;
-      return image.decode().then(() => {
-        if (!pictures.has(parts.name)) pictures.set(parts.name, []);
-        pictures.get(parts.name)[parts.frame] = image;
-      }, () => console.warn(`picture ${file} could not be read`));
-    }));
+    const { placed, height } = placePictures(files);
+    const sheet = `<svg xmlns="http://www.w3.org/2000/svg" width="${SHEET_WIDTH}" height="${height}">` +
+      `${placed.map((p) => p.svg).join("\n")}</svg>`;
+    return pictureImage(sheet).then((image) => {
+      for (const p of placed) keepPicture(p.parts, { image, x: p.x, y: p.y, w: p.w, h: p.h });
+    }, () => Promise.all(placed.map((p) => pictureImage(files[p.file]).then((image) => {
+      // One picture spoils the sheet: each is loaded alone, and only the spoilt one is missing.
+      keepPicture(p.parts, { image, x: 0, y: 0, w: p.w, h: p.h });
+    }, () => console.warn(`picture ${p.file} could not be read`)))));
   }
 
   function rgb(packed) {
@@ -120,36 +164,40 @@
     stampedAt = pixelsPerUnit;
   }
 
-  function stamp(name) {
-    const frames = pictures.get(name);
-    if (!frames) return null;
-    const list = [];
-    frames.forEach((image, frame) => {
-      if (!image) return;
-      const w = image.naturalWidth;
-      const h = image.naturalHeight;
-      const surface = document.createElement("canvas");
-      surface.width = Math.max(1, Math.ceil(w * pixelsPerUnit));
-      surface.height = Math.max(1, Math.ceil(h * pixelsPerUnit));
-      const c = surface.getContext("2d");
-      c.drawImage(image, 0, 0, surface.width, surface.height);
-      const label = labels.get(name);
-      if (label) {
-        c.setTransform(surface.width / w, 0, 0, surface.height / h, 0, 0);
-        c.font = `bold ${label.size}px ${FAMILY}`;
-        const m = c.measureText(label.text);
-        const textHeight = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
-        c.fillStyle = rgb(frame === 0 ? label.chosen : label.other);
-        c.textAlign = "center";
-        c.textBaseline = "alphabetic";
-        c.fillText(label.text, w / 2 + label.dx,
-                   Math.trunc((h - textHeight) / 2) + label.dy + m.fontBoundingBoxAscent);
-      }
-      list.push({ surface, w, h });
-    });
-    if (list.length === 0) return null;
-    stamped.set(name, list);
+  // The frames a picture has, each drawn at the screen's density when a frame first shows it.
+  function framesOf(name) {
+    let list = stamped.get(name);
+    if (list === undefined) {
+      list = [];
+      (pictures.get(name) || []).forEach((picture, frame) => {
+        if (picture) list.push({ picture, frame, surface: null });
+      });
+      stamped.set(name, list);
+    }
     return list;
+  }
+
+  function stamp(name, entry) {
+    const { picture, frame } = entry;
+    const { w, h } = picture;
+    const surface = document.createElement("canvas");
+    surface.width = Math.max(1, Math.ceil(w * pixelsPerUnit));
+    surface.height = Math.max(1, Math.ceil(h * pixelsPerUnit));
+    const c = surface.getContext("2d");
+    c.drawImage(picture.image, picture.x, picture.y, w, h, 0, 0, surface.width, surface.height);
+    const label = labels.get(name);
+    if (label) {
+      c.setTransform(surface.width / w, 0, 0, surface.height / h, 0, 0);
+      c.font = `bold ${label.size}px ${FAMILY}`;
+      const m = c.measureText(label.text);
+      const textHeight = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+      c.fillStyle = rgb(frame === 0 ? label.chosen : label.other);
+      c.textAlign = "center";
+      c.textBaseline = "alphabetic";
+      c.fillText(label.text, w / 2 + label.dx,
+                 Math.trunc((h - textHeight) / 2) + label.dy + m.fontBoundingBoxAscent);
+    }
+    entry.surface = surface;
   }
 
   function measureFonts() {
@@ -405,10 +453,12 @@
       context.fillText(line, x, y + ascents[font]);
     },
     sprite(name, frame, x, y) {
-      const frames = stamped.get(name) || stamp(name);
-      if (!frames) return;
-      const picture = frames[((frame % frames.length) + frames.length) % frames.length];
-      context.drawImage(picture.surface, x - picture.w / 2, y - picture.h / 2, picture.w, picture.h);
+      const frames = framesOf(name);
+      if (frames.length === 0) return;
+      const entry = frames[((frame % frames.length) + frames.length) % frames.length];
+      if (entry.surface === null) stamp(name, entry);
+      const { w, h } = entry.picture;
+      context.drawImage(entry.surface, x - w / 2, y - h / 2, w, h);
     },
     textWidth(font, line) {
       context.font = FONTS[font].css;
@@ -424,7 +474,7 @@
       readyAtFirstFrame = {
         fonts: document.fonts.check(`19px ${FAMILY}`) && document.fonts.check(`bold 19px ${FAMILY}`),
         pictures: Array.from(pictures.values()).reduce(
-          (n, frames) => n + frames.filter((image) => image && image.complete).length, 0),
+          (n, frames) => n + frames.filter((picture) => picture && picture.image.complete).length, 0),
       };
       document.body.dataset.started = "1";
       resumeReminders();
