@@ -2,7 +2,7 @@
 // stops an install, and a new build replaces the cached one at the next visit.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { cpSync, readFileSync, writeFileSync } from "node:fs";
+import { cpSync, readFileSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { PHONES, SITE, launchProfile, openApp, scratchDir, serve, state } from "./lib.mjs";
 
@@ -85,6 +85,10 @@ test("a new build's files replace the cached ones at the next visit", async () =
     writeFileSync(script, `${readFileSync(script, "utf8")}\nwindow.DRAVELLE_NEW_BUILD = true;\n`);
     const sw = join(copy.dir, "sw.js");
     writeFileSync(sw, readFileSync(sw, "utf8").replace(/dravelle-[0-9a-f]+/, "dravelle-0000000000000001"));
+    // The server's dates count whole seconds: a build written in the second of the first visit
+    // would be answered "not modified".
+    const later = new Date(Date.now() + 60000);
+    for (const file of [script, sw]) utimesSync(file, later, later);
 
     await page.reload();  // this visit finds the new worker, which takes over
     await until(page, async () => {
