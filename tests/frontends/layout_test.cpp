@@ -166,6 +166,17 @@ TEST(FramePacer, AfterAStallRunsAShortBurstAndKeepsTheSchedule) {
   EXPECT_EQ(pacer.frames_counted(), 62u);
 }
 
+TEST(FramePacer, FramesSleptThroughRunAtTheNextLookAndAStallStillDrops) {
+  FramePacer pacer(1000, 30, 4);
+  pacer.start(0);
+  EXPECT_EQ(pacer.frames_due(0), 1);
+  pacer.sleep_through(14);
+  EXPECT_EQ(pacer.frames_due(10), 0);    // nothing due yet: the sleep is still owed
+  EXPECT_EQ(pacer.frames_due(500), 15);  // frames 1 to 15, all of them
+  EXPECT_EQ(pacer.frames_due(2500), 4);  // an unplanned stall: a burst as before
+  EXPECT_EQ(pacer.frames_counted(), 76u);
+}
+
 TEST(FramePacer, NanosecondTicksDoNotDriftOverAnHour) {
   FramePacer pacer(1'000'000'000);
   pacer.start(0);

@@ -26,6 +26,9 @@ class FrameLoop {
   void start(std::uint64_t now) { pacer_.start(now); }
   /// Whole milliseconds from `now` until the next frame is due: how long to wait for events.
   [[nodiscard]] int wait_ms(std::uint64_t now) const;
+  /// The front end will wait `frames` frames longer than wait_ms() said: they run when it
+  /// looks again, with the next.
+  void sleep_through(int frames) { pacer_.sleep_through(frames); }
 
   /// A tap in layout units: an overlay that takes it clicks, as the screens click on every tap,
   /// and the app never sees it; any other tap goes to the app's next frame.

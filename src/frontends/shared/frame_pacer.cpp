@@ -30,7 +30,13 @@ int FramePacer::frames_due(std::uint64_t now) {
   if (due <= counted_) return 0;
   const std::uint64_t behind = due - counted_;
   counted_ = due;
-  return static_cast<int>(std::min(behind, max_burst_));
+  const std::uint64_t burst = max_burst_ + slept_;
+  slept_ = 0;
+  return static_cast<int>(std::min(behind, burst));
+}
+
+void FramePacer::sleep_through(int frames) {
+  slept_ = static_cast<std::uint64_t>(std::max(0, frames));
 }
 
 std::uint64_t FramePacer::ticks_until_next(std::uint64_t now) const {

@@ -21,6 +21,9 @@ class FramePacer {
   void start(std::uint64_t now);
   /// Frames to run at `now` to stay on schedule; counts them as run.
   [[nodiscard]] int frames_due(std::uint64_t now);
+  /// The front end means to sleep through the next `frames` frames: the next look that finds
+  /// frames due runs those too, not only a burst; a longer stall still drops the rest.
+  void sleep_through(int frames);
   /// Ticks from `now` until the next frame falls due; 0 when one is due already.
   [[nodiscard]] std::uint64_t ticks_until_next(std::uint64_t now) const;
   /// Frames counted as run or dropped since start().
@@ -35,6 +38,7 @@ class FramePacer {
   std::uint64_t ticks_per_second_;
   std::uint64_t fps_;
   std::uint64_t max_burst_;
+  std::uint64_t slept_ = 0;  // frames the next burst may add for a chosen sleep
   std::uint64_t origin_ = 0;
   std::uint64_t counted_ = 0;
 };

@@ -72,7 +72,7 @@ class WebApp {
 
   // Something from the page reached the app: its next step runs when due, not after a nap.
   void wake() {
-    quiet_ticks_ = 0;
+    changed_at_ms_ = emscripten_get_now();
     if (!napping_) return;
     napping_ = false;
     emscripten_clear_timeout(timer_);
@@ -100,19 +100,23 @@ class WebApp {
     if (page_hidden() == 0) {
       if (page_take_resized() != 0) loop_->window_changed();
       if (loop_->advance(now)) {
-        quiet_ticks_ = 0;
+        changed_at_ms_ = now_ms;
         if (!paint_requested_) {
           paint_requested_ = true;
           emscripten_request_animation_frame(&WebApp::on_paint, this);
         }
-      } else if (quiet_ticks_ < kQuietTicks) {
-        ++quiet_ticks_;
       }
       wait = loop_->wait_ms(now);
-      // A screen that has not changed for a while wakes for every third step and runs the
-      // ones due: the same steps, a third of the wake-ups. Taps and answers end the nap.
-      if (quiet_ticks_ >= kQuietTicks) {
-        wait += kNapFrames * 1000 / kFramesPerSecond;
+      // A screen that has not changed for a while wakes for every third step, and after a
+      // longer while twice a second, and runs the steps due: the same steps, fewer wake-ups.
+      // Taps and answers end the nap at once.
+      const double quiet_ms = now_ms - changed_at_ms_;
+      const int nap = quiet_ms >= kLongQuietMs ? kLongNapFrames
+                      : quiet_ms >= kQuietMs   ? kNapFrames
+                                               : 0;
+      if (nap > 0) {
+        wait += nap * 1000 / kFramesPerSecond;
+        loop_->sleep_through(nap);
         napping_ = true;
       }
     }
@@ -124,8 +128,10 @@ class WebApp {
  private:
   static constexpr int kHiddenPollMs = 250;
   // A second and a half without a change: a screen that counts seconds never naps.
-  static constexpr int kQuietTicks = 45;
+  static constexpr double kQuietMs = 1500;
   static constexpr int kNapFrames = 2;  // steps slept through, run at the next wake-up
+  static constexpr double kLongQuietMs = 3000;
+  static constexpr int kLongNapFrames = 14;
 
   // Draws what the screens and overlays drew last: the latest picture, whatever steps ran since
   // the change was seen.
@@ -171,7 +177,7 @@ class WebApp {
   bool paint_requested_ = false;
   bool napping_ = false;
   SaveJsonCache save_json_;
-  int quiet_ticks_ = 0;
+  double changed_at_ms_ = 0;  // when the picture last changed or the page last woke the app
   long timer_ = 0;
 };
 
