@@ -15,6 +15,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const root = mkdtempSync(join(tmpdir(), "dravelle-bench-"));
 symlinkSync(site, join(root, "app"));
 copyFileSync(join(here, "bare.html"), join(root, "bare.html"));
+copyFileSync(join(here, "floor.html"), join(root, "floor.html"));
 const RUNS = Number(process.env.DRAVELLE_BENCH_RUNS || 10);
 
 const median = (list) => {
@@ -64,13 +65,16 @@ const browser = await launch();
 try {
   const app = `${server.url}app/`;
   const bare = `${server.url}bare.html`;
+  const floor = `${server.url}floor.html`;
   const appTimes = [];
   const bareTimes = [];
+  const floorTimes = [];
   let appPaths = [];
   let barePaths = [];
   for (let i = 0; i < RUNS; ++i) {
     const b = await firstFrame(browser, bare, () => window.firstFrameAt);
     const a = await firstFrame(browser, app, () => window.DravellePage && window.DravellePage.figures().firstFrameAt);
+    floorTimes.push((await firstFrame(browser, floor, () => window.firstFrameAt)).at);
     bareTimes.push(b.at);
     appTimes.push(a.at);
     appPaths = a.paths;
@@ -138,6 +142,9 @@ try {
   console.log(`first drawn frame after navigation, median: app ${ms(appFirst)}, bare page ${ms(bareFirst)}, ratio ${(appFirst / bareFirst).toFixed(2)}`);
   console.log(`  app runs: ${appTimes.map((t) => t.toFixed(0)).join(" ")}`);
   console.log(`  bare runs: ${bareTimes.map((t) => t.toFixed(0)).join(" ")}`);
+  const floorFirst = median(floorTimes);
+  console.log(`  a page that only compiles the app's wasm and loads one of its fonts, then draws the line: ${ms(floorFirst)} (${(floorFirst / bareFirst).toFixed(2)} of the bare page; the app is ${(appFirst / floorFirst).toFixed(2)} of it)`);
+  console.log(`  floor runs: ${floorTimes.map((t) => t.toFixed(0)).join(" ")}`);
   console.log(`transfer (gzip -9), first visit: app ${(gzipOf(appPaths) / 1024).toFixed(1)} KiB in ${appPaths.length} files; everything incl. the offline copy ${(gzipOf(everything) / 1024).toFixed(1)} KiB in ${everything.length} files; bare ${(gzipOf(barePaths) / 1024).toFixed(1)} KiB`);
   console.log(`main-thread time per drawn frame, record page 1 (${commands} draw commands), ${drawn.length} frames: median ${ms(median(drawn))}, p95 ${ms(pct(drawn, 0.95))}, max ${ms(Math.max(...drawn))}`);
   console.log(`main-thread task time over 10 s on a still screen: app ${ms(appCpu * 1000)}, bare page ${ms(bareCpu * 1000)}, bare page with an empty animation-frame loop ${ms(loopCpu * 1000)}`);
