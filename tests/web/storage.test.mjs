@@ -163,3 +163,36 @@ test("Reset Everything clears the stored save, in the page and after a reload", 
     assert.equal((await back.read()).save, null);
   });
 });
+
+test("a second page of the app waits, and takes over when asked, with what the first saved", async () => {
+  await withSite(async ({ url, browser }) => {
+    const context = await browser.newContext(PHONES.android);
+    const first = await context.newPage();
+    const done = await doOneSet(await started(first, url));
+    const total = savedTotal(done);
+    assert.ok(total > 0);
+
+    // Both pages share the store, each with its own copy of the file in memory: the second
+    // must not run while the first does, or the later write would drop the other's days.
+    const second = await context.newPage();
+    await second.goto(url);
+    await second.locator("#elsewhere").waitFor({ state: "visible" });
+    assert.equal(await second.evaluate(() => window.dravelle.state()), null);
+
+    await second.locator("#use-here").tap();
+    const session = new Session(second);
+    await second.waitForFunction(() => document.body.dataset.started === "1");
+    await closeAdvert(session);
+    assert.equal(savedTotal(await session.read()), total, "the second page reads the first's set");
+    // The first page has stopped and waits in turn.
+    await first.locator("#elsewhere").waitFor({ state: "visible" });
+    assert.equal(await first.evaluate(() => window.dravelle.state()), null);
+
+    // Closing the page that runs the app lets the waiting one run it.
+    await second.close();
+    await first.waitForFunction(() => document.body.dataset.started === "1");
+    await first.locator("#elsewhere").waitFor({ state: "hidden" });
+    assert.equal(savedTotal(await new Session(first).read()), total);
+    await context.close();
+  });
+});

@@ -389,6 +389,39 @@
     showMessage();
   });
 
+  // ---- one running copy ----
+  // Each page keeps its own copy of the save file, so of two pages running the app the later
+  // write would drop the other's days: the app runs in one page at a time, and another asks to
+  // take over. A page that loses the app reloads into the waiting state.
+  const APP_LOCK = "dravelle-app";
+  const elsewhere = document.getElementById("elsewhere");
+  const SHOW_ELSEWHERE_MS = 1000;  // a reload's own page may hold the lock a moment longer
+
+  function runHere() {
+    if (!navigator.locks || typeof navigator.locks.request !== "function") return Promise.resolve();
+    return new Promise((resolve) => {
+      let running = false;
+      const hold = (lock) => {
+        if (lock === null || running) return undefined;
+        running = true;
+        elsewhere.hidden = true;
+        resolve();
+        return new Promise(() => {});  // held for the page's life
+      };
+      const lost = (error) => {
+        if (running && error && error.name === "AbortError") location.reload();
+      };
+      const ask = (options) => navigator.locks.request(APP_LOCK, options, hold).catch(lost);
+      document.getElementById("use-here").addEventListener("click", () => ask({ steal: true }));
+      navigator.locks.request(APP_LOCK, { ifAvailable: true }, (lock) => {
+        if (lock !== null) return hold(lock);
+        setTimeout(() => { if (!running) elsewhere.hidden = false; }, SHOW_ELSEWHERE_MS);
+        ask({});
+        return undefined;
+      }).catch(lost);
+    });
+  }
+
   // ---- taps ----
   function onPointerDown(event) {
     event.preventDefault();
@@ -600,7 +633,7 @@
   });
 
   // Fonts and pictures load while the app's script and wasm arrive; main waits for both.
-  const assets = loadAssets();
+  const assets = Promise.all([loadAssets(), runHere()]);
   window.Module = {
     preRun: [() => {
       addRunDependency("page-assets");
