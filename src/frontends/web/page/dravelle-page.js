@@ -415,7 +415,12 @@
       document.getElementById("use-here").addEventListener("click", () => ask({ steal: true }));
       navigator.locks.request(APP_LOCK, { ifAvailable: true }, (lock) => {
         if (lock !== null) return hold(lock);
-        setTimeout(() => { if (!running) elsewhere.hidden = false; }, SHOW_ELSEWHERE_MS);
+        setTimeout(() => {
+          if (running) return;
+          elsewhere.hidden = false;
+          context.fillStyle = "#263238";  // the page's colour, not an empty canvas's black
+          context.fillRect(0, 0, canvas.width, canvas.height);
+        }, SHOW_ELSEWHERE_MS);
         ask({});
         return undefined;
       }).catch(lost);
