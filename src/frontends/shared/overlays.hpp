@@ -150,6 +150,9 @@ class Overlays {
   bool key(PromptInput input) { return dialogs_.key(input); }
   /// Draws the overlays over the app's frame, in their stacking order.
   void draw(DrawList& draw) const;
+  /// Whether an overlay hides the whole app (the interstitial does): the app's frame under it
+  /// need not be drawn.
+  [[nodiscard]] bool covers_app() const { return ads_ != nullptr && ads_->interstitial_visible(); }
 
  private:
   OverlayDialogs dialogs_;

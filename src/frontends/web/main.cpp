@@ -140,7 +140,7 @@ class WebApp {
     const double began = emscripten_get_now();
     (void)loop_->take_whole();  // the canvas is drawn whole every time
     painter_.begin();
-    painter_.draw(loop_->screens());
+    if (!overlays_.covers_app()) painter_.draw(loop_->screens());
     painter_.draw(loop_->overlays());
     page_drawn(emscripten_get_now() - began);
     if (!drawn_once_) {
