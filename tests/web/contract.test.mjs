@@ -103,6 +103,31 @@ for (const phone of Object.keys(PHONES)) {
   });
 }
 
+test("a damaged picture is the only one missing, and one with names of its own still loads", async () => {
+  await withSite(async ({ url, browser }) => {
+    const page = await (await browser.newContext(PHONES.android)).newPage();
+    const extra = {
+      "spr_zz_named.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">' +
+        '<defs><linearGradient id="g"><stop offset="0" stop-color="#F00"/></linearGradient></defs>' +
+        '<rect width="40" height="40" fill="url(#g)"/></svg>',
+      "spr_zz_damaged.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect',
+    };
+    await page.route("**/sprites.js", async (route) => {
+      const response = await route.fetch();
+      await route.fulfill({ response, body: `${await response.text()}\n` +
+        `Object.assign(self.DRAVELLE_SPRITES, ${JSON.stringify(extra)});\n` });
+    });
+    await openApp(page, url);
+    const [ready, sprites] = await page.evaluate(() => [
+      window.DravellePage.figures().readyAtFirstFrame.pictures,
+      Object.keys(self.DRAVELLE_SPRITES).length]);
+    assert.equal(ready, sprites - 1);
+    const session = new Session(page);
+    await closeAdvert(session);
+    await session.onScreen("start_control");
+  });
+});
+
 test("a still screen is not drawn again; a changing one is", async () => {
   await withSite(async ({ url, browser }) => {
     const page = await (await browser.newContext(PHONES.android)).newPage();

@@ -100,20 +100,25 @@
   const SHEET_WIDTH = 2048;
   const SHEET_GAP = 8;
 
+  // The sheet takes the pictures it cannot change: a size of their own, and no names or style
+  // rules, which would reach the other pictures in one document. The others load alone.
   function placePictures(files) {
     const placed = [];
+    const alone = [];
     let x = 0;
     let y = 0;
     let rowHeight = 0;
     for (const file of Object.keys(files)) {
       const parts = splitName(file);
-      const root = /<svg\b([^>]*)>/.exec(files[file]);
+      if (parts === null) continue;
+      const text = files[file];
+      const root = /<svg\b([^>]*)>/.exec(text);
       const size = (attribute) => root && Number((new RegExp(`\\b${attribute}="([0-9.]+)"`)
         .exec(root[1]) || [])[1]);
       const w = size("width");
       const h = size("height");
-      if (parts === null || !(w > 0) || !(h > 0) || /\b[xy]="/.test(root[1])) {
-        console.warn(`picture ${file} could not be read`);
+      if (!(w > 0) || !(h > 0) || /\b[xy]="/.test(root[1]) || /\bid\s*=|<style\b/.test(text)) {
+        alone.push({ file, parts });
         continue;
       }
       if (x > 0 && x + w > SHEET_WIDTH) {
@@ -122,11 +127,11 @@
         rowHeight = 0;
       }
       placed.push({ file, parts, x, y, w, h,
-                    svg: files[file].slice(root.index).replace(/^<svg\b/, `<svg x="${x}" y="${y}"`) });
+                    svg: text.slice(root.index).replace(/^<svg\b/, `<svg x="${x}" y="${y}"`) });
       x += Math.ceil(w) + SHEET_GAP;
       rowHeight = Math.max(rowHeight, Math.ceil(h));
     }
-    return { placed, height: y + rowHeight };
+    return { placed, alone, height: y + rowHeight };
   }
 
   function pictureImage(svg) {
@@ -140,17 +145,21 @@
     pictures.get(parts.name)[parts.frame] = picture;
   }
 
+  function loadAlone(files, list) {
+    return Promise.all(list.map(({ file, parts }) => pictureImage(files[file]).then((image) => {
+      keepPicture(parts, { image, x: 0, y: 0, w: image.naturalWidth, h: image.naturalHeight });
+    }, () => console.warn(`picture ${file} could not be read`))));
+  }
+
   function loadPictures() {
     const files = self.DRAVELLE_SPRITES || {};
-    const { placed, height } = placePictures(files);
+    const { placed, alone, height } = placePictures(files);
     const sheet = `<svg xmlns="http://www.w3.org/2000/svg" width="${SHEET_WIDTH}" height="${height}">` +
       `${placed.map((p) => p.svg).join("\n")}</svg>`;
-    return pictureImage(sheet).then((image) => {
+    const inSheet = placed.length === 0 ? Promise.resolve() : pictureImage(sheet).then((image) => {
       for (const p of placed) keepPicture(p.parts, { image, x: p.x, y: p.y, w: p.w, h: p.h });
-    }, () => Promise.all(placed.map((p) => pictureImage(files[p.file]).then((image) => {
-      // One picture spoils the sheet: each is loaded alone, and only the spoilt one is missing.
-      keepPicture(p.parts, { image, x: 0, y: 0, w: p.w, h: p.h });
-    }, () => console.warn(`picture ${p.file} could not be read`)))));
+    }, () => loadAlone(files, placed));  // one spoilt picture spoils the sheet: only it is missing
+    return Promise.all([inSheet, loadAlone(files, alone)]);
   }
 
   function rgb(packed) {
