@@ -131,7 +131,7 @@ class WebApp {
   static constexpr double kQuietMs = 1500;
   static constexpr int kNapFrames = 2;  // steps slept through, run at the next wake-up
   static constexpr double kLongQuietMs = 3000;
-  static constexpr int kLongNapFrames = 14;
+  static constexpr int kLongNapFrames = 14;  // after three seconds, a wake-up twice a second
 
   // Draws what the screens and overlays drew last: the latest picture, whatever steps ran since
   // the change was seen.
