@@ -100,8 +100,9 @@
   const SHEET_WIDTH = 2048;
   const SHEET_GAP = 8;
 
-  // The sheet takes the pictures it cannot change: a size of their own, and no names or style
-  // rules, which would reach the other pictures in one document. The others load alone.
+  // Only pictures that a shared document cannot change go into the sheet: those with a size of
+  // their own and no names or style rules (which would reach the other pictures). The others
+  // load alone.
   function placePictures(files) {
     const placed = [];
     const alone = [];
