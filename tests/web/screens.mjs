@@ -55,6 +55,12 @@ await withSite(async ({ url, browser }) => {
         await page.locator("#prompt-number").waitFor({ state: "visible" });
         await page.screenshot({ path: join(out, "prompt.png") });
         console.log(join(out, "prompt.png"));
+        // A second page while this one runs the app.
+        const other = await context.newPage();
+        await other.goto(url);
+        await other.locator("#elsewhere").waitFor({ state: "visible" });
+        await other.screenshot({ path: join(out, "another_page.png") });
+        console.log(join(out, "another_page.png"));
       }
       await context.close();
     } finally {
