@@ -124,6 +124,7 @@ try {
   });
   await page.waitForTimeout(500);
   const appCpu = await cpuOver(page, 10);
+  const settledCpu = await cpuOver(page, 10);  // the next 10 s: a screen still for a while
   await context.close();
 
   const bareContext = await browser.newContext(PHONES.android);
@@ -148,6 +149,7 @@ try {
   console.log(`transfer (gzip -9), first visit: app ${(gzipOf(appPaths) / 1024).toFixed(1)} KiB in ${appPaths.length} files; everything incl. the offline copy ${(gzipOf(everything) / 1024).toFixed(1)} KiB in ${everything.length} files; bare ${(gzipOf(barePaths) / 1024).toFixed(1)} KiB`);
   console.log(`main-thread time per drawn frame, record page 1 (${commands} draw commands), ${drawn.length} frames: median ${ms(median(drawn))}, p95 ${ms(pct(drawn, 0.95))}, max ${ms(Math.max(...drawn))}`);
   console.log(`main-thread task time over 10 s on a still screen: app ${ms(appCpu * 1000)}, bare page ${ms(bareCpu * 1000)}, bare page with an empty animation-frame loop ${ms(loopCpu * 1000)}`);
+  console.log(`  the app over the 10 s after those, the screen still for 10.5 s at their start: ${ms(settledCpu * 1000)}`);
 } finally {
   await browser.close().catch(() => {});
   server.stop();
