@@ -24,11 +24,18 @@ EM_JS(char*, page_store_names, (const char* prefix), {
   stringToUTF8(text, out, size);
   return out;
 });
-EM_JS(int, page_store_size, (const char* key), {
-  return DravellePage.storeSize(UTF8ToString(key));
-});
-EM_JS(void, page_store_read, (const char* key, unsigned char* out), {
-  DravellePage.storeRead(UTF8ToString(key), HEAPU8.subarray(out));
+// The bytes stored under `key` in a buffer from malloc that the caller frees, their count in
+// `size`; null and -1 when they cannot be read.
+EM_JS(unsigned char*, page_store_get, (const char* key, int* size), {
+  const bytes = DravellePage.storeGet(UTF8ToString(key));
+  if (bytes === null) {
+    HEAP32[size >> 2] = -1;
+    return 0;
+  }
+  const out = _malloc(Math.max(1, bytes.length));
+  HEAPU8.set(bytes, out);
+  HEAP32[size >> 2] = bytes.length;
+  return out;
 });
 // clang-format on
 
@@ -77,13 +84,14 @@ std::vector<std::string> BrowserFiles::restore() {
     names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
     if (name.empty() || name.find('/') != std::string::npos) continue;
     const std::string key = prefix_ + name;
-    const int size = page_store_size(key.c_str());
-    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size < 0) {
+    int size = -1;
+    unsigned char* stored = page_store_get(key.c_str(), &size);
+    if (stored == nullptr) {
       failed.push_back(name);
       continue;
     }
-    if (size > 0) page_store_read(key.c_str(), reinterpret_cast<unsigned char*>(bytes.data()));
+    const std::string bytes(reinterpret_cast<const char*>(stored), static_cast<std::size_t>(size));
+    std::free(stored);
     if (!write_file(directory_ + "/" + name, bytes)) failed.push_back(name);
   }
   std::free(joined);

@@ -167,8 +167,7 @@
     return `rgb(${(packed >> 16) & 255}, ${(packed >> 8) & 255}, ${packed & 255})`;
   }
 
-  // A picture is drawn once at the screen's density with its label on it, as the desktop does,
-  // when a frame first shows it: the first frame waits only for the pictures it shows.
+  // Stamps hold one density and the labels of their time: a new one of either draws them again.
   function forgetStamps() {
     stamped = new Map();
     stampedAt = pixelsPerUnit;
@@ -619,17 +618,17 @@
         return [];
       }
     },
-    storeSize(key) {
+    storeGet(key) {
+      let text;
       try {
-        const text = localStorage.getItem(key);
-        return text === null ? -1 : text.length;
+        text = localStorage.getItem(key);
       } catch (error) {
-        return -1;
+        return null;
       }
-    },
-    storeRead(key, out) {
-      const text = localStorage.getItem(key);
-      for (let i = 0; i < text.length; ++i) out[i] = text.charCodeAt(i) & 255;
+      if (text === null) return null;
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 255;
+      return bytes;
     },
     // for the benchmark
     figures: () => ({ firstFrameAt, readyAtFirstFrame, marks, drawTimes: drawTimes.slice() }),
