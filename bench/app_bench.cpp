@@ -10,6 +10,7 @@
 
 #include "bench/history_dir.hpp"
 
+#include "tools/kit/files.hpp"
 #include "tools/kit/screen_walk.hpp"
 #include "tools/robustness/app_walker.hpp"
 

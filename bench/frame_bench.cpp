@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontends/sdl/screenshot.hpp"
+#include "tools/kit/files.hpp"
 #include "tools/kit/screen_walk.hpp"
 
 namespace {

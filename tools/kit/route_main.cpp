@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "app/app_context.hpp"
-#include "tools/kit/files.hpp"
 #include "tools/kit/screen_routes.hpp"
 
 int main(int argc, char** argv) {
@@ -26,8 +25,7 @@ int main(int argc, char** argv) {
     std::cerr << "dravelle-route: no route " << argv[1] << '\n';
     return 2;
   }
-  if (route->save)
-    kit::write_file(std::filesystem::path(argv[2]) / "savedata.ini", kit::save_text(*route->save));
+  kit::prepare(argv[2], *route);
   std::cout << kit::route_script(*route, kInputDelay);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/number_text.hpp"
+#include "tools/kit/files.hpp"
 
 namespace dravelle::kit {
 namespace {
@@ -81,6 +82,10 @@ std::string route_script(const ScreenRoute& route, int delay_frames) {
               format_double(tap.y) + "\nframes 1\n";
   }
   return script;
+}
+
+void prepare(const std::filesystem::path& data, const ScreenRoute& route) {
+  if (route.save) write_file(data / "savedata.ini", save_text(*route.save));
 }
 
 }  // namespace dravelle::kit

@@ -2,6 +2,7 @@
 // taps that lead there. Tests, benchmarks, the screenshot script and tools all take it from here.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,5 +33,7 @@ struct ScreenRoute {
 
 /// The driver script lines that walk the route: each tap after `delay_frames`, then one frame.
 [[nodiscard]] std::string route_script(const ScreenRoute& route, int delay_frames);
+/// Writes the route's save file (if it has one) into `data`, before the app is launched there.
+void prepare(const std::filesystem::path& data, const ScreenRoute& route);
 
 }  // namespace dravelle::kit

@@ -2,16 +2,10 @@
 #pragma once
 
 #include "app/app_context.hpp"
-#include "tools/kit/files.hpp"
 #include "tools/kit/screen_routes.hpp"
 #include "tools/sim/simulator.hpp"
 
 namespace dravelle::kit {
-
-/// Writes the route's save file (if it has one) into `data`, before the app is launched there.
-inline void prepare(const std::filesystem::path& data, const ScreenRoute& route) {
-  if (route.save) write_file(data / "savedata.ini", save_text(*route.save));
-}
 
 /// Makes the route's taps on a launched app, each once the screen takes taps.
 inline void walk(Simulator& sim, const ScreenRoute& route) {

@@ -113,6 +113,9 @@ StateJson draw_list_json(const DrawList& draw) {
   return list;
 }
 
+namespace {
+
+// Every field of the global state by its name.
 StateJson globals_json(const GlobalState& g) {
   return {{"title", g.title},
           {"progress", g.progress.value()},
@@ -131,8 +134,6 @@ StateJson globals_json(const GlobalState& g) {
           {"inter", g.interstitial_shown},
           {"AskedForLogin", g.asked_for_login}};
 }
-
-namespace {
 
 // The snapshot as JSON in one pass: the snapshot's keys are unique and sorted already, so the
 // entries go straight in, without the look-up that inserting into an ordered object makes.
@@ -203,10 +204,6 @@ const std::string& SaveJsonCache::text(SaveStorage& storage) {
     has_text_ = true;
   }
   return text_;
-}
-
-StateJson app_state_json(App& app, std::vector<StateJson> events, std::size_t events_dropped) {
-  return joined(state_parts(app, std::move(events), events_dropped), save_json(app.storage()));
 }
 
 StateJson app_state_json(App& app, std::vector<StateJson> events, std::size_t events_dropped,

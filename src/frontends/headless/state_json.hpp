@@ -35,11 +35,9 @@ class SaveJsonCache {
   std::string text_;
 };
 
-/// Frame, room, controllers, globals, save, draw, and the platform `events` given; when
-/// `events_dropped` is not 0, also how many older events were dropped since the last state.
-[[nodiscard]] StateJson app_state_json(App& app, std::vector<StateJson> events,
-                                       std::size_t events_dropped = 0);
-/// As above, the save taken from `cache`.
+/// Frame, room, controllers, globals, save (taken from `cache`), draw, and the platform `events`
+/// given; when `events_dropped` is not 0, also how many older events were dropped since the last
+/// state.
 [[nodiscard]] StateJson app_state_json(App& app, std::vector<StateJson> events,
                                        std::size_t events_dropped, SaveJsonCache& cache);
 /// dump_line() of app_state_json(), with the save's text spliced in from `cache` rather than
@@ -53,8 +51,6 @@ class SaveJsonCache {
     const std::vector<HeadlessPlatform::Event>& events);
 /// The draw list as the driver prints it.
 [[nodiscard]] StateJson draw_list_json(const DrawList& draw);
-/// Every field of the global state by its name.
-[[nodiscard]] StateJson globals_json(const GlobalState& globals);
 
 /// One line of JSON; invalid UTF-8 in texts is replaced rather than fatal.
 [[nodiscard]] std::string dump_line(const StateJson& json);

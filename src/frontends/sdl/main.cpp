@@ -194,7 +194,7 @@ int run_app(Window& w, const Session& session, Log& log,
     }
     if (!loop.advance(SDL_GetPerformanceCounter())) continue;
     painter->clear();
-    painter->draw(loop.screens());
+    if (!overlays.covers_app()) painter->draw(loop.screens());
     painter->draw(loop.overlays());
     w.canvas->show(loop.take_whole());
     if (first_frame) {

@@ -10,11 +10,10 @@ FrameLoop::FrameLoop(Runtime& runtime, Overlays& overlays, Sound& sound, const C
       overlays_(overlays),
       sound_(sound),
       clock_(clock),
-      pacer_(ticks_per_second),
-      ticks_per_second_(ticks_per_second) {}
+      pacer_(ticks_per_second) {}
 
 int FrameLoop::wait_ms(std::uint64_t now) const {
-  const double ms_per_tick = 1000.0 / static_cast<double>(ticks_per_second_);
+  const double ms_per_tick = 1000.0 / static_cast<double>(pacer_.ticks_per_second());
   return static_cast<int>(
       std::ceil(static_cast<double>(pacer_.ticks_until_next(now)) * ms_per_tick));
 }

@@ -58,7 +58,6 @@ class FrameLoop {
   Sound& sound_;
   const Clock& clock_;
   FramePacer pacer_;
-  std::uint64_t ticks_per_second_;
   PresentGate gate_;
   DrawList overlay_draw_;
   bool whole_ = true;

@@ -26,6 +26,8 @@ class FramePacer {
   void sleep_through(int frames);
   /// Ticks from `now` until the next frame falls due; 0 when one is due already.
   [[nodiscard]] std::uint64_t ticks_until_next(std::uint64_t now) const;
+  /// The rate of the tick counter.
+  [[nodiscard]] std::uint64_t ticks_per_second() const { return ticks_per_second_; }
   /// Frames counted as run or dropped since start().
   [[nodiscard]] std::uint64_t frames_counted() const { return counted_; }
 
