@@ -44,12 +44,6 @@ struct AppContext {
   HandOvers& hand_overs;
 };
 
-/// Creates a controller of type T; its creation runs at once.
-template <class T, class... Args>
-T& spawn(AppContext& context, Args&&... args) {
-  return context.runtime.create(std::make_unique<T>(context, std::forward<Args>(args)...));
-}
-
 /// Half a second: how long most screens ignore taps after they come up.
 inline constexpr int kInputDelay = kFramesPerSecond / 2;
 

@@ -3,7 +3,6 @@
 namespace dravelle {
 
 void Screen::on_create() {
-  taking_taps_ = delay_ == InputDelay::None;
   if (!taking_taps_) arm_timer(kDelayTimer, kInputDelay);
   on_open();
 }

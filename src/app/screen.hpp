@@ -25,7 +25,7 @@ class Screen : public Controller {
 
  protected:
   Screen(AppContext& context, InputDelay delay)
-      : Controller(context.runtime), context_(context), delay_(delay) {}
+      : Controller(context.runtime), context_(context), taking_taps_(delay == InputDelay::None) {}
 
   /// The timer a screen may arm for itself.
   static constexpr int kOwnTimer = 1;
@@ -45,8 +45,7 @@ class Screen : public Controller {
  private:
   static constexpr int kDelayTimer = 0;
 
-  InputDelay delay_;
-  bool taking_taps_ = false;
+  bool taking_taps_;
 };
 
 /// A screen whose taps are a table of bands, each with an action of type `Action`.

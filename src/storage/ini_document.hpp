@@ -55,16 +55,10 @@ class Document {
   template <typename Drop>
   void erase_if(Drop&& drop) {
     for (Section& section : sections_) {
-      std::vector<std::pair<std::string, std::string>> kept;
-      kept.reserve(section.entries.size());
-      for (auto& entry : section.entries) {
-        if (!drop(section.name, entry.first, entry.second)) kept.push_back(std::move(entry));
-      }
-      if (kept.size() == section.entries.size()) {
-        section.entries = std::move(kept);
-        continue;
-      }
-      section.entries = std::move(kept);
+      const auto dropped = std::erase_if(section.entries, [&](const auto& entry) {
+        return drop(section.name, entry.first, entry.second);
+      });
+      if (dropped == 0) continue;
       section.index.clear();
       for (std::size_t i = 0; i < section.entries.size(); ++i) {
         section.index.emplace(section.entries[i].first, i);

@@ -13,12 +13,6 @@
 namespace dravelle::test {
 namespace {
 
-std::size_t clicks_in(const std::vector<Json>& events) {
-  std::size_t count = 0;
-  for (const Json& event : events) count += event.contains("sound") ? 1 : 0;
-  return count;
-}
-
 TEST(Driver, FitnessTestThroughAScript) {
   TempDir dir;
   const SimRun run = run_sim(dir, R"(# a fresh install
@@ -120,7 +114,8 @@ TEST(Driver, EventsBetweenStatesAreBoundedAndTheDroppedOnesCounted) {
   const std::size_t dropped = flood["events_dropped"].get<std::size_t>();
   EXPECT_GT(dropped, 0u);
   EXPECT_EQ(events.size() + dropped, static_cast<std::size_t>(kTaps));
-  EXPECT_EQ(clicks_in(events), events.size()) << "the newest are kept: all clicks";
+  EXPECT_EQ(events_with(events, "sound").size(), events.size())
+      << "the newest are kept: all clicks";
   const auto keys = [](const Json& state) {
     std::vector<std::string> names;
     for (const auto& item : state.items()) names.push_back(item.key());

@@ -5,19 +5,11 @@
 
 #include <functional>
 
+#include "tests/support/fake_metrics.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle {
 namespace {
-
-// Ten units a character, lines 30 apart: enough to place texts without a font.
-class FakeMetrics final : public frontend::TextMetrics {
- public:
-  [[nodiscard]] double width(Font, std::string_view line) const override {
-    return 10.0 * static_cast<double>(line.size());
-  }
-  [[nodiscard]] double line_height(Font) const override { return 30; }
-};
 
 constexpr const char* kReturning =
     "[save1]\r\nProgress=123\r\nFirsttime=0\r\nTotal=412\r\nDay=7\r\n";
@@ -26,7 +18,7 @@ constexpr const char* kHistory =
     "[Dailytotal]\r\n0=30\r\n";
 
 std::vector<std::string> overlay_sprites(test::Harness& app) {
-  FakeMetrics metrics;
+  frontend::FakeMetrics metrics;
   DrawList draw;
   app.sim().window_view().draw(draw, metrics);
   std::vector<std::string> names;

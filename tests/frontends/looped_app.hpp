@@ -7,18 +7,10 @@
 
 #include "frontends/shared/frame_loop.hpp"
 #include "frontends/shared/overlays.hpp"
+#include "tests/support/fake_metrics.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle::frontend {
-
-/// Ten units a character, lines 30 apart: enough to place texts without a font.
-class FakeMetrics final : public TextMetrics {
- public:
-  [[nodiscard]] double width(Font, std::string_view line) const override {
-    return 10.0 * static_cast<double>(line.size());
-  }
-  [[nodiscard]] double line_height(Font) const override { return 30; }
-};
 
 /// The app with the overlays' dialogs and notifications, stepped by a frame loop whose tick
 /// counter counts frames: one tick is one frame.

@@ -32,7 +32,7 @@ const double kEarliest = from_civil(CivilTime{1, 1, 1, 0, 0, 0.0}).days;
 
 class SaveFileTest : public ::testing::Test {
  protected:
-  [[nodiscard]] fs::path save_path() const { return dir.file("savedata.ini"); }
+  [[nodiscard]] fs::path save_path() const { return dir.save_path(); }
   [[nodiscard]] std::string stored() const { return read_file(save_path()); }
 
   TempDir dir;
@@ -258,7 +258,7 @@ TEST_F(SaveFileTest, DamagedAndOddFilesReadSafelyAndAreKept) {
   for (const DamagedRow& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir scratch;
-    const fs::path path = scratch.file("savedata.ini");
+    const fs::path path = scratch.save_path();
     write_file(path, row.bytes);
     const auto check = [&](SaveFile& file) {
       EXPECT_EQ(file.progress().value(), row.progress);
@@ -339,7 +339,7 @@ TEST_F(SaveFileTest, OnlyRegularFilesAreRead) {
     EXPECT_TRUE(temp_files(scratch.path()).empty());
     EXPECT_TRUE(set_aside_copies(scratch.path()).empty());
     if (row.write_works) {
-      EXPECT_EQ(read_file(scratch.file("savedata.ini")),
+      EXPECT_EQ(read_file(scratch.save_path()),
                 row.day != 0 ? "[save1]\nDay=2\nTotal=5\n" : "[save1]\nTotal=5\n");
     }
   }
@@ -382,7 +382,7 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
     TempDir elsewhere;
     const fs::path outside = elsewhere.file("victim.txt");
     write_file(outside, "not the app's\n");
-    write_file(scratch.file("savedata.ini"), "[save1]\nDay=2\n");
+    write_file(scratch.save_path(), "[save1]\nDay=2\n");
     const fs::path leftover = scratch.file(row.leftover);
     switch (row.kind) {
       case Kind::Regular:
@@ -405,7 +405,7 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
       file.set_total(file.total() + 5);
       ASSERT_EQ(file.close(), WriteResult::Ok);
     }
-    EXPECT_EQ(read_file(scratch.file("savedata.ini")), "[save1]\nDay=2\nTotal=10\n");
+    EXPECT_EQ(read_file(scratch.save_path()), "[save1]\nDay=2\nTotal=10\n");
     EXPECT_EQ(read_file(outside), "not the app's\n");
     const auto kind_now = [&leftover] {
       const fs::file_status status = fs::symlink_status(leftover);
@@ -424,7 +424,7 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
     EXPECT_EQ(temp_files(scratch.path()).size(), temp_name && row.kind != Kind::Regular ? 1u : 0u);
 
     EXPECT_EQ(storage.remove(), WriteResult::Ok);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch.file("savedata.ini"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch.save_path())));
     EXPECT_EQ(storage.open().day(), 0);
     EXPECT_EQ(read_file(outside), "not the app's\n");
   }
@@ -491,7 +491,7 @@ TEST_F(SaveFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir scratch;
-    write_file(scratch.file("savedata.ini"), history);
+    write_file(scratch.save_path(), history);
     CountingFileSystem files;
     files.fail_open_of = "savedata.ini";
     files.fail_errno = row.error;
@@ -504,7 +504,7 @@ TEST_F(SaveFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
       EXPECT_EQ(file.close(), WriteResult::Failed);
     }
     EXPECT_EQ(storage.snapshot(), std::nullopt);
-    EXPECT_EQ(read_file(scratch.file("savedata.ini")), history);
+    EXPECT_EQ(read_file(scratch.save_path()), history);
     for (const auto& entry : fs::directory_iterator(scratch.path())) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "savedata.ini" || name == "savedata.ini.lock") << name;
@@ -668,7 +668,7 @@ TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir scratch;
-    write_file(scratch.file("savedata.ini"), old_bytes);
+    write_file(scratch.save_path(), old_bytes);
     CountingFileSystem files;
     SaveStorage storage(scratch.path(), clock, files);
     SaveFile file = storage.open();
@@ -678,7 +678,7 @@ TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
     files.fail_at = row.nth;
     EXPECT_EQ(file.close(), WriteResult::Failed);
     EXPECT_TRUE(temp_files(scratch.path()).empty());
-    EXPECT_EQ(read_file(scratch.file("savedata.ini")),
+    EXPECT_EQ(read_file(scratch.save_path()),
               row.new_file_in_place ? "[save1]\nTotal=15\n" : old_bytes);
     // The failed action's values are kept, read back, and written by the next save.
     files.fail_at = 0;
@@ -690,7 +690,7 @@ TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
       ASSERT_EQ(again.close(), WriteResult::Ok);
     }
     EXPECT_TRUE(storage.all_saved());
-    EXPECT_EQ(read_file(scratch.file("savedata.ini")), "[save1]\nTotal=15\nDay=1\n");
+    EXPECT_EQ(read_file(scratch.save_path()), "[save1]\nTotal=15\nDay=1\n");
   }
 }
 

@@ -1,5 +1,8 @@
 #include "app/root/app.hpp"
 
+#include <memory>
+#include <utility>
+
 #include "screens/day_done_control.hpp"
 #include "screens/feedback_control.hpp"
 #include "screens/level_done_control.hpp"
@@ -16,6 +19,16 @@
 #include "services/facebook_post.hpp"
 
 namespace dravelle {
+namespace {
+
+// Creates a controller of type T; its creation runs at once. Only the root makes controllers:
+// screens ask for the next one through their hand-overs.
+template <class T, class... Args>
+T& spawn(AppContext& context, Args&&... args) {
+  return context.runtime.create(std::make_unique<T>(context, std::forward<Args>(args)...));
+}
+
+}  // namespace
 
 App::App(Platform platform, const std::filesystem::path& data_directory)
     : platform_(platform),
