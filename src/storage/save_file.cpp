@@ -260,9 +260,11 @@ struct SaveStorage::State {
 
   // What failed actions could not save, kept to go into the next write that succeeds, and the
   // version of the file they were worked out from.
-  ini::Document pending;
-  bool has_pending = false;
-  FileIdentity pending_base;
+  struct Unsaved {
+    ini::Document values;
+    FileIdentity base;
+  };
+  std::optional<Unsaved> unsaved;
   // The version the current action read (openings do not overlap).
   FileIdentity opened_identity;
   // Why the last write failed, until one succeeds; and whether the user has been told.
@@ -271,8 +273,7 @@ struct SaveStorage::State {
 
   // Nothing is left to save and nothing to tell.
   void clear_unsaved() {
-    pending = ini::Document();
-    has_pending = false;
+    unsaved.reset();
     problem.reset();
     problem_told = false;
   }
@@ -577,8 +578,8 @@ bool SaveStorage::State::sync_directory() {
 
 WriteResult SaveStorage::State::write(const ini::Document& changes) {
   // The values of earlier actions that could not be saved go in with this one's, under it.
-  if (has_pending) {
-    pending.for_each(
+  if (unsaved) {
+    unsaved->values.for_each(
         [&](const std::string& section, const std::string& key, const std::string& value) {
           if (changes.find(section, key) == nullptr) (void)document.set(section, key, value);
         });
@@ -641,28 +642,25 @@ WriteResult SaveStorage::State::write(const ini::Document& changes) {
 }
 
 void SaveStorage::State::keep_unsaved(const ini::Document& changes) {
-  const FileIdentity& base = opened_identity;
   // Values worked out from another version of the file would undo that version's changes.
   if (problem == SaveProblem::ChangedByAnotherCopy) return;
-  if (has_pending && !pending_base.same_version(base)) pending = ini::Document();
-  changes.for_each([this](const std::string& section, const std::string& key,
-                          const std::string& value) { (void)pending.set(section, key, value); });
-  pending_base = base;
-  has_pending = true;
+  if (!unsaved || !unsaved->base.same_version(opened_identity)) unsaved.emplace();
+  changes.for_each(
+      [this](const std::string& section, const std::string& key, const std::string& value) {
+        (void)unsaved->values.set(section, key, value);
+      });
+  unsaved->base = opened_identity;
 }
 
 // The unsaved values hold only over the version of the file they were worked out from; over a
 // version that another copy wrote since, they are dropped.
 void SaveStorage::State::check_unsaved() {
-  if (has_pending && !pending_base.same_version(identity)) {
-    pending = ini::Document();
-    has_pending = false;
-  }
+  if (unsaved && !unsaved->base.same_version(identity)) unsaved.reset();
 }
 
 const std::string* SaveStorage::State::find(std::string_view section, std::string_view key) const {
-  if (has_pending) {
-    if (const std::string* unsaved = pending.find(section, key)) return unsaved;
+  if (unsaved) {
+    if (const std::string* value = unsaved->values.find(section, key)) return value;
   }
   return document.find(section, key);
 }
@@ -737,7 +735,7 @@ std::optional<SaveProblem> SaveStorage::problem() const {
 }
 
 bool SaveStorage::all_saved() const {
-  return !state_->problem.has_value() && !state_->has_pending;
+  return !state_->problem.has_value() && !state_->unsaved.has_value();
 }
 
 std::optional<std::string> SaveStorage::take_failure_notice() {
@@ -871,7 +869,7 @@ void SaveFile::put(std::string_view section, std::string_view key, std::string_v
   if (!state_->document.set(section, key, value)) return;
   state_->changed();
   // Unsaved values are read before the file's, so a new value must replace one there too.
-  if (state_->has_pending) (void)state_->pending.set(section, key, value);
+  if (state_->unsaved) (void)state_->unsaved->values.set(section, key, value);
   (void)changes_.set(section, key, value);
   dirty_ = true;
 }
