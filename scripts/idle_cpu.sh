@@ -4,6 +4,7 @@
 #   scripts/idle_cpu.sh [SECONDS]      (10 unless told; uses the bench build)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/tests/desktop/test_display.sh"  # layout_click
 seconds="${1:-10}"
 if [[ -z "${DISPLAY:-}" ]]; then
   "$root/scripts/ensure-packages.sh"
@@ -21,13 +22,7 @@ ticks="$(getconf CLK_TCK)"
 # Closes the house interstitial that covers the start screen at launch: a click on its close
 # button (588, 56 in layout units) wherever the letterbox puts it.
 close_interstitial() {
-  local window ww wh x y
-  window="$(xdotool search --name '^Dravelle$' | head -1)"
-  read -r ww wh < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}END{print w, h}')
-  read -r x y < <(awk -v w="$ww" -v h="$wh" 'BEGIN{
-    s = w / 640; if (h / 1000 < s) s = h / 1000
-    printf "%d %d\n", int((w - int(640 * s + 0.5)) / 2) + 588 * s, int((h - int(1000 * s + 0.5)) / 2) + 56 * s }')
-  xdotool mousemove --window "$window" "$x" "$y" click 1
+  layout_click "$(xdotool search --name '^Dravelle$' | head -1)" 588 56
 }
 
 # cpu_share NAME COMMAND...: starts the command, waits for its first frame, shows the start screen

@@ -31,12 +31,8 @@ start() {
   return 1
 }
 
-# click X Y: a click at layout units (X, Y) in the one window at one unit a pixel.
-click() {
-  local window
-  window="$(xdotool search --name '^Dravelle$' | head -1)"
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-}
+# click X Y: a click at layout units (X, Y) in the one window.
+click() { layout_click "$(xdotool search --name '^Dravelle$' | head -1)" "$1" "$2"; }
 
 start first "$work/data"
 rc=0

@@ -1,4 +1,5 @@
-# Sourced by the desktop tests that run the real app: their tool check and a virtual display.
+# Sourced by the desktop tests that run the real app (and scripts/idle_cpu.sh): their tool check,
+# a virtual display and a click in layout units.
 
 # need_tools TEST TOOL...: the tools are in the package list, so a missing one fails the test.
 need_tools() {
@@ -19,4 +20,16 @@ start_display() {
   [[ -s "$work/display" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   display=":$(head -1 "$work/display")"
   for _ in $(seq 50); do DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# layout_click WINDOW X Y: a click at layout units (X, Y) in WINDOW, wherever its letterbox places
+# the 640 x 1000 layout.
+layout_click() {
+  local window="$1" ww wh x y
+  read -r ww wh < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}END{print w, h}')
+  read -r x y < <(awk -v w="$ww" -v h="$wh" -v lx="$2" -v ly="$3" 'BEGIN{
+    s = w / 640; if (h / 1000 < s) s = h / 1000
+    bw = int(640 * s + 0.5); bh = int(1000 * s + 0.5)
+    printf "%d %d\n", int((w - bw) / 2) + lx * s, int((h - bh) / 2) + ly * s }')
+  xdotool mousemove --window "$window" "$x" "$y" click 1
 }

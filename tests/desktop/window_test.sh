@@ -28,15 +28,7 @@ for _ in $(seq 100); do
 done
 [[ -n "$window" ]] || { echo "no window"; cat "$work/app.log"; exit 1; }
 read -r ww wh < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}END{print w, h}')
-# Layout units to window pixels, as the letterbox places the layout space.
-click() {
-  local x y
-  read -r x y < <(awk -v w="$ww" -v h="$wh" -v lx="$1" -v ly="$2" 'BEGIN{
-    s = w / 640; if (h / 1000 < s) s = h / 1000
-    bw = int(640 * s + 0.5); bh = int(1000 * s + 0.5)
-    printf "%d %d\n", int((w - bw) / 2) + lx * s, int((h - bh) / 2) + ly * s }')
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-}
+click() { layout_click "$window" "$1" "$2"; }
 sleep 1.5    # the start screen takes taps after half a second of frames; slow builds need more
 click 588 56   # closes the house interstitial if it is up; on the start screen it hits nothing
 sleep 0.6
