@@ -19,26 +19,12 @@ mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Every screen route of the kit (tools/kit/screen_routes.cpp): the route tool writes its save file
-# and prints the script that walks it; the driver runs it and saves the last frame as NAME.png.
-for name in $("$route" --list); do
-  data="$work/$name"
-  mkdir -p "$data"
-  {
-    echo "clock 2026-03-02 09:00:00"
-    "$route" "$name" "$data"
-    echo "frames 20"
-    echo "screenshot $out/$name.png"
-  } >"$work/$name.sim"
-  "$sim" --data "$data" "$work/$name.sim" >/dev/null
-  echo "$out/$name.png"
-done
-
-# What the window puts over the screens beyond the first training's fitness prompt: the house
-# interstitial once it has loaded, and the wall post's confirmation on the first record page.
-overlay() {
+# shot NAME ROUTE BEFORE AFTER: the route tool writes ROUTE's save file and prints the script that
+# walks it, between the driver lines BEFORE and AFTER; the driver runs it and saves the last frame
+# as NAME.png.
+shot() {
   local name="$1" route_name="$2" before="$3" after="$4"
-  local data="$work/overlay-$name"
+  local data="$work/$name"
   mkdir -p "$data"
   {
     echo "clock 2026-03-02 09:00:00"
@@ -46,9 +32,15 @@ overlay() {
     "$route" "$route_name" "$data"
     printf '%b' "$after"
     echo "screenshot $out/$name.png"
-  } >"$work/overlay-$name.sim"
-  "$sim" --data "$data" "$work/overlay-$name.sim" >/dev/null
+  } >"$work/$name.sim"
+  "$sim" --data "$data" "$work/$name.sim" >/dev/null
   echo "$out/$name.png"
 }
-overlay interstitial start 'frames 2\nads Ready\n' 'frames 2\n'
-overlay wall_post record_1 'facebook AUTHORISED\n' 'frames 16\ntap 320 750\nframes 40\n'
+
+# Every screen route of the kit (tools/kit/screen_routes.cpp).
+for name in $("$route" --list); do shot "$name" "$name" '' 'frames 20\n'; done
+
+# What the window puts over the screens beyond the first training's fitness prompt: the house
+# interstitial once it has loaded, and the wall post's confirmation on the first record page.
+shot interstitial start 'frames 2\nads Ready\n' 'frames 2\n'
+shot wall_post record_1 'facebook AUTHORISED\n' 'frames 16\ntap 320 750\nframes 40\n'
