@@ -13,6 +13,7 @@
 #include "robustness_support.hpp"
 #include "tests/support/harness.hpp"
 #include "tools/kit/buttons.hpp"
+#include "tools/kit/files.hpp"
 #include "tools/robustness/app_walker.hpp"
 
 namespace dravelle::test {
@@ -318,7 +319,7 @@ void launch_on(const BadInput& row) {
         }
       }
     }
-    const auto copies = set_aside_paths(h.dir().path());
+    const auto copies = kit::set_aside_paths(h.dir().path());
     if (row.set_aside) {
       ASSERT_EQ(copies.size(), 1u) << "one copy, however many writes followed";
       EXPECT_EQ(file_bytes_size(copies.front()), size);

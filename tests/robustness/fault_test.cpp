@@ -20,6 +20,7 @@
 #include "storage/file_system.hpp"
 #include "storage/save_file.hpp"
 #include "tests/support/harness.hpp"
+#include "tools/kit/files.hpp"
 #include "tools/kit/fixed_clock.hpp"
 #include "tools/kit/forwarding_file_system.hpp"
 #include "tools/robustness/app_walker.hpp"
@@ -223,7 +224,7 @@ TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
                 now && check_save_text(*now).empty() &&
                 sections_of(*now)["save1"]["Total"] == std::to_string(total_before + 5);
             // A file the app may not open is kept under a second name, and a new one begun.
-            const auto copies = set_aside_paths(dir);
+            const auto copies = kit::set_aside_paths(dir);
             const bool set_aside = before.bytes && now && now != before.bytes &&
                                    sections_of(*now)["save1"]["Total"] == "5" && !copies.empty() &&
                                    file_bytes(copies.back()) == before.bytes;
@@ -260,7 +261,7 @@ TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
             EXPECT_EQ(check_save_text(*after), "");
             EXPECT_EQ(sections_of(*after)["save1"]["Total"], std::to_string(read_after + 1));
             if (before.bytes && !is_new && !check_save_text(*before.bytes).empty()) {
-              const auto kept = set_aside_paths(dir);
+              const auto kept = kit::set_aside_paths(dir);
               ASSERT_FALSE(kept.empty()) << "the damaged file's bytes are kept";
               EXPECT_EQ(file_bytes(kept.back()), before.bytes)
                   << "the damaged file's bytes are kept";

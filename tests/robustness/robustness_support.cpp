@@ -48,18 +48,6 @@ std::optional<std::string> file_bytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-std::vector<std::filesystem::path> set_aside_paths(const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> copies;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    if (entry.path().filename().string().starts_with("savedata.ini.bad-")) {
-      copies.push_back(entry.path());
-    }
-  }
-  std::sort(copies.begin(), copies.end());
-  return copies;
-}
-
 bool has_temp_file(const std::filesystem::path& dir) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {

@@ -39,9 +39,6 @@ class SmallDisk {
 /// The file's bytes, or nothing when there is no regular file to read.
 [[nodiscard]] std::optional<std::string> file_bytes(const std::filesystem::path& path);
 
-/// The set-aside copies of damaged save files in `dir` ("savedata.ini.bad-..."), oldest first.
-[[nodiscard]] std::vector<std::filesystem::path> set_aside_paths(const std::filesystem::path& dir);
-
 /// Whether `dir` holds a temp file of the save file, under any copy's name.
 [[nodiscard]] bool has_temp_file(const std::filesystem::path& dir);
 

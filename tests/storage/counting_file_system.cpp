@@ -6,17 +6,8 @@
 namespace dravelle::test {
 
 std::vector<std::string> set_aside_copies(const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> paths;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    if (entry.path().filename().string().starts_with("savedata.ini.bad-") &&
-        std::filesystem::is_regular_file(std::filesystem::symlink_status(entry.path()))) {
-      paths.push_back(entry.path());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
   std::vector<std::string> copies;
-  for (const auto& path : paths) copies.push_back(read_file(path));
+  for (const auto& path : kit::set_aside_paths(dir)) copies.push_back(read_file(path));
   return copies;
 }
 

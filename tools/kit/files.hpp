@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dravelle::kit {
 
@@ -32,5 +33,8 @@ class TempDir {
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 /// The whole file's bytes; empty when it cannot be read.
 [[nodiscard]] std::string read_file(const std::filesystem::path& path);
+/// The save file's set-aside copies in `dir` ("savedata.ini.bad-..."), regular files only,
+/// oldest name first.
+[[nodiscard]] std::vector<std::filesystem::path> set_aside_paths(const std::filesystem::path& dir);
 
 }  // namespace dravelle::kit
