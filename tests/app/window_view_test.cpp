@@ -11,8 +11,6 @@
 namespace dravelle {
 namespace {
 
-constexpr const char* kReturning =
-    "[save1]\r\nProgress=123\r\nFirsttime=0\r\nTotal=412\r\nDay=7\r\n";
 constexpr const char* kHistory =
     "[save1]\r\nProgress=213\r\nTotal=0\r\nDay=6\r\nFirsttime=0\r\n[Date]\r\n0=1/1/2026\r\n"
     "[Dailytotal]\r\n0=30\r\n";
@@ -118,9 +116,13 @@ TEST(WindowView, OverlaysOpenAsTheAppAsksAndCloseAsTheWindowWould) {
        },
        {},
        {"ui_interstitial", "ui_close"}},
-      {"the reminder's banner when its time comes", kReturning, reminder_due, {"ui_note"}, {}},
+      {"the reminder's banner when its time comes",
+       test::kReturningSave,
+       reminder_due,
+       {"ui_note"},
+       {}},
       {"the reminder's banner goes after five seconds",
-       kReturning,
+       test::kReturningSave,
        [](test::Harness& app) {
          reminder_due(app);
          app.frames(150);

@@ -10,9 +10,6 @@
 namespace dravelle::frontend {
 namespace {
 
-constexpr const char* kReturning =
-    "[save1]\r\nProgress=123\r\nFirsttime=0\r\nTotal=412\r\nDay=7\r\n";
-
 // Runs `count` frames and returns the ones (1 is the first) the gate lets through.
 std::vector<int> presented(test::Harness& app, PresentGate& gate, int count,
                            const DrawList& overlays = {}) {
@@ -31,7 +28,7 @@ void open_settings(test::Harness& app) {
 }
 
 TEST(PresentGate, AStillScreenIsPresentedOnce) {
-  test::Harness app(kReturning);
+  test::Harness app(test::kReturningSave);
   open_settings(app);
   PresentGate gate;
   EXPECT_EQ(presented(app, gate, 90), std::vector<int>{1});
@@ -51,7 +48,7 @@ TEST(PresentGate, TheStartScreenIsPresentedAtEachFrameOfItsIcon) {
 }
 
 TEST(PresentGate, TheRestCountdownIsPresentedOnceASecond) {
-  test::Harness app(kReturning);
+  test::Harness app(test::kReturningSave);
   app.tap_after_delay(320, 500);  // Training
   app.tap_after_delay(320, 750);  // Start Today
   app.tap_after_delay(320, 850);  // Done: the rest begins
@@ -64,7 +61,7 @@ TEST(PresentGate, TheRestCountdownIsPresentedOnceASecond) {
 }
 
 TEST(PresentGate, ATapsNewScreenIsPresentedInTheFrameThatDeliversIt) {
-  test::Harness app(kReturning);
+  test::Harness app(test::kReturningSave);
   open_settings(app);
   PresentGate gate;
   EXPECT_EQ(presented(app, gate, 5), std::vector<int>{1});
@@ -86,7 +83,7 @@ TEST(PresentGate, OverlaysAndTheWindowPresentAnUnchangedScreen) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    test::Harness app(kReturning);
+    test::Harness app(test::kReturningSave);
     open_settings(app);
     PresentGate gate;
     ASSERT_EQ(presented(app, gate, 5), std::vector<int>{1});

@@ -22,6 +22,10 @@ using kit::read_file;
 using kit::TempDir;
 using kit::write_file;
 
+/// A returning player's save file: past the fitness test, seven days trained.
+inline constexpr const char* kReturningSave =
+    "[save1]\r\nProgress=123\r\nFirsttime=0\r\nTotal=412\r\nDay=7\r\n";
+
 /// The app, launched on a headless platform with its own data directory.
 class Harness {
  public:
