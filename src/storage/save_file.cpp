@@ -227,6 +227,7 @@ struct SaveStorage::State {
   bool set_aside();
   void remove_oldest_set_aside_copies();
   std::vector<std::string> own_regular_files(std::string_view prefix);
+  std::vector<std::string> own_copies(std::string_view suffix);
   void drop_unreadable_values();
   [[nodiscard]] int first_free_index() const;
 
@@ -407,6 +408,17 @@ std::vector<std::string> SaveStorage::State::own_regular_files(std::string_view 
   return names;
 }
 
+// The regular files named after the save file and `suffix`, alone or followed by "-...", sorted:
+// its temp files or its set-aside copies.
+std::vector<std::string> SaveStorage::State::own_copies(std::string_view suffix) {
+  const std::string own = path.filename().string() + std::string(suffix);
+  std::vector<std::string> names = own_regular_files(own);
+  std::erase_if(names, [&own](const std::string& name) {
+    return name != own && !name.starts_with(own + "-");
+  });
+  return names;
+}
+
 // Keeps the file about to be replaced under a name of its own. A second name, unlike a rename,
 // never leaves the file missing; a name that is taken, by a copy or by anything else, is passed
 // over, never written.
@@ -549,13 +561,8 @@ int SaveStorage::State::create_temp(std::string& name) {
 // Temp files left by a copy of the app that died mid-write. Called with the lock held, when no
 // other copy is writing; only regular files go, whatever else holds such a name is not ours.
 void SaveStorage::State::sweep_temps() {
-  std::vector<std::string> names;
-  if (files.list_directory(directory.c_str(), names) != 0) return;
-  const std::string own = path.filename().string() + std::string(kTempSuffix);
-  for (const std::string& name : names) {
-    if (name != own && !name.starts_with(own + "-")) continue;
-    const std::string leftover = (directory / name).string();
-    if (is_regular_file(leftover)) (void)files.unlink(leftover.c_str());
+  for (const std::string& name : own_copies(kTempSuffix)) {
+    (void)files.unlink((directory / name).c_str());
   }
 }
 
@@ -703,9 +710,7 @@ WriteResult SaveStorage::remove() {
   }
   // Everything means everything: set-aside damaged copies and stale temporaries go too. A
   // leftover under one of those names that is not a regular file is not ours to remove.
-  const std::string own = state.path.filename().string() + std::string(kSetAsideSuffix);
-  for (const std::string& name : state.own_regular_files(own)) {
-    if (name != own && !name.starts_with(own + "-")) continue;
+  for (const std::string& name : state.own_copies(kSetAsideSuffix)) {
     if (state.files.unlink((state.directory / name).c_str()) != 0 && errno != ENOENT) {
       return result(WriteResult::Failed);
     }
