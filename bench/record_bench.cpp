@@ -10,8 +10,8 @@
 
 #include "bench/history_dir.hpp"
 
-#include "app/root/app.hpp"
 #include "frontends/headless/headless_platform.hpp"
+#include "root/app.hpp"
 
 namespace {
 
@@ -29,7 +29,8 @@ void BM_RecordPageFrame(benchmark::State& state) {
   const int days = static_cast<int>(state.range(0));
   const History history(days);
   HeadlessPlatform platform(SystemKind::Other, 1);
-  App app(platform.platform(), history.dir());
+  PosixFileSystem disk;
+  App app(platform.platform(), history.dir(), disk);
   app.launch();
   app.runtime().change_room(Room::Record);
   app.runtime().step();
@@ -42,7 +43,6 @@ void BM_RecordPageFrame(benchmark::State& state) {
     app.runtime().step();
     benchmark::DoNotOptimize(app.runtime().last_draw().commands().data());
   }
-  (void)platform.take_events();
 }
 BENCHMARK(BM_RecordPageFrame)->Apply(history_lengths);
 

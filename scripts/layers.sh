@@ -19,7 +19,7 @@ ours = lambda t: t.startswith("dravelle")
 for a, b in edges:
     if ours(a) and not a.endswith("_tests"):
         print(f"{a} -> {b}")
-layer = {"dravelle_core": 0, "dravelle_storage": 1, "dravelle_platform": 1, "dravelle_app_base": 2,
+layer = {"dravelle_core": 0, "dravelle_storage": 1, "dravelle_platform": 1, "dravelle_screen_base": 2,
          "dravelle_screens": 3, "dravelle_services": 3, "dravelle_app": 4}
 front_ends = {"dravelle_headless", "dravelle_state_json", "dravelle_frontend_shared",
               "dravelle_net_clients", "dravelle_sdl", "dravelle_web"}

@@ -1,4 +1,4 @@
-#include "app/root/app.hpp"
+#include "root/app.hpp"
 
 #include <memory>
 #include <utility>
@@ -29,14 +29,6 @@ T& spawn(AppContext& context, Args&&... args) {
 }
 
 }  // namespace
-
-App::App(Platform platform, const std::filesystem::path& data_directory)
-    : platform_(platform),
-      storage_(data_directory, platform_.clock),
-      runtime_(
-          platform_, [this](Runtime&, Room room) { return make_room_controller(room); },
-          [this](Runtime&) { on_launch(); }),
-      context_{runtime_, platform_, globals_, storage_, *this} {}
 
 App::App(Platform platform, const std::filesystem::path& data_directory, FileSystem& files)
     : platform_(platform),

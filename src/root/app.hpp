@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/app_context.hpp"
 #include "core/global_state.hpp"
 #include "platform/platform.hpp"
 #include "platform/runtime.hpp"
+#include "screen_base/app_context.hpp"
 #include "storage/save_file.hpp"
 
 namespace dravelle {
@@ -16,9 +16,8 @@ namespace dravelle {
 /// build it; only the platform behind it differs.
 class App final : public HandOvers {
  public:
-  /// Prepares a run whose save file lives in `data_directory`; call launch() to start it.
-  App(Platform platform, const std::filesystem::path& data_directory);
-  /// As above, with the save file's calls going through `files`.
+  /// Prepares a run whose save file lives in `data_directory`, its calls going through `files`
+  /// (PosixFileSystem on a disk); call launch() to start it.
   App(Platform platform, const std::filesystem::path& data_directory, FileSystem& files);
   ~App() override;
   App(const App&) = delete;

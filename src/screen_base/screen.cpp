@@ -1,4 +1,4 @@
-#include "app/screen.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "app/app_context.hpp"
-#include "app/bands.hpp"
+#include "screen_base/app_context.hpp"
+#include "screen_base/bands.hpp"
 
 namespace dravelle {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/screen.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

@@ -2,8 +2,8 @@
 // user's rating of the workout.
 #pragma once
 
-#include "app/screen.hpp"
 #include "core/progression.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

@@ -2,7 +2,7 @@
 // pages of one controller.
 #pragma once
 
-#include "app/screen.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

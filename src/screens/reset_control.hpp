@@ -1,7 +1,7 @@
 // The reset confirmation: wipe all stored progress, or go back to the start untouched.
 #pragma once
 
-#include "app/screen.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

@@ -1,7 +1,7 @@
 // The rest screen: counts down the rest between two sets.
 #pragma once
 
-#include "app/screen.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

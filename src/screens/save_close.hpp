@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_context.hpp"
+#include "screen_base/app_context.hpp"
 #include "storage/save_file.hpp"
 
 namespace dravelle {

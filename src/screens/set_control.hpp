@@ -1,7 +1,7 @@
 // The set screen: how many reps of the current exercise to do, until the user taps Done.
 #pragma once
 
-#include "app/screen.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

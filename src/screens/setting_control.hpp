@@ -1,8 +1,8 @@
 // The settings screen: difficulty and level chosen by hand, stored at once.
 #pragma once
 
-#include "app/screen.hpp"
 #include "core/progress_code.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

@@ -1,7 +1,7 @@
 // The start screen: the title, the animated icon and the six-button menu.
 #pragma once
 
-#include "app/screen.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "app/screen.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

@@ -1,7 +1,7 @@
 // The exercise tutorials: how squats, hip extensions and lunges are done.
 #pragma once
 
-#include "app/screen.hpp"
+#include "screen_base/screen.hpp"
 
 namespace dravelle {
 

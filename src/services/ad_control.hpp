@@ -2,7 +2,7 @@
 // first frame in which it is ready. It draws nothing and takes no taps.
 #pragma once
 
-#include "app/app_context.hpp"
+#include "screen_base/app_context.hpp"
 
 namespace dravelle {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "screen_base/app_context.hpp"
 
 namespace dravelle {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frontends/sdl/single_instance.hpp"
+#include "frontends/desktop/single_instance.hpp"
 #include "tests/support/harness.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::desktop {
 namespace {
 
 using Claim = SingleInstance::Claim;
@@ -80,4 +80,4 @@ TEST(SingleInstance, ALockNameTakenBySomethingElseIsLeftAloneAndTheAppRuns) {
 }
 
 }  // namespace
-}  // namespace dravelle::sdl
+}  // namespace dravelle::desktop

@@ -48,9 +48,10 @@ TEST(HouseAds, TheAdvertisingControllerShowsItOnceOverTheApp) {
   HeadlessPlatform headless(SystemKind::Other, 1);
   HouseAds ads;
   const Platform base = headless.platform();
+  PosixFileSystem disk;
   App app(Platform{base.sound, base.links, base.display, base.system, base.clock, base.random,
                    base.dialogs, base.notifications, base.log, base.social, ads},
-          dir.path());
+          dir.path(), disk);
   app.launch();
   EXPECT_TRUE(ads.banner_visible());
   EXPECT_EQ(ads.interstitial_status(), "Loading");

@@ -17,13 +17,15 @@ namespace dravelle::frontend {
 struct LoopedApp {
   FakeMetrics metrics;
   HeadlessPlatform headless{SystemKind::Other, 1};
-  Platform base = headless.platform();
-  Overlays overlays{metrics, nullptr, base.log};
+  RecordingPlatform recorder{headless.platform()};
+  Platform base = recorder.platform();
+  Overlays overlays{metrics, nullptr};
   test::TempDir dir;
+  PosixFileSystem disk;
   App app{Platform{base.sound, base.links, base.display, base.system, base.clock, base.random,
                    overlays.dialogs(), overlays.notifications(), base.log, base.social, base.ads},
-          dir.path()};
-  FrameLoop loop{app.runtime(), overlays, base.sound, base.clock, kFramesPerSecond};
+          dir.path(), disk};
+  FrameLoop loop{app.runtime(), overlays, kFramesPerSecond};
   std::uint64_t now = 0;
 
   LoopedApp() {
@@ -41,7 +43,7 @@ struct LoopedApp {
   }
   /// Sounds played since the last call.
   [[nodiscard]] std::size_t sounds() {
-    return test::events_with(events_json(headless.take_events()), "sound").size();
+    return test::events_with(events_json(recorder.take_events()), "sound").size();
   }
 };
 

@@ -150,18 +150,18 @@ TEST(MessageBox, StaysUntilTappedAndTakesThatTap) {
 
 TEST(Notifications, ShownAndLoggedWhenDueThenGone) {
   RecordingLog log;
-  InAppNotifications notes(log);
+  InAppNotifications notes;
   const DateTime now{46000.5};
   notes.schedule(now.plus_days(2), "Time to Workout!", "Effort now is pride later.", "data");
-  notes.frame(now);
+  notes.frame(now, log);
   EXPECT_FALSE(notes.showing());
   EXPECT_TRUE(log.lines.empty());
-  notes.frame(now.plus_days(2));
+  notes.frame(now.plus_days(2), log);
   EXPECT_TRUE(notes.showing());
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("Time to Workout!"), std::string::npos);
   EXPECT_EQ(notes.pending(), 0u);
-  for (int i = 1; i < InAppNotifications::kBannerFrames; ++i) notes.frame(now.plus_days(2));
+  for (int i = 1; i < InAppNotifications::kBannerFrames; ++i) notes.frame(now.plus_days(2), log);
   EXPECT_FALSE(notes.showing());
   EXPECT_EQ(log.lines.size(), 1u);  // logged once
 }

@@ -487,7 +487,7 @@ TEST(FaultTest, NoDataFolderSavesNowhereAndSaysSoOnce) {
   fs::current_path(before);
   ASSERT_TRUE(walked);
   EXPECT_EQ(walker.screen(), "start_control");
-  const auto events = events_json(sim.platform().take_events());
+  const auto events = events_json(sim.recorder().take_events());
   EXPECT_EQ(events_with(events, "log").size(), 1u);
   EXPECT_EQ(events_with(events, "message_box").size(), 1u);
   std::vector<std::string> names;
@@ -519,13 +519,13 @@ TEST(FaultTest, FullOrReadOnlyDiskKeepsOldFileAndAppRunsOn) {
     const auto good = file_bytes(disk.path() / "savedata.ini");
     ASSERT_TRUE(good);
     ASSERT_TRUE(row.spoil(disk));
-    (void)sim.platform().take_events();
+    (void)sim.recorder().take_events();
 
     // A whole day goes through: every screen comes and goes, nothing is saved.
     ASSERT_TRUE(walker.training_day());
     EXPECT_EQ(file_bytes(disk.path() / "savedata.ini"), good);
     EXPECT_FALSE(has_temp_file(disk.path()));
-    EXPECT_FALSE(events_with(events_json(sim.platform().take_events()), "log").empty())
+    EXPECT_FALSE(events_with(events_json(sim.recorder().take_events()), "log").empty())
         << "the lost writes are logged";
     // A relaunch reads the old file.
     sim.relaunch();

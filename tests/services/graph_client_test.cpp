@@ -490,19 +490,21 @@ TEST(GraphClient, RequestsTheClientDoesNotSendFailAtOnce) {
 class AppWithGraph {
  public:
   explicit AppWithGraph(GraphSettings settings)
-      : headless_(SystemKind::Other, 1), client_(std::move(settings), headless_, &headless_) {
-    const Platform base = headless_.platform();
+      : headless_(SystemKind::Other, 1),
+        recorder_(headless_.platform()),
+        client_(std::move(settings), recorder_, &recorder_) {
+    const Platform base = recorder_.platform();
     app_ = std::make_unique<App>(
         Platform{base.sound, base.links, base.display, base.system, base.clock, base.random,
                  base.dialogs, base.notifications, base.log, client_, base.ads},
-        dir_.path());
+        dir_.path(), disk_);
     app_->launch();
   }
   void frames(int count) {
     for (int i = 0; i < count; ++i) {
       app_->runtime().step();
       headless_.advance_frame();
-      for (const auto& event : headless_.take_events()) events_.push_back(event_json(event));
+      for (const auto& event : recorder_.take_events()) events_.push_back(event_json(event));
     }
   }
   void tap(double x, double y) {
@@ -532,7 +534,9 @@ class AppWithGraph {
 
  private:
   TempDir dir_;
+  PosixFileSystem disk_;
   HeadlessPlatform headless_;
+  RecordingPlatform recorder_;
   GraphClient client_;
   std::unique_ptr<App> app_;
 };

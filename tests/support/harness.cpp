@@ -52,7 +52,7 @@ std::string Harness::screen() {
 }
 
 std::vector<Json> Harness::events() {
-  return events_json(platform().take_events());
+  return events_json(sim_->recorder().take_events());
 }
 
 Json Harness::draw() {

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "app/app_context.hpp"
+#include "screen_base/app_context.hpp"
 #include "tools/kit/screen_routes.hpp"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // Walks a screen route on the simulator, as the driver does with the route's script.
 #pragma once
 
-#include "app/app_context.hpp"
+#include "screen_base/app_context.hpp"
 #include "tools/kit/screen_routes.hpp"
 #include "tools/sim/simulator.hpp"
 

@@ -10,7 +10,7 @@ Simulator::Simulator(std::filesystem::path data_directory, SystemKind system, st
 
 Simulator::Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed,
                      FileSystem& files)
-    : data_directory_(std::move(data_directory)), platform_(system, seed), files_(&files) {
+    : data_directory_(std::move(data_directory)), platform_(system, seed), files_(files) {
   start();
 }
 
@@ -19,11 +19,7 @@ Simulator::~Simulator() = default;
 void Simulator::start() {
   app_.reset();
   save_json_ = SaveJsonCache();
-  if (files_ != nullptr) {
-    app_ = std::make_unique<App>(view_.platform(), data_directory_, *files_);
-  } else {
-    app_ = std::make_unique<App>(view_.platform(), data_directory_);
-  }
+  app_ = std::make_unique<App>(recorder_.platform(), data_directory_, files_);
   app_->launch();
 }
 
@@ -41,13 +37,13 @@ void Simulator::frames(int count) {
 }
 
 Simulator::Json Simulator::state() {
-  auto events = events_json(platform_.take_events());
-  return app_state_json(*app_, std::move(events), platform_.take_dropped_events(), save_json_);
+  auto events = events_json(recorder_.take_events());
+  return app_state_json(*app_, std::move(events), recorder_.take_dropped_events(), save_json_);
 }
 
 std::string Simulator::state_line() {
-  auto events = events_json(platform_.take_events());
-  return app_state_line(*app_, std::move(events), platform_.take_dropped_events(), save_json_);
+  auto events = events_json(recorder_.take_events());
+  return app_state_line(*app_, std::move(events), recorder_.take_dropped_events(), save_json_);
 }
 
 }  // namespace dravelle

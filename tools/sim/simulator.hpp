@@ -9,9 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/root/app.hpp"
 #include "frontends/headless/headless_platform.hpp"
-#include "frontends/headless/state_json.hpp"
+#include "frontends/recording/recording_platform.hpp"
+#include "frontends/recording/state_json.hpp"
+#include "root/app.hpp"
+#include "storage/file_system.hpp"
 #include "tools/sim/window_view.hpp"
 
 namespace dravelle {
@@ -20,7 +22,8 @@ namespace dravelle {
 /// script's `clock` lines before its first other command set the launch time.
 enum class Launch { AtOnce, WhenNeeded };
 
-/// One driver session: a headless platform that outlives relaunches, and the app's current run.
+/// One driver session: a headless platform that outlives relaunches, the window's overlays and
+/// the recorder in front of it, and the app's current run.
 class Simulator {
  public:
   using Json = StateJson;
@@ -49,6 +52,8 @@ class Simulator {
   }
 
   [[nodiscard]] HeadlessPlatform& platform() { return platform_; }
+  /// What the app asked of the platform, as the state line reports it.
+  [[nodiscard]] RecordingPlatform& recorder() { return recorder_; }
   /// What a window would show over the screens.
   [[nodiscard]] WindowView& window_view() { return view_; }
   [[nodiscard]] App& app() { return *app_; }
@@ -67,7 +72,9 @@ class Simulator {
   std::filesystem::path data_directory_;
   HeadlessPlatform platform_;
   WindowView view_{platform_};
-  FileSystem* files_ = nullptr;
+  RecordingPlatform recorder_{view_.platform()};
+  PosixFileSystem disk_;
+  FileSystem& files_ = disk_;
   std::unique_ptr<App> app_;
   SaveJsonCache save_json_;
 };

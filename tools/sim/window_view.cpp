@@ -17,7 +17,8 @@ void WindowView::frame() {
     (void)overlays_->key(frontend::PromptInput{frontend::PromptKey::Cancel});
   }
   (void)overlays_->dialogs().take_answers();
-  overlays_->frame(platform_.now());
+  // The overlays' own log lines are the window's, not the app's: the headless log drops them.
+  overlays_->frame(platform_.now(), platform_);
 }
 
 void WindowView::tap(Tap tap) {
@@ -27,7 +28,7 @@ void WindowView::tap(Tap tap) {
 }
 
 void WindowView::relaunched() {
-  overlays_.emplace(metrics_, this, quiet_);
+  overlays_.emplace(metrics_, this);
   banner_ = false;
   interstitial_ = false;
 }

@@ -13,14 +13,15 @@
 
 namespace dravelle {
 
-/// The overlays of a window beside the headless platform; the app's dialogs, notifications and
-/// adverts reach both. The driver's taps still reach the app as well: the view only follows
+/// The overlays of a window in front of the headless platform; the app's dialogs, notifications
+/// and adverts reach both. The driver's taps still reach the app as well: the view only follows
 /// what they would have closed.
 class WindowView final : public Dialogs, public Notifications, public Ads, public AdOverlay {
  public:
   explicit WindowView(HeadlessPlatform& platform);
 
-  /// The headless facilities, with dialogs, notifications and adverts passing through the view.
+  /// The headless facilities, with dialogs, notifications and adverts passing through the view
+  /// on their way to them.
   [[nodiscard]] Platform platform();
   /// Once a frame, before the app's step.
   void frame();
@@ -57,15 +58,8 @@ class WindowView final : public Dialogs, public Notifications, public Ads, publi
     [[nodiscard]] double line_height(Font font) const override;
     const frontend::TextMetrics* target = nullptr;
   };
-  // The overlays' own log lines are the window's, not the app's.
-  class Quiet final : public Log {
-   public:
-    void line(std::string_view) override {}
-  };
-
   HeadlessPlatform& platform_;
   Metrics metrics_;
-  Quiet quiet_;
   std::optional<frontend::Overlays> overlays_;
   bool banner_ = false;
   bool interstitial_ = false;

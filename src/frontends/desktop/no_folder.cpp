@@ -1,8 +1,8 @@
-#include "frontends/sdl/no_folder.hpp"
+#include "frontends/desktop/no_folder.hpp"
 
 #include <cerrno>
 
-namespace dravelle::sdl {
+namespace dravelle::desktop {
 namespace {
 
 int fail(int error) {
@@ -55,4 +55,4 @@ int NoFolder::list_directory(const char*, std::vector<std::string>&) {
   return fail(ENOENT);
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::desktop

@@ -4,7 +4,7 @@
 
 #include "storage/file_system.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::desktop {
 
 /// Every call fails: a file is never there, a folder can never be made.
 class NoFolder final : public FileSystem {
@@ -25,4 +25,4 @@ class NoFolder final : public FileSystem {
   int list_directory(const char* path, std::vector<std::string>& names) override;
 };
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::desktop

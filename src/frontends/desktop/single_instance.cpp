@@ -1,4 +1,4 @@
-#include "frontends/sdl/single_instance.hpp"
+#include "frontends/desktop/single_instance.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace dravelle::sdl {
+namespace dravelle::desktop {
 namespace {
 
 constexpr const char* kLockName = "instance.lock";
@@ -110,4 +110,4 @@ bool SingleInstance::ask_to_raise() const {
   return sent;
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::desktop

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace dravelle::sdl {
+namespace dravelle::desktop {
 
 /// This process's claim on a data folder.
 class SingleInstance {
@@ -38,4 +38,4 @@ class SingleInstance {
   std::string address_;
 };
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::desktop

@@ -1,4 +1,4 @@
-#include "frontends/headless/state_json.hpp"
+#include "frontends/recording/state_json.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -28,9 +28,9 @@ StateJson number(double value) {
 
 }  // namespace
 
-StateJson event_json(const HeadlessPlatform::Event& event) {
+StateJson event_json(const recorded::Event& event) {
   using Json = StateJson;
-  using namespace headless;
+  using namespace recorded;
   return std::visit(
       Overloaded{
           [](const SoundPlayed& e) -> Json {
@@ -86,7 +86,7 @@ StateJson event_json(const HeadlessPlatform::Event& event) {
       event);
 }
 
-std::vector<StateJson> events_json(const std::vector<HeadlessPlatform::Event>& events) {
+std::vector<StateJson> events_json(const std::vector<recorded::Event>& events) {
   std::vector<StateJson> out;
   out.reserve(events.size());
   for (const auto& event : events) out.push_back(event_json(event));

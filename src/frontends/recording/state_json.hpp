@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/root/app.hpp"
-#include "frontends/headless/headless_platform.hpp"
+#include "frontends/recording/events.hpp"
 #include "platform/draw_list.hpp"
+#include "root/app.hpp"
 
 namespace dravelle {
 
@@ -44,11 +44,10 @@ class SaveJsonCache {
 /// encoded again.
 [[nodiscard]] std::string app_state_line(App& app, std::vector<StateJson> events,
                                          std::size_t events_dropped, SaveJsonCache& cache);
-/// A recorded headless event as the driver prints it.
-[[nodiscard]] StateJson event_json(const HeadlessPlatform::Event& event);
-/// Recorded headless events as the driver prints them, in order.
-[[nodiscard]] std::vector<StateJson> events_json(
-    const std::vector<HeadlessPlatform::Event>& events);
+/// A recorded event as the driver prints it.
+[[nodiscard]] StateJson event_json(const recorded::Event& event);
+/// Recorded events as the driver prints them, in order.
+[[nodiscard]] std::vector<StateJson> events_json(const std::vector<recorded::Event>& events);
 /// The draw list as the driver prints it.
 [[nodiscard]] StateJson draw_list_json(const DrawList& draw);
 

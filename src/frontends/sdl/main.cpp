@@ -11,24 +11,25 @@
 #include <optional>
 #include <string>
 
-#include "app/root/app.hpp"
+#include "frontends/desktop/data_folder.hpp"
+#include "frontends/desktop/local_clock.hpp"
+#include "frontends/desktop/no_folder.hpp"
+#include "frontends/desktop/single_instance.hpp"
 #include "frontends/net/clients.hpp"
 #include "frontends/sdl/devices.hpp"
-#include "frontends/sdl/no_folder.hpp"
 #include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
 #include "frontends/sdl/sdl_services.hpp"
-#include "frontends/sdl/single_instance.hpp"
 #include "frontends/sdl/window_canvas.hpp"
 #include "frontends/shared/frame_loop.hpp"
-#include "frontends/shared/house_ads.hpp"
 #include "frontends/shared/layout_fit.hpp"
-#include "frontends/shared/overlays.hpp"
+#include "frontends/shared/seeded_random.hpp"
+#include "frontends/shell/shell.hpp"
 
 namespace dravelle::sdl {
+using desktop::SingleInstance;
 using frontend::FrameLoop;
 using frontend::initial_window;
-using frontend::Overlays;
 using frontend::PixelRect;
 using frontend::PromptInput;
 using frontend::PromptKey;
@@ -59,15 +60,12 @@ std::optional<PromptInput> prompt_key(SDL_Keycode key) {
   }
 }
 
-// The folder SDL names for the app's own data, made if need be; nothing when there is none, and
-// the run then saves nowhere.
+// The app's own data folder, made if need be; nothing when there is none, and the run then
+// saves nowhere.
 std::optional<std::filesystem::path> data_directory(Log& log) {
-  if (char* pref = SDL_GetPrefPath("Dravelle", "Dravelle")) {
-    std::filesystem::path path(pref);
-    SDL_free(pref);
-    return path;
-  }
-  log.line(std::string("no data folder (") + SDL_GetError() + "); nothing is saved this run");
+  std::string why;
+  if (auto folder = desktop::data_folder("Dravelle", "Dravelle", why)) return folder;
+  log.line("no data folder (" + why + "); nothing is saved this run");
   return std::nullopt;
 }
 
@@ -149,6 +147,48 @@ bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop)
   }
 }
 
+// The window's events, SDL's performance counter, and the canvas that shows each frame.
+class WindowPump final : public frontend::EventPump {
+ public:
+  WindowPump(Window& w, SingleInstance* instance, Log& log,
+             std::chrono::steady_clock::time_point started)
+      : w_(w), instance_(instance), log_(log), started_(started) {}
+
+  std::uint64_t now() override { return SDL_GetPerformanceCounter(); }
+
+  bool pump(int wait_ms, FrameLoop& loop) override {
+    bool running = true;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
+      do {
+        running = handle(event, *w_.canvas, loop) && running;
+      } while (SDL_PollEvent(&event) != 0);
+    }
+    if (instance_ != nullptr && instance_->raise_requested()) {
+      SDL_RestoreWindow(w_.window);
+      SDL_RaiseWindow(w_.window);
+    }
+    return running;
+  }
+
+  void present(bool whole) override {
+    w_.canvas->show(whole);
+    if (first_frame_) {
+      first_frame_ = false;
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - started_;
+      log_.line("first frame presented after " + std::to_string(took.count()) + " ms");
+    }
+  }
+
+ private:
+  Window& w_;
+  SingleInstance* instance_;
+  Log& log_;
+  std::chrono::steady_clock::time_point started_;
+  bool first_frame_ = true;
+};
+
 // Runs the app in the open window until the user quits.
 int run_app(Window& w, const Session& session, Log& log,
             const std::optional<std::filesystem::path>& folder, SingleInstance* instance,
@@ -164,46 +204,20 @@ int run_app(Window& w, const Session& session, Log& log,
   SdlLinks links(log);
   SdlDisplay display;
   SdlSystem system;
-  LocalClock clock;
-  SeededRandom random;
-  std::unique_ptr<DrawnAds> ads = make_house_ads();
-  Overlays overlays(*painter, ads.get(), log);
-  // The device login shows its code through the app's own message box.
-  std::unique_ptr<Social> social = make_desktop_social(log, overlays.dialogs(), links);
+  desktop::LocalClock clock;
+  frontend::SeededRandom random;
   PosixFileSystem disk;
-  NoFolder nowhere;
-  App app(Platform{sound, links, display, system, clock, random, overlays.dialogs(),
-                   overlays.notifications(), log, *social, *ads},
-          folder.value_or(std::filesystem::path()),
-          folder ? static_cast<FileSystem&>(disk) : nowhere);
-  app.launch();
-
-  FrameLoop loop(app.runtime(), overlays, sound, clock, SDL_GetPerformanceFrequency());
-  loop.start(SDL_GetPerformanceCounter());
-  bool first_frame = true;
-  for (bool running = true; running;) {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, loop.wait_ms(SDL_GetPerformanceCounter())) != 0) {
-      do {
-        running = handle(event, *w.canvas, loop) && running;
-      } while (SDL_PollEvent(&event) != 0);
-    }
-    if (instance != nullptr && instance->raise_requested()) {
-      SDL_RestoreWindow(w.window);
-      SDL_RaiseWindow(w.window);
-    }
-    if (!loop.advance(SDL_GetPerformanceCounter())) continue;
-    painter->clear();
-    if (!overlays.covers_app()) painter->draw(loop.screens());
-    painter->draw(loop.overlays());
-    w.canvas->show(loop.take_whole());
-    if (first_frame) {
-      first_frame = false;
-      const std::chrono::duration<double, std::milli> took =
-          std::chrono::steady_clock::now() - started;
-      log.line("first frame presented after " + std::to_string(took.count()) + " ms");
-    }
-  }
+  desktop::NoFolder nowhere;
+  std::unique_ptr<Social> social;  // declared before the shell, so that it outlives the app
+  frontend::Shell shell(*painter);
+  // The device login shows its code through the app's own message box.
+  social = make_desktop_social(log, shell.overlays().dialogs(), links);
+  shell.assemble({sound, links, display, system, clock, random, log, *social},
+                 folder.value_or(std::filesystem::path()),
+                 folder ? static_cast<FileSystem&>(disk) : nowhere, SDL_GetPerformanceFrequency());
+  shell.launch();
+  WindowPump pump(w, instance, log, started);
+  shell.run(pump);
   // Every action has written the save file already; ending the controllers releases the rest.
   return 0;
 }

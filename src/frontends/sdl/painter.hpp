@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frontends/shared/overlays.hpp"
+#include "frontends/shared/painter.hpp"
 #include "platform/draw_list.hpp"
 
 struct SDL_Renderer;
@@ -22,7 +22,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace dravelle::sdl {
 
 /// Renders draw lists onto one SDL renderer whose logical size is the layout space.
-class Painter final : public frontend::TextMetrics {
+class Painter final : public frontend::Painter {
  public:
   /// Opens the fonts in `assets`/fonts and lists the pictures in `assets`/sprites for
   /// `renderer`, reading none of them yet; nothing, with `error` set, when a font cannot be
@@ -35,9 +35,9 @@ class Painter final : public frontend::TextMetrics {
   Painter& operator=(const Painter&) = delete;
 
   /// Paints the background: the rooms' colour above y = 900, the banner strip's below it.
-  void clear();
+  void clear() override;
   /// Draws the commands in order over what is there.
-  void draw(const DrawList& draw);
+  void draw(const DrawList& draw) override;
 
   [[nodiscard]] double width(Font font, std::string_view line) const override;
   [[nodiscard]] double line_height(Font font) const override;

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -64,24 +62,6 @@ void SdlDisplay::keep_awake() {
 
 SystemKind SdlSystem::kind() const {
   return std::string_view(SDL_GetPlatform()) == "iOS" ? SystemKind::Ios : SystemKind::Other;
-}
-
-DateTime LocalClock::now() const {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds));
-  return from_civil(CivilTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                              local.tm_min, local.tm_sec + fraction.count()});
-}
-
-SeededRandom::SeededRandom() : engine_(std::random_device{}()) {}
-
-int SeededRandom::choose(int count) {
-  if (count <= 1) return 0;
-  return std::uniform_int_distribution<int>(0, count - 1)(engine_);
 }
 
 void SdlLog::line(std::string_view text) {

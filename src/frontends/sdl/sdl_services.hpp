@@ -1,8 +1,7 @@
-// The platform facilities of the desktop app that stand on SDL or the standard library.
+// The platform facilities of the desktop app that stand on SDL.
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -47,22 +46,6 @@ class SdlDisplay final : public Display {
 class SdlSystem final : public System {
  public:
   [[nodiscard]] SystemKind kind() const override;
-};
-
-/// The local wall clock.
-class LocalClock final : public Clock {
- public:
-  [[nodiscard]] DateTime now() const override;
-};
-
-/// Uniform choices from a generator seeded once at start.
-class SeededRandom final : public Random {
- public:
-  SeededRandom();
-  int choose(int count) override;
-
- private:
-  std::mt19937 engine_;
 };
 
 /// Log lines through SDL's log, which goes to standard error here and to the system log on a

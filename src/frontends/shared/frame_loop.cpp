@@ -4,13 +4,8 @@
 
 namespace dravelle::frontend {
 
-FrameLoop::FrameLoop(Runtime& runtime, Overlays& overlays, Sound& sound, const Clock& clock,
-                     std::uint64_t ticks_per_second)
-    : runtime_(runtime),
-      overlays_(overlays),
-      sound_(sound),
-      clock_(clock),
-      pacer_(ticks_per_second) {}
+FrameLoop::FrameLoop(Runtime& runtime, Overlays& overlays, std::uint64_t ticks_per_second)
+    : runtime_(runtime), overlays_(overlays), pacer_(ticks_per_second) {}
 
 int FrameLoop::wait_ms(std::uint64_t now) const {
   const double ms_per_tick = 1000.0 / static_cast<double>(pacer_.ticks_per_second());
@@ -21,7 +16,7 @@ int FrameLoop::wait_ms(std::uint64_t now) const {
 void FrameLoop::tap(Tap tap) {
   touched_ = true;
   if (overlays_.tap(tap)) {
-    sound_.play(kClickSound);
+    runtime_.platform().sound.play(kClickSound);
   } else {
     runtime_.queue_tap(tap);
   }
@@ -39,7 +34,8 @@ bool FrameLoop::advance(std::uint64_t now) {
   if (due == 0 && !touched_) return false;
   touched_ = false;
   for (int i = 0; i < due; ++i) {
-    overlays_.frame(clock_.now());
+    Platform& platform = runtime_.platform();
+    overlays_.frame(platform.clock.now(), platform.log);
     runtime_.step();
   }
   // The runtime keeps its pace; the picture is shown only when it would change.

@@ -18,9 +18,9 @@ namespace dravelle::frontend {
 /// ticks of a monotonic counter, and presents what it says.
 class FrameLoop {
  public:
-  /// `ticks_per_second` is the rate of the counter the front end reads its time from.
-  FrameLoop(Runtime& runtime, Overlays& overlays, Sound& sound, const Clock& clock,
-            std::uint64_t ticks_per_second);
+  /// `ticks_per_second` is the rate of the counter the front end reads its time from. The
+  /// overlays click, read the clock and log through the runtime's platform, as the app does.
+  FrameLoop(Runtime& runtime, Overlays& overlays, std::uint64_t ticks_per_second);
 
   /// Starts the frame schedule at `now`: the first frame is due at once.
   void start(std::uint64_t now) { pacer_.start(now); }
@@ -55,8 +55,6 @@ class FrameLoop {
  private:
   Runtime& runtime_;
   Overlays& overlays_;
-  Sound& sound_;
-  const Clock& clock_;
   FramePacer pacer_;
   PresentGate gate_;
   DrawList overlay_draw_;

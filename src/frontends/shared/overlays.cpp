@@ -220,10 +220,10 @@ void InAppNotifications::schedule(DateTime at, std::string_view title, std::stri
   pending_.push_back(Note{at, std::string(title), std::string(message)});
 }
 
-void InAppNotifications::frame(DateTime now) {
+void InAppNotifications::frame(DateTime now, Log& log) {
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->at.days <= now.days) {
-      log_.line("notification: " + it->title + ": " + it->message);
+      log.line("notification: " + it->title + ": " + it->message);
       shown_.push_back(std::move(*it));
       it = pending_.erase(it);
     } else {
@@ -250,9 +250,9 @@ void InAppNotifications::draw(DrawList& draw) const {
   draw.text(note.message, Font::Body, 320, kNoteMessageTop, Align::Center, Color::White);
 }
 
-void Overlays::frame(DateTime now) {
+void Overlays::frame(DateTime now, Log& log) {
   if (ads_ != nullptr) ads_->tick();
-  notifications_.frame(now);
+  notifications_.frame(now, log);
 }
 
 bool Overlays::tap(Tap tap) {

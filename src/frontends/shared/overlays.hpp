@@ -105,13 +105,12 @@ class InAppNotifications final : public Notifications {
   /// How long a banner stays unless tapped away.
   static constexpr int kBannerFrames = 5 * kFramesPerSecond;  // five seconds
 
-  explicit InAppNotifications(Log& log) : log_(log) {}
-
   void schedule(DateTime at, std::string_view title, std::string_view message,
                 std::string_view data) override;
 
-  /// Once a frame: moves the notifications that are due to the banner and counts it down.
-  void frame(DateTime now);
+  /// Once a frame: moves the notifications that are due to the banner, writing each to `log`,
+  /// and counts the banner down.
+  void frame(DateTime now, Log& log);
   /// A tap; true when it hit the banner, which it then closes.
   bool tap(Tap tap);
   void draw(DrawList& draw) const;
@@ -126,7 +125,6 @@ class InAppNotifications final : public Notifications {
     std::string title;
     std::string message;
   };
-  Log& log_;
   std::vector<Note> pending_;
   std::deque<Note> shown_;
   int frames_left_ = 0;
@@ -136,14 +134,13 @@ class InAppNotifications final : public Notifications {
 class Overlays {
  public:
   /// `ads` may be null when the build has no advertising client to draw.
-  Overlays(const TextMetrics& metrics, AdOverlay* ads, Log& log)
-      : dialogs_(metrics), notifications_(log), ads_(ads) {}
+  Overlays(const TextMetrics& metrics, AdOverlay* ads) : dialogs_(metrics), ads_(ads) {}
 
   [[nodiscard]] OverlayDialogs& dialogs() { return dialogs_; }
   [[nodiscard]] InAppNotifications& notifications() { return notifications_; }
 
-  /// Once a frame, before the runtime steps.
-  void frame(DateTime now);
+  /// Once a frame, before the runtime steps; what the overlays log goes to `log`.
+  void frame(DateTime now, Log& log);
   /// A tap in layout units; true when an overlay took it, false when it belongs to the app.
   bool tap(Tap tap);
   /// A key for the prompt; false when nothing took it.

@@ -44,7 +44,7 @@ CanvasPainter::CanvasPainter() {
   }
 }
 
-void CanvasPainter::begin() {
+void CanvasPainter::clear() {
   page_begin();
 }
 

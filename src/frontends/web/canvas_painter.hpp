@@ -4,21 +4,21 @@
 #include <array>
 #include <string_view>
 
-#include "frontends/shared/overlays.hpp"
+#include "frontends/shared/painter.hpp"
 #include "platform/draw_list.hpp"
 
 namespace dravelle::web {
 
 /// The canvas, in layout units; the page's script scales them to the backing store's pixels.
-class CanvasPainter final : public frontend::TextMetrics {
+class CanvasPainter final : public frontend::Painter {
  public:
   /// Hands the pictures' labels to the page, which puts them on the preloaded pictures.
   CanvasPainter();
 
   /// Starts a frame: the backgrounds of the rooms and of the banner strip.
-  void begin();
+  void clear() override;
   /// Draws the commands in order over what is there.
-  void draw(const DrawList& draw);
+  void draw(const DrawList& draw) override;
 
   [[nodiscard]] double width(Font font, std::string_view line) const override;
   [[nodiscard]] double line_height(Font font) const override;

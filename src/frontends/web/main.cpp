@@ -8,20 +8,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "app/root/app.hpp"
-#include "frontends/headless/state_json.hpp"
+#include "frontends/recording/state_json.hpp"
 #include "frontends/shared/click_sound.hpp"
-#include "frontends/shared/frame_loop.hpp"
-#include "frontends/shared/house_ads.hpp"
 #include "frontends/shared/layout_fit.hpp"
-#include "frontends/shared/overlays.hpp"
+#include "frontends/shared/seeded_random.hpp"
+#include "frontends/shell/shell.hpp"
 #include "frontends/web/browser_files.hpp"
 #include "frontends/web/canvas_painter.hpp"
 #include "frontends/web/web_platform.hpp"
-#include "platform/layout_space.hpp"
 
 // clang-format off
 EM_JS(void, page_click_samples, (const std::int16_t* samples, int count, int rate), {
@@ -42,31 +40,25 @@ constexpr std::uint64_t kTicksPerSecond = 1'000'000;  // the frame clock counts 
 
 class WebApp {
  public:
-  WebApp()
-      : files_(kDataDirectory, kStoragePrefix),
-        house_ads_(make_house_ads()),
-        overlays_(painter_, &ads_, log_proxy_),
-        facilities_(overlays_.notifications()),
-        ads_(*house_ads_, facilities_.recorder()) {
-    log_proxy_.target = &facilities_;
-    for (const std::string& name : files_.restore()) {
-      facilities_.line("saved file " + name + " could not be read from the page's storage");
+  WebApp() : files_(kDataDirectory, kStoragePrefix) {
+    page_.emplace(shell_.overlays().notifications());
+    const std::vector<std::string> unreadable = files_.restore();
+    shell_.assemble(page_->services(clock_, random_), kDataDirectory, files_, kTicksPerSecond,
+                    frontend::Recording::On);
+    for (const std::string& name : unreadable) {
+      log("saved file " + name + " could not be read from the page's storage");
     }
-    app_ = std::make_unique<App>(
-        Platform{facilities_, facilities_, facilities_, facilities_, clock_, facilities_,
-                 facilities_, facilities_, facilities_, facilities_, ads_},
-        kDataDirectory, files_);
-    app_->launch();
-    loop_ = std::make_unique<frontend::FrameLoop>(app_->runtime(), overlays_, facilities_, clock_,
-                                                  kTicksPerSecond);
+    shell_.launch();
   }
 
-  WebFacilities& facilities() { return facilities_; }
+  PageServices& page() { return *page_; }
+  // A line of the front end's own, recorded as the app's are.
+  void log(const std::string& text) { shell_.platform().log.line(text); }
 
   void tap(double x, double y) {
     const auto tap = frontend::layout_tap(x, y);
     if (!tap) return;
-    loop_->tap(*tap);
+    shell_.loop().tap(*tap);
     wake();
   }
 
@@ -77,11 +69,12 @@ class WebApp {
     napping_ = false;
     emscripten_clear_timeout(timer_);
     const auto now = static_cast<std::uint64_t>(std::llround(emscripten_get_now() * 1000.0));
-    timer_ = emscripten_set_timeout(&WebApp::on_tick, loop_->wait_ms(now), this);
+    timer_ = emscripten_set_timeout(&WebApp::on_tick, shell_.loop().wait_ms(now), this);
   }
 
   std::string state() {
-    return app_state_line(*app_, events_json(facilities_.take_events()), 0, save_json_);
+    return app_state_line(shell_.app(), events_json(shell_.recorder()->take_events()), 0,
+                          save_json_);
   }
 
   // Steps the frames due by now and asks for an animation frame when the picture changed; then
@@ -91,22 +84,23 @@ class WebApp {
   void tick() {
     const double now_ms = emscripten_get_now();
     const auto now = static_cast<std::uint64_t>(std::llround(now_ms * 1000.0));
+    frontend::FrameLoop& loop = shell_.loop();
     if (!started_) {
-      loop_->start(now);
+      loop.start(now);
       started_ = true;
     }
     int wait = kHiddenPollMs;
     napping_ = false;
     if (page_hidden() == 0) {
-      if (page_take_resized() != 0) loop_->window_changed();
-      if (loop_->advance(now)) {
+      if (page_take_resized() != 0) loop.window_changed();
+      if (loop.advance(now)) {
         changed_at_ms_ = now_ms;
         if (!paint_requested_) {
           paint_requested_ = true;
           emscripten_request_animation_frame(&WebApp::on_paint, this);
         }
       }
-      wait = loop_->wait_ms(now);
+      wait = loop.wait_ms(now);
       // A screen that has not changed for a while wakes for every third step, and after a
       // longer while twice a second, and runs the steps due: the same steps, fewer wake-ups.
       // Taps and answers end the nap at once.
@@ -116,7 +110,7 @@ class WebApp {
                                                : 0;
       if (nap > 0) {
         wait += nap * 1000 / kFramesPerSecond;
-        loop_->sleep_through(nap);
+        loop.sleep_through(nap);
         napping_ = true;
       }
     }
@@ -138,10 +132,8 @@ class WebApp {
   void paint() {
     paint_requested_ = false;
     const double began = emscripten_get_now();
-    (void)loop_->take_whole();  // the canvas is drawn whole every time
-    painter_.begin();
-    if (!overlays_.covers_app()) painter_.draw(loop_->screens());
-    painter_.draw(loop_->overlays());
+    (void)shell_.loop().take_whole();  // the canvas is drawn whole every time
+    shell_.paint();
     page_drawn(emscripten_get_now() - began);
     if (!drawn_once_) {
       drawn_once_ = true;
@@ -154,24 +146,12 @@ class WebApp {
     return EM_FALSE;
   }
 
-  // The overlays log through the facilities, which exist only after them.
-  struct LogProxy final : Log {
-    Log* target = nullptr;
-    void line(std::string_view text) override {
-      if (target != nullptr) target->line(text);
-    }
-  };
-
   BrowserFiles files_;
   CanvasPainter painter_;
   BrowserClock clock_;
-  LogProxy log_proxy_;
-  std::unique_ptr<DrawnAds> house_ads_;
-  frontend::Overlays overlays_;  // holds the address of ads_, which it first uses in a frame
-  WebFacilities facilities_;
-  RecordedAds ads_;
-  std::unique_ptr<App> app_;
-  std::unique_ptr<frontend::FrameLoop> loop_;
+  frontend::SeededRandom random_;
+  std::optional<PageServices> page_;  // made once the shell's banner exists; outlives the app
+  frontend::Shell shell_{painter_};
   bool started_ = false;
   bool drawn_once_ = false;
   bool paint_requested_ = false;
@@ -201,14 +181,16 @@ EMSCRIPTEN_KEEPALIVE void dravelle_wake() {
 
 EMSCRIPTEN_KEEPALIVE void dravelle_prompt_answer(int id, int confirmed, const char* digits) {
   if (the_app != nullptr) {
-    the_app->facilities().prompt_answered(id, confirmed != 0, digits);
+    the_app->page().prompt_answered(id, confirmed != 0, digits);
     the_app->wake();
   }
 }
 
 EMSCRIPTEN_KEEPALIVE void dravelle_share_done(int id, int shared, const char* reason) {
   if (the_app != nullptr) {
-    the_app->facilities().share_done(id, shared != 0, reason);
+    if (the_app->page().share_done(id, shared != 0) && shared == 0) {
+      the_app->log(std::string("share: ") + reason);
+    }
     the_app->wake();
   }
 }
@@ -216,7 +198,7 @@ EMSCRIPTEN_KEEPALIVE void dravelle_share_done(int id, int shared, const char* re
 EMSCRIPTEN_KEEPALIVE void dravelle_stored_reminder(double days, const char* title,
                                                    const char* message) {
   if (the_app != nullptr) {
-    the_app->facilities().stored_reminder(dravelle::DateTime{days}, title, message);
+    the_app->page().stored_reminder(dravelle::DateTime{days}, title, message);
   }
 }
 

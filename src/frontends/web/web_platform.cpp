@@ -31,15 +31,18 @@ DateTime BrowserClock::now() const {
   return DateTime{page_local_days()};
 }
 
-WebFacilities::WebFacilities(frontend::InAppNotifications& banners)
-    : recorder_(page_is_ios() != 0 ? SystemKind::Ios : SystemKind::Other, 0),
-      banners_(banners),
-      random_(std::random_device{}()) {}
+PageServices::PageServices(frontend::InAppNotifications& banners)
+    : system_(page_is_ios() != 0 ? SystemKind::Ios : SystemKind::Other), banners_(banners) {}
 
-void WebFacilities::prompt_answered(int id, bool confirmed, std::string_view digits) {
-  if (recorder_.open_prompt() != id) return;
+frontend::Services PageServices::services(Clock& clock, Random& random) {
+  return frontend::Services{*this, *this, *this, *this, clock, random, *this, *this, this, this};
+}
+
+void PageServices::prompt_answered(int id, bool confirmed, std::string_view digits) {
+  if (open_prompt_ != id) return;
   if (!confirmed) {
-    (void)recorder_.cancel_prompt();
+    answers_.push_back(DialogAnswer{id, false, 0});
+    open_prompt_.reset();
     return;
   }
   // The desktop's rules for the field: digits only, too large reads as the largest int.
@@ -48,77 +51,64 @@ void WebFacilities::prompt_answered(int id, bool confirmed, std::string_view dig
     if (c >= '0' && c <= '9') field.type_digit(c - '0');
   }
   if (!field.can_confirm()) return;
-  (void)recorder_.answer_prompt(field.number());
+  answers_.push_back(DialogAnswer{id, true, field.number()});
+  open_prompt_.reset();
 }
 
-void WebFacilities::share_done(int id, bool shared, std::string_view reason) {
+bool PageServices::share_done(int id, bool shared) {
   const auto it = shares_.find(id);
-  if (it == shares_.end() || it->second != GraphOutcome::Pending) return;
+  if (it == shares_.end() || it->second != GraphOutcome::Pending) return false;
   it->second = shared ? GraphOutcome::Succeeded : GraphOutcome::Failed;
-  if (!shared) line("share: " + std::string(reason));
+  return true;
 }
 
-void WebFacilities::stored_reminder(DateTime at, std::string_view title, std::string_view message) {
+void PageServices::stored_reminder(DateTime at, std::string_view title, std::string_view message) {
   banners_.schedule(at, title, message, "");
 }
 
-void WebFacilities::play(std::string_view name) {
-  recorder_.play(name);
+void PageServices::play(std::string_view name) {
   if (name == kClickSound) page_play_click();
 }
 
-void WebFacilities::open(LinkRole role) {
-  recorder_.open(role);
+void PageServices::open(LinkRole role) {
   page_open_link(std::string(link_address(role)).c_str());
 }
 
-void WebFacilities::keep_awake() {
-  recorder_.keep_awake();
+void PageServices::keep_awake() {
   page_keep_awake();
 }
 
-int WebFacilities::choose(int count) {
-  if (count <= 1) return 0;
-  std::uniform_int_distribution<int> pick(0, count - 1);
-  return pick(random_);
-}
-
-int WebFacilities::prompt_number(std::string_view text, int default_number) {
-  const int id = recorder_.prompt_number(text, default_number);
+int PageServices::prompt_number(std::string_view text, int default_number) {
+  const int id = next_prompt_++;
+  open_prompt_ = id;
   page_prompt(id, std::string(text).c_str(), default_number);
   return id;
 }
 
-void WebFacilities::message_box(std::string_view text) {
-  recorder_.message_box(text);
+void PageServices::message_box(std::string_view text) {
   page_message(std::string(text).c_str());
 }
 
-void WebFacilities::schedule(DateTime at, std::string_view title, std::string_view message,
-                             std::string_view data) {
-  recorder_.schedule(at, title, message, data);
+std::vector<DialogAnswer> PageServices::take_answers() {
+  std::vector<DialogAnswer> answers;
+  answers.swap(answers_);
+  return answers;
+}
+
+void PageServices::schedule(DateTime at, std::string_view title, std::string_view message,
+                            std::string_view data) {
   banners_.schedule(at, title, message, data);
   const CivilTime c = to_civil(at);
   page_remind(c.year, c.month, c.day, c.hour, c.minute, c.second, std::string(title).c_str(),
               std::string(message).c_str(), std::string(data).c_str());
 }
 
-void WebFacilities::line(std::string_view text) {
-  recorder_.line(text);
+void PageServices::line(std::string_view text) {
   page_log(std::string(text).c_str());
 }
 
-void WebFacilities::init() {
-  recorder_.init();
-}
-
-void WebFacilities::login(const std::vector<std::string>& permissions) {
-  recorder_.login(permissions);
-}
-
-GraphRequestId WebFacilities::graph_request(std::string_view path, std::string_view method,
-                                            const GraphFields& fields) {
-  (void)recorder_.graph_request(path, method, fields);
+GraphRequestId PageServices::graph_request(std::string_view, std::string_view,
+                                           const GraphFields& fields) {
   std::string text;
   std::string url;
   for (const auto& [key, value] : fields) {
@@ -131,7 +121,7 @@ GraphRequestId WebFacilities::graph_request(std::string_view path, std::string_v
   return id;
 }
 
-GraphOutcome WebFacilities::graph_outcome(GraphRequestId id) {
+GraphOutcome PageServices::graph_outcome(GraphRequestId id) {
   const auto it = shares_.find(id);
   return it == shares_.end() ? GraphOutcome::Failed : it->second;
 }
