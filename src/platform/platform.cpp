@@ -22,6 +22,22 @@ std::string_view link_role_name(LinkRole role) {
   return "full_edition";
 }
 
+std::string_view social_state_name(SocialState state) {
+  switch (state) {
+    case SocialState::Idle:
+      return "IDLE";
+    case SocialState::Waiting:
+      return "WAITING";
+    case SocialState::Authorised:
+      return "AUTHORISED";
+    case SocialState::Denied:
+      return "DENIED";
+    case SocialState::Failed:
+      return "FAILED";
+  }
+  return "IDLE";
+}
+
 std::string_view link_address(LinkRole role) {
   switch (role) {
     case LinkRole::CompanionApp:

@@ -118,14 +118,38 @@ enum class GraphOutcome { Pending, Succeeded, Failed };
 /// Names one Graph request, so its outcome can be asked for later.
 using GraphRequestId = int;
 
+/// What the social client is doing, as far as the wall post acts on it.
+enum class SocialState {
+  Idle,        ///< not logged in
+  Waiting,     ///< a login is under way: the user has yet to allow or refuse it
+  Authorised,  ///< logged in and allowed to post
+  Denied,      ///< the user refused, or sharing is off
+  Failed,      ///< the last login failed
+};
+
+/// The state's name as the client reports it ("IDLE", "WAITING", "AUTHORISED", ...).
+[[nodiscard]] std::string_view social_state_name(SocialState state);
+
+/// The social client's status: its state, and the client's own word for it, which the wall
+/// post's log line shows. A client may have words of its own for waiting.
+struct SocialStatus {
+  SocialState state = SocialState::Idle;
+  std::string word;
+
+  /// A status in the state's own name.
+  [[nodiscard]] static SocialStatus of(SocialState state) {
+    return SocialStatus{state, std::string(social_state_name(state))};
+  }
+};
+
 /// The social network's client.
 class Social {
  public:
   virtual ~Social() = default;
   /// Sets the client up; safe to call again.
   virtual void init() = 0;
-  /// "IDLE", "AUTHORISED", "DENIED", "FAILED", or a status of the client's own while it waits.
-  [[nodiscard]] virtual std::string status() = 0;
+  /// What the client is doing now.
+  [[nodiscard]] virtual SocialStatus status() = 0;
   /// Starts a login asking for `permissions`; its outcome shows in later statuses.
   virtual void login(const std::vector<std::string>& permissions) = 0;
   /// Sends a Graph request without waiting for its answer; the id names it for graph_outcome.
@@ -133,6 +157,16 @@ class Social {
                                        const GraphFields& fields) = 0;
   /// What became of request `id` so far; an id never handed out reads as failed.
   [[nodiscard]] virtual GraphOutcome graph_outcome(GraphRequestId id) = 0;
+};
+
+/// The interstitial's status as the advertising client reports it; only Ready lets it be shown.
+enum class InterstitialStatus {
+  Idle,     ///< nothing asked for yet
+  Loading,  ///< a load is under way
+  Ready,    ///< loaded: it can be shown
+  Showing,  ///< on screen
+  Closed,   ///< shown and closed
+  Other,    ///< a status of the client's own, not ready
 };
 
 /// The advertising client.
@@ -145,8 +179,8 @@ class Ads {
   virtual void add_banner() = 0;
   /// Starts loading an interstitial.
   virtual void load_interstitial() = 0;
-  /// The interstitial's status; "Ready" once it can be shown.
-  [[nodiscard]] virtual std::string interstitial_status() = 0;
+  /// The interstitial's status; Ready once it can be shown.
+  [[nodiscard]] virtual InterstitialStatus interstitial_status() = 0;
   /// Shows the loaded interstitial over the app.
   virtual void show_interstitial() = 0;
 };

@@ -13,14 +13,14 @@ void AdControl::on_create() {
   }
   ads.add_banner();
   ads.load_interstitial();
-  context_.globals.interstitial_shown = 0;
+  context_.globals.interstitial_shown = Interstitial::NotShown;
 }
 
 void AdControl::on_update() {
-  if (context_.globals.interstitial_shown == 0 &&
-      context_.platform.ads.interstitial_status() == "Ready") {
+  if (context_.globals.interstitial_shown == Interstitial::NotShown &&
+      context_.platform.ads.interstitial_status() == InterstitialStatus::Ready) {
     context_.platform.ads.show_interstitial();
-    context_.globals.interstitial_shown = 1;
+    context_.globals.interstitial_shown = Interstitial::Shown;
   }
 }
 

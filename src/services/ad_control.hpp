@@ -15,7 +15,7 @@ class AdControl final : public Controller {
 
   /// Sets the client up with the system's ad units, adds the banner and starts a load.
   void on_create() override;
-  /// Shows the interstitial once its status reads exactly "Ready".
+  /// Shows the interstitial once its status is Ready.
   void on_update() override;
 
  private:

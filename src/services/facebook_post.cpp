@@ -35,7 +35,7 @@ GraphFields wall_post_fields(PostVariant variant, const GlobalState& globals) {
 
 void FacebookPost::on_create() {
   context_.platform.social.init();
-  context_.globals.asked_for_login = 0;
+  context_.globals.asked_for_login = LoginAsked::No;
   permissions_.emplace(std::vector<std::string>{"publish_stream"});
   arm_timer(0, kFirstPoll);
 }
@@ -54,27 +54,33 @@ void FacebookPost::on_end() {
 }
 
 void FacebookPost::poll_status() {
-  const std::string status = context_.platform.social.status();
-  context_.platform.log.line("facebook status: " + status);
-  if (status == "AUTHORISED") {
-    send_post();
-  } else if (status == "IDLE" || status == "FAILED") {
-    request_login();
-  } else if (status == "DENIED") {
-    // A refusal before this run of posts asked for anything gets one more chance.
-    if (context_.globals.asked_for_login == 0) {
+  const SocialStatus status = context_.platform.social.status();
+  context_.platform.log.line("facebook status: " + status.word);
+  switch (status.state) {
+    case SocialState::Authorised:
+      send_post();
+      break;
+    case SocialState::Idle:
+    case SocialState::Failed:
       request_login();
-    } else {
-      end();
-    }
-  } else {
-    arm_timer(0, kPollEvery);
+      break;
+    case SocialState::Denied:
+      // A refusal before this run of posts asked for anything gets one more chance.
+      if (context_.globals.asked_for_login == LoginAsked::No) {
+        request_login();
+      } else {
+        end();
+      }
+      break;
+    case SocialState::Waiting:
+      arm_timer(0, kPollEvery);
+      break;
   }
 }
 
 void FacebookPost::request_login() {
   context_.platform.social.login(*permissions_);
-  context_.globals.asked_for_login = 1;
+  context_.globals.asked_for_login = LoginAsked::Yes;
   arm_timer(0, kPollEvery);
 }
 

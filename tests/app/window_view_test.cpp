@@ -36,7 +36,7 @@ void first_training(test::Harness& app) {
 }
 
 void wall_post(test::Harness& app) {
-  app.platform().set_social_status("AUTHORISED");
+  app.platform().set_social_status(SocialState::Authorised);
   app.tap_after_delay(320, 710);  // Record
   app.tap_after_delay(320, 750);  // Share on Facebook
   app.frames(40);
@@ -44,7 +44,7 @@ void wall_post(test::Harness& app) {
 
 void interstitial(test::Harness& app) {
   app.frames(2);
-  app.platform().set_ads_status("Ready");
+  app.platform().set_ads_status(InterstitialStatus::Ready);
   app.frames(2);
 }
 

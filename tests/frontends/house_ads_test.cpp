@@ -15,23 +15,30 @@ TEST(HouseAds, StatusesThroughOneInterstitial) {
   struct Step {
     const char* name;
     void (*act)(HouseAds&);
-    const char* status;
+    InterstitialStatus status;
     bool banner;
     bool covering;
   };
   const Step steps[] = {
-      {"created", [](HouseAds&) {}, "Idle", false, false},
-      {"set up", [](HouseAds& a) { a.init("b", "i"); }, "Idle", false, false},
-      {"banner added", [](HouseAds& a) { a.add_banner(); }, "Idle", true, false},
-      {"shown before loading", [](HouseAds& a) { a.show_interstitial(); }, "Idle", true, false},
-      {"load started", [](HouseAds& a) { a.load_interstitial(); }, "Loading", true, false},
-      {"next frame", [](HouseAds& a) { a.tick(); }, "Ready", true, false},
-      {"shown", [](HouseAds& a) { a.show_interstitial(); }, "Showing", true, true},
-      {"a load while shown", [](HouseAds& a) { a.load_interstitial(); }, "Showing", true, true},
-      {"closed", [](HouseAds& a) { a.close_interstitial(); }, "Closed", true, false},
-      {"frames go by", [](HouseAds& a) { a.tick(); }, "Closed", true, false},
-      {"shown again", [](HouseAds& a) { a.show_interstitial(); }, "Closed", true, false},
-      {"set up again", [](HouseAds& a) { a.init("b", "i"); }, "Idle", false, false},
+      {"created", [](HouseAds&) {}, InterstitialStatus::Idle, false, false},
+      {"set up", [](HouseAds& a) { a.init("b", "i"); }, InterstitialStatus::Idle, false, false},
+      {"banner added", [](HouseAds& a) { a.add_banner(); }, InterstitialStatus::Idle, true, false},
+      {"shown before loading", [](HouseAds& a) { a.show_interstitial(); }, InterstitialStatus::Idle,
+       true, false},
+      {"load started", [](HouseAds& a) { a.load_interstitial(); }, InterstitialStatus::Loading,
+       true, false},
+      {"next frame", [](HouseAds& a) { a.tick(); }, InterstitialStatus::Ready, true, false},
+      {"shown", [](HouseAds& a) { a.show_interstitial(); }, InterstitialStatus::Showing, true,
+       true},
+      {"a load while shown", [](HouseAds& a) { a.load_interstitial(); },
+       InterstitialStatus::Showing, true, true},
+      {"closed", [](HouseAds& a) { a.close_interstitial(); }, InterstitialStatus::Closed, true,
+       false},
+      {"frames go by", [](HouseAds& a) { a.tick(); }, InterstitialStatus::Closed, true, false},
+      {"shown again", [](HouseAds& a) { a.show_interstitial(); }, InterstitialStatus::Closed, true,
+       false},
+      {"set up again", [](HouseAds& a) { a.init("b", "i"); }, InterstitialStatus::Idle, false,
+       false},
   };
   HouseAds ads;
   for (const Step& step : steps) {
@@ -54,7 +61,7 @@ TEST(HouseAds, TheAdvertisingControllerShowsItOnceOverTheApp) {
           dir.path(), disk);
   app.launch();
   EXPECT_TRUE(ads.banner_visible());
-  EXPECT_EQ(ads.interstitial_status(), "Loading");
+  EXPECT_EQ(ads.interstitial_status(), InterstitialStatus::Loading);
   // The front end ticks the client once a frame, before the app's frame.
   const auto frame = [&] {
     ads.tick();
@@ -62,7 +69,7 @@ TEST(HouseAds, TheAdvertisingControllerShowsItOnceOverTheApp) {
   };
   frame();
   EXPECT_TRUE(ads.interstitial_visible());
-  EXPECT_EQ(app.globals().interstitial_shown, 1);
+  EXPECT_EQ(app.globals().interstitial_shown, Interstitial::Shown);
   ads.close_interstitial();
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_FALSE(ads.interstitial_visible());

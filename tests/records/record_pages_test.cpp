@@ -348,7 +348,7 @@ TEST(RecordPages, EachFacebookTapPostsTheRecordBesideThePage) {
   h.tap(320, 750);
   EXPECT_EQ(page_shown(h), 2);
   EXPECT_EQ(live_count(h, "facebook_post"), 2);
-  h.platform().set_social_status("AUTHORISED");
+  h.platform().set_social_status(SocialState::Authorised);
   h.frames(31);
   const auto posts = events_with(h.events(), "graph");
   ASSERT_EQ(posts.size(), 2u);

@@ -14,6 +14,7 @@
 #include "robustness_support.hpp"
 #include "tests/support/harness.hpp"
 #include "tools/robustness/app_walker.hpp"
+#include "tools/sim/script.hpp"
 
 namespace dravelle::test {
 namespace {
@@ -134,12 +135,12 @@ class Monkey {
     } else if (kind < 955) {
       social_ = pick(kSocialStatuses);
       note("facebook " + std::string(social_));
-      platform.set_social_status(std::string(social_));
+      platform.set_social_status(social_status_named(social_));
       quiet_frames_ = 0;
     } else if (kind < 990) {
       const char* status = pick(kAdStatuses);
       note(std::string("ads ") + status);
-      platform.set_ads_status(status);
+      platform.set_ads_status(interstitial_status_named(status));
     } else if (kind < 991) {
       note("relaunch");
       harness_.sim().relaunch();

@@ -7,6 +7,7 @@
 
 #include "build_settings.hpp"
 #include "tests/support/harness.hpp"
+#include "tools/sim/script.hpp"
 
 namespace dravelle::test {
 namespace {
@@ -38,7 +39,7 @@ TEST(AdControl, LaunchUsesTheSystemsPairOnly) {
         {{"ads", "load"}},
     };
     EXPECT_EQ(ads_events(h.events()), expected);
-    EXPECT_EQ(h.globals().interstitial_shown, 0);
+    EXPECT_EQ(h.globals().interstitial_shown, Interstitial::NotShown);
   }
 }
 
@@ -55,11 +56,12 @@ TEST(AdControl, OnlyTheExactReadyStatusShowsTheInterstitial) {
     SCOPED_TRACE(row.status);
     Harness h;
     (void)h.events();
-    h.platform().set_ads_status(row.status);
+    h.platform().set_ads_status(interstitial_status_named(row.status));
     h.frames(3);
     const auto shows = events_with(ads_events(h.events()), "ads");
     EXPECT_EQ(shows.size(), row.shown ? 1u : 0u);
-    EXPECT_EQ(h.globals().interstitial_shown, row.shown ? 1 : 0);
+    EXPECT_EQ(h.globals().interstitial_shown,
+              row.shown ? Interstitial::Shown : Interstitial::NotShown);
   }
 }
 
@@ -72,11 +74,11 @@ TEST(AdControl, ShowsOnceInTheFirstReadyFrameOverAnyScreen) {
   h.frames(10);
   EXPECT_TRUE(ads_events(h.events()).empty());
 
-  h.platform().set_ads_status("Ready");
+  h.platform().set_ads_status(InterstitialStatus::Ready);
   h.frames(1);
   EXPECT_EQ(ads_events(h.events()), std::vector<Json>{Json({{"ads", "show"}})});
   EXPECT_EQ(h.screen(), "set_control");
-  EXPECT_EQ(h.globals().interstitial_shown, 1);
+  EXPECT_EQ(h.globals().interstitial_shown, Interstitial::Shown);
 
   // Still ready, and never shown again in this run.
   h.frames(60);
@@ -85,26 +87,27 @@ TEST(AdControl, ShowsOnceInTheFirstReadyFrameOverAnyScreen) {
 
 TEST(AdControl, ARestartAllowsAFurtherInterstitial) {
   Harness h;
-  h.platform().set_ads_status("Ready");
+  h.platform().set_ads_status(InterstitialStatus::Ready);
   h.frames(1);
-  ASSERT_EQ(h.globals().interstitial_shown, 1);
+  ASSERT_EQ(h.globals().interstitial_shown, Interstitial::Shown);
   h.tap_after_delay(320, 780);  // Settings
   h.tap(320, 750);              // Reset Everything: the confirmation
   ASSERT_EQ(h.screen(), "reset_control");
-  h.platform().set_ads_status("Loading");  // the new run's interstitial is not in yet
+  h.platform().set_ads_status(
+      InterstitialStatus::Loading);  // the new run's interstitial is not in yet
   (void)h.events();
   h.tap_after_delay(320, 850);  // Main Menu restarts the app
   ASSERT_EQ(h.screen(), "start_control");
-  EXPECT_EQ(h.globals().interstitial_shown, 0);
+  EXPECT_EQ(h.globals().interstitial_shown, Interstitial::NotShown);
   const std::vector<Json> again = {Json({{"ads", "init"},
                                          {"banner", build::kAdBannerOther},
                                          {"interstitial", build::kAdInterstitialOther}}),
                                    Json({{"ads", "banner"}}), Json({{"ads", "load"}})};
   EXPECT_EQ(ads_events(h.events()), again);
-  h.platform().set_ads_status("Ready");
+  h.platform().set_ads_status(InterstitialStatus::Ready);
   h.frames(1);
   EXPECT_EQ(ads_events(h.events()), std::vector<Json>{Json({{"ads", "show"}})});
-  EXPECT_EQ(h.globals().interstitial_shown, 1);
+  EXPECT_EQ(h.globals().interstitial_shown, Interstitial::Shown);
 }
 
 }  // namespace

@@ -210,8 +210,8 @@ GraphSettings settings_for(const FakeGraph& server) {
 std::string settled_status(GraphClient& client) {
   std::string status;
   eventually([&] {
-    status = client.status();
-    return status != net::kWaitingStatus;
+    status = client.status().word;
+    return status != "WAITING";
   });
   return status;
 }
@@ -254,10 +254,10 @@ TEST(GraphClient, DeviceLogin) {
     Recorder recorder;
     GraphClient client(settings_for(server), recorder, &recorder);
     client.init();
-    EXPECT_EQ(client.status(), "IDLE");
+    EXPECT_EQ(client.status().word, "IDLE");
     client.login({"publish_stream"});
     client.login({"publish_stream"});  // a second post asking meanwhile starts nothing new
-    EXPECT_EQ(client.status(), net::kWaitingStatus);
+    EXPECT_EQ(client.status().word, "WAITING");
     EXPECT_EQ(settled_status(client), row.settles_as);
 
     const auto started = server.requests_to("/device/login");
@@ -421,7 +421,7 @@ TEST(GraphClient, AFailedPostIsReportedAsFailed) {
     log_in(server, client);
     const GraphRequestId id = client.graph_request("me/feed", "POST", {{"message", "m"}});
     EXPECT_EQ(settled_outcome(client, id), GraphOutcome::Failed);
-    EXPECT_EQ(client.status(), row.status_after);
+    EXPECT_EQ(client.status().word, row.status_after);
     bool logged = false;
     for (const auto& line : recorder.lines) logged = logged || line.find(row.logged) != line.npos;
     EXPECT_TRUE(logged) << ::testing::PrintToString(recorder.lines);
@@ -449,9 +449,9 @@ TEST(GraphClient, WithoutSettingsItFailsWithoutTouchingTheNetwork) {
     GraphClient client(settings, recorder, &recorder);
     client.init();
     // A client that can never log in refuses, so that a post ends instead of asking forever.
-    EXPECT_EQ(client.status(), "DENIED");
+    EXPECT_EQ(client.status().word, "DENIED");
     client.login({"publish_stream"});
-    EXPECT_EQ(client.status(), "DENIED");
+    EXPECT_EQ(client.status().word, "DENIED");
     ASSERT_EQ(recorder.lines.size(), 1u) << "one line says why";
     EXPECT_TRUE(recorder.lines[0].starts_with("facebook sharing is off: this build has no"))
         << recorder.lines[0];
@@ -463,7 +463,7 @@ TEST(GraphClient, WithoutSettingsItFailsWithoutTouchingTheNetwork) {
   // The build of the tests has no Graph settings, so the shipped client is off too.
   Recorder recorder;
   GraphClient built(net::graph_settings_from_build(), recorder, &recorder);
-  EXPECT_EQ(built.status(), "DENIED");
+  EXPECT_EQ(built.status().word, "DENIED");
   built.login({"publish_stream"});
   EXPECT_EQ(recorder.lines,
             std::vector<std::string>{"facebook sharing is off: this build has no Facebook app id"});

@@ -8,6 +8,7 @@
 
 #include "build_settings.hpp"
 #include "tests/support/harness.hpp"
+#include "tools/sim/script.hpp"
 
 namespace dravelle::test {
 namespace {
@@ -96,7 +97,7 @@ TEST(WallPost, StatusPollsFrameByFrame) {
     int ended = 0;
     for (int frame = 0; frame <= kLastFrame; ++frame) {
       if (const auto s = row.statuses.find(frame); s != row.statuses.end()) {
-        h.platform().set_social_status(s->second);
+        h.platform().set_social_status(social_status_named(s->second));
       }
       if (frame == 0) {
         tap_facebook(h);
@@ -114,13 +115,13 @@ TEST(WallPost, StatusPollsFrameByFrame) {
 TEST(WallPost, CreationInitialisesAndEachPollLogsTheStatus) {
   Harness h;
   open_record_page(h);
-  h.globals().asked_for_login = 1;
-  h.platform().set_social_status("IDLE");
+  h.globals().asked_for_login = LoginAsked::Yes;
+  h.platform().set_social_status(SocialState::Idle);
   tap_facebook(h);
   auto events = h.events();
   EXPECT_EQ(events_with(events, "facebook").size(), 1u);
   EXPECT_EQ(events_with(events, "facebook")[0], Json({{"facebook", "init"}}));
-  EXPECT_EQ(h.globals().asked_for_login, 0);
+  EXPECT_EQ(h.globals().asked_for_login, LoginAsked::No);
 
   h.frames(1);
   events = h.events();
@@ -130,9 +131,9 @@ TEST(WallPost, CreationInitialisesAndEachPollLogsTheStatus) {
   const auto logins = events_with(events, "facebook");
   ASSERT_EQ(logins.size(), 1u);
   EXPECT_EQ(logins[0].dump(), R"({"facebook":"login","permissions":["publish_stream"]})");
-  EXPECT_EQ(h.globals().asked_for_login, 1);
+  EXPECT_EQ(h.globals().asked_for_login, LoginAsked::Yes);
 
-  h.platform().set_social_status("Opening browser");
+  h.platform().set_social_status(social_status_named("Opening browser"));
   h.frames(30);
   EXPECT_EQ(events_with(h.events(), "log"),
             std::vector<Json>{Json({{"log", "facebook status: Opening browser"}})});
@@ -141,7 +142,7 @@ TEST(WallPost, CreationInitialisesAndEachPollLogsTheStatus) {
 TEST(WallPost, SendsTheSixFieldsInOrderThenConfirms) {
   Harness h;
   open_record_page(h);
-  h.platform().set_social_status("AUTHORISED");
+  h.platform().set_social_status(SocialState::Authorised);
   tap_facebook(h);
   h.frames(1);
   const auto events = h.events();
@@ -175,7 +176,7 @@ TEST(WallPost, SendsTheSixFieldsInOrderThenConfirms) {
 TEST(WallPost, AFailedRequestEndsWithALogLineAndNoConfirmation) {
   Harness h;
   open_record_page(h);
-  h.platform().set_social_status("AUTHORISED");
+  h.platform().set_social_status(SocialState::Authorised);
   h.platform().set_next_graph_outcome(GraphOutcome::Failed);
   tap_facebook(h);
   h.frames(1);
@@ -203,10 +204,10 @@ TEST(WallPost, TwoTapsGiveTwoPosts) {
     SCOPED_TRACE(row.name);
     Harness h;
     open_record_page(h);
-    h.platform().set_social_status(row.status);
+    h.platform().set_social_status(social_status_named(row.status));
     tap_facebook(h);
     tap_facebook(h);
-    h.platform().set_social_status("AUTHORISED");
+    h.platform().set_social_status(SocialState::Authorised);
     h.frames(60);
     const auto events = h.events();
     EXPECT_EQ(events_with(events, "graph").size(), 2u);
@@ -218,15 +219,15 @@ TEST(WallPost, TwoTapsGiveTwoPosts) {
 TEST(WallPost, ANewPostGivesARefusedOneAnotherLogin) {
   Harness h;
   open_record_page(h);
-  h.platform().set_social_status("IDLE");
+  h.platform().set_social_status(SocialState::Idle);
   tap_facebook(h);
   h.frames(1);  // first post asks for a login
-  h.platform().set_social_status("DENIED");
+  h.platform().set_social_status(SocialState::Denied);
   h.frames(10);
   tap_facebook(h);  // second post clears the shared flag for both
   h.frames(1);      // its first poll: refused, but nothing asked since it came
   (void)h.events();
-  EXPECT_EQ(h.globals().asked_for_login, 1);
+  EXPECT_EQ(h.globals().asked_for_login, LoginAsked::Yes);
   h.frames(30 - 12);  // the first post's next poll
   auto events = h.events();
   EXPECT_EQ(actions(events), (std::vector<std::string>{"poll"}));
@@ -236,13 +237,13 @@ TEST(WallPost, ANewPostGivesARefusedOneAnotherLogin) {
 TEST(WallPost, LivesOnAcrossARoomChange) {
   Harness h;
   open_record_page(h);
-  h.platform().set_social_status("IDLE");
+  h.platform().set_social_status(SocialState::Idle);
   tap_facebook(h);
   h.frames(1);
   h.tap(320, 850);  // Continue: back to the start screen
   ASSERT_EQ(h.screen(), "start_control");
   EXPECT_TRUE(post_live(h));
-  h.platform().set_social_status("AUTHORISED");
+  h.platform().set_social_status(SocialState::Authorised);
   h.frames(30);
   EXPECT_EQ(events_with(h.events(), "message_box").size(), 1u);
   EXPECT_FALSE(post_live(h));
@@ -269,7 +270,7 @@ void train_the_day_and_rate_it_too_easy(Harness& h) {
 }
 
 std::string posted_message(Harness& h) {
-  h.platform().set_social_status("AUTHORISED");
+  h.platform().set_social_status(SocialState::Authorised);
   h.tap_after_delay(320, 750);
   h.frames(1);
   const auto posts = events_with(h.events(), "graph");

@@ -42,6 +42,26 @@ DateTime parse_clock(const std::string& date, const std::string& time) {
 
 }  // namespace
 
+SocialStatus social_status_named(std::string_view word) {
+  for (const SocialState state : {SocialState::Idle, SocialState::Waiting, SocialState::Authorised,
+                                  SocialState::Denied, SocialState::Failed}) {
+    if (word == social_state_name(state)) return SocialStatus::of(state);
+  }
+  return SocialStatus{SocialState::Waiting, std::string(word)};
+}
+
+InterstitialStatus interstitial_status_named(std::string_view word) {
+  constexpr std::pair<std::string_view, InterstitialStatus> kNames[] = {
+      {"Idle", InterstitialStatus::Idle},     {"Loading", InterstitialStatus::Loading},
+      {"Ready", InterstitialStatus::Ready},   {"Showing", InterstitialStatus::Showing},
+      {"Closed", InterstitialStatus::Closed},
+  };
+  for (const auto& [name, status] : kNames) {
+    if (word == name) return status;
+  }
+  return InterstitialStatus::Other;
+}
+
 int parse_int(std::string_view text, std::string_view what) {
   long long value = 0;
   const char* end = text.data() + text.size();
@@ -99,7 +119,7 @@ ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out)
   });
   add_command("facebook", [](Simulator& sim, const auto& args) {
     expect_args(args, 1, "facebook STATUS");
-    sim.platform().set_social_status(args[0]);
+    sim.platform().set_social_status(social_status_named(args[0]));
   });
   add_command("facebook-result", [](Simulator& sim, const auto& args) {
     expect_args(args, 1, "facebook-result ok|error");
@@ -113,7 +133,7 @@ ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out)
   });
   add_command("ads", [](Simulator& sim, const auto& args) {
     expect_args(args, 1, "ads STATUS");
-    sim.platform().set_ads_status(args[0]);
+    sim.platform().set_ads_status(interstitial_status_named(args[0]));
   });
   add_command("relaunch", [](Simulator& sim, const auto& args) {
     expect_args(args, 0, "relaunch");

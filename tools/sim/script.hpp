@@ -41,6 +41,13 @@ class ScriptRunner {
   std::map<std::string, Handler, std::less<>> commands_;
 };
 
+/// The social status a script's `facebook STATUS` names: "IDLE", "WAITING", "AUTHORISED",
+/// "DENIED" and "FAILED" exactly, and any other word as the client's own word for waiting.
+[[nodiscard]] SocialStatus social_status_named(std::string_view word);
+/// The interstitial status a script's `ads STATUS` names: "Idle", "Loading", "Ready", "Showing"
+/// and "Closed" exactly; any other text is a status of the client's own, not ready.
+[[nodiscard]] InterstitialStatus interstitial_status_named(std::string_view word);
+
 /// Parses a whole decimal integer; throws ScriptError naming `what` otherwise.
 int parse_int(std::string_view text, std::string_view what);
 /// Parses a decimal number; throws ScriptError naming `what` otherwise.

@@ -74,7 +74,7 @@ void WindowView::load_interstitial() {
   platform_.load_interstitial();
 }
 
-std::string WindowView::interstitial_status() {
+InterstitialStatus WindowView::interstitial_status() {
   return platform_.interstitial_status();
 }
 

@@ -43,7 +43,7 @@ class WindowView final : public Dialogs, public Notifications, public Ads, publi
   void init(std::string_view banner_unit, std::string_view interstitial_unit) override;
   void add_banner() override;
   void load_interstitial() override;
-  [[nodiscard]] std::string interstitial_status() override;
+  [[nodiscard]] InterstitialStatus interstitial_status() override;
   void show_interstitial() override;
   // AdOverlay
   [[nodiscard]] bool banner_visible() const override { return banner_; }

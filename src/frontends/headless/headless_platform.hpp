@@ -46,11 +46,13 @@ class HeadlessPlatform final : public Sound,
   /// The id of the prompt waiting for an answer, if any.
   [[nodiscard]] std::optional<int> open_prompt() const { return open_prompt_; }
   /// What the social client reports from now on.
-  void set_social_status(std::string status) { social_status_ = std::move(status); }
+  void set_social_status(SocialStatus status) { social_status_ = std::move(status); }
+  /// The same, in the state's own name.
+  void set_social_status(SocialState state) { social_status_ = SocialStatus::of(state); }
   /// The outcome of the next Graph request only; later ones succeed again unless told otherwise.
   void set_next_graph_outcome(GraphOutcome outcome) { next_graph_outcome_ = outcome; }
   /// What the advertising client reports from now on.
-  void set_ads_status(std::string status) { ads_status_ = std::move(status); }
+  void set_ads_status(InterstitialStatus status) { ads_status_ = status; }
 
   // Sound, Links, Display: nothing to play, open or keep awake.
   void play(std::string_view) override {}
@@ -72,7 +74,7 @@ class HeadlessPlatform final : public Sound,
   void line(std::string_view) override {}
   // Social
   void init() override {}
-  [[nodiscard]] std::string status() override { return social_status_; }
+  [[nodiscard]] SocialStatus status() override { return social_status_; }
   void login(const std::vector<std::string>&) override {}
   GraphRequestId graph_request(std::string_view path, std::string_view method,
                                const GraphFields& fields) override;
@@ -81,7 +83,7 @@ class HeadlessPlatform final : public Sound,
   void init(std::string_view, std::string_view) override {}
   void add_banner() override {}
   void load_interstitial() override {}
-  [[nodiscard]] std::string interstitial_status() override { return ads_status_; }
+  [[nodiscard]] InterstitialStatus interstitial_status() override { return ads_status_; }
   void show_interstitial() override {}
 
  private:
@@ -92,8 +94,8 @@ class HeadlessPlatform final : public Sound,
   int next_dialog_id_ = 1;
   std::optional<int> open_prompt_;
   std::vector<DialogAnswer> answers_;
-  std::string social_status_ = "IDLE";
-  std::string ads_status_ = "Loading";
+  SocialStatus social_status_ = SocialStatus::of(SocialState::Idle);
+  InterstitialStatus ads_status_ = InterstitialStatus::Loading;
   GraphOutcome next_graph_outcome_ = GraphOutcome::Succeeded;
   std::vector<GraphOutcome> graph_outcomes_;  // by request id - 1
 };

@@ -108,23 +108,23 @@ void GraphClient::init() {
   deliver();
 }
 
-std::string GraphClient::status() {
+SocialStatus GraphClient::status() {
   deliver();
   std::lock_guard lock(mutex_);
   switch (state_) {
     case State::Idle:
-      return "IDLE";
+      return SocialStatus::of(SocialState::Idle);
     case State::Waiting:
-      return std::string(kWaitingStatus);
+      return SocialStatus::of(SocialState::Waiting);
     case State::Authorised:
-      return "AUTHORISED";
+      return SocialStatus::of(SocialState::Authorised);
     case State::Off:  // a client that can never log in refuses, so a post ends at once
     case State::Denied:
-      return "DENIED";
+      return SocialStatus::of(SocialState::Denied);
     case State::Failed:
-      return "FAILED";
+      return SocialStatus::of(SocialState::Failed);
   }
-  return "FAILED";
+  return SocialStatus::of(SocialState::Failed);
 }
 
 void GraphClient::login(const std::vector<std::string>& permissions) {

@@ -36,9 +36,6 @@ struct GraphSettings {
 /// The settings fixed at build time.
 [[nodiscard]] GraphSettings graph_settings_from_build();
 
-/// The status the client reports while the user has yet to allow or refuse the login.
-inline constexpr std::string_view kWaitingStatus = "WAITING";
-
 /// A Social client for the desktop. The access token lives in this object's memory only.
 class GraphClient final : public Social {
  public:
@@ -54,9 +51,9 @@ class GraphClient final : public Social {
   void open_links_with(Links& links) { links_ = &links; }
 
   void init() override;
-  /// "IDLE", "WAITING", "AUTHORISED", "DENIED" or "FAILED"; always "DENIED" when the build's
-  /// settings leave the client off.
-  [[nodiscard]] std::string status() override;
+  /// Idle, Waiting, Authorised, Denied or Failed; always Denied when the build's settings leave
+  /// the client off.
+  [[nodiscard]] SocialStatus status() override;
   /// Starts the device login unless one is under way or the user is already authorised; when
   /// off, only logs why.
   void login(const std::vector<std::string>& permissions) override;

@@ -63,7 +63,7 @@ class NullServices final : public Sound,
   int choose(int) override { return 0; }
   void line(std::string_view text) override { lines_.emplace_back(text); }
   void init() override {}
-  [[nodiscard]] std::string status() override { return "DENIED"; }
+  [[nodiscard]] SocialStatus status() override { return SocialStatus::of(SocialState::Denied); }
   void login(const std::vector<std::string>&) override {}
   GraphRequestId graph_request(std::string_view, std::string_view, const GraphFields&) override {
     return 0;

@@ -66,7 +66,7 @@ class RecordingPlatform final : public Sound,
   void line(std::string_view text) override;
   // Social
   void init() override;
-  [[nodiscard]] std::string status() override { return inner_.social.status(); }
+  [[nodiscard]] SocialStatus status() override { return inner_.social.status(); }
   void login(const std::vector<std::string>& permissions) override;
   GraphRequestId graph_request(std::string_view path, std::string_view method,
                                const GraphFields& fields) override;
@@ -77,7 +77,7 @@ class RecordingPlatform final : public Sound,
   void init(std::string_view banner_unit, std::string_view interstitial_unit) override;
   void add_banner() override;
   void load_interstitial() override;
-  [[nodiscard]] std::string interstitial_status() override {
+  [[nodiscard]] InterstitialStatus interstitial_status() override {
     return inner_.ads.interstitial_status();
   }
   void show_interstitial() override;

@@ -131,8 +131,8 @@ StateJson globals_json(const GlobalState& g) {
           {"nextworkout", number(g.next_workout.days)},
           {"firsttime", g.first_time},
           {"beginningset", g.beginning_set},
-          {"inter", g.interstitial_shown},
-          {"AskedForLogin", g.asked_for_login}};
+          {"inter", g.interstitial_shown == Interstitial::Shown ? 1 : 0},
+          {"AskedForLogin", g.asked_for_login == LoginAsked::Yes ? 1 : 0}};
 }
 
 // The snapshot as JSON in one pass: the snapshot's keys are unique and sorted already, so the

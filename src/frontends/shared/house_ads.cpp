@@ -4,7 +4,7 @@ namespace dravelle::frontend {
 
 void HouseAds::init(std::string_view, std::string_view) {
   banner_ = false;
-  stage_ = Stage::Idle;
+  stage_ = InterstitialStatus::Idle;
 }
 
 void HouseAds::add_banner() {
@@ -13,35 +13,23 @@ void HouseAds::add_banner() {
 
 void HouseAds::load_interstitial() {
   // A new load replaces a shown or closed one; a visible one stays until closed.
-  if (stage_ != Stage::Showing) stage_ = Stage::Loading;
+  if (stage_ != InterstitialStatus::Showing) stage_ = InterstitialStatus::Loading;
 }
 
-std::string HouseAds::interstitial_status() {
-  switch (stage_) {
-    case Stage::Idle:
-      return "Idle";
-    case Stage::Loading:
-      return "Loading";
-    case Stage::Ready:
-      return "Ready";
-    case Stage::Showing:
-      return "Showing";
-    case Stage::Closed:
-      return "Closed";
-  }
-  return "Idle";
+InterstitialStatus HouseAds::interstitial_status() {
+  return stage_;
 }
 
 void HouseAds::show_interstitial() {
-  if (stage_ == Stage::Ready) stage_ = Stage::Showing;
+  if (stage_ == InterstitialStatus::Ready) stage_ = InterstitialStatus::Showing;
 }
 
 void HouseAds::close_interstitial() {
-  if (stage_ == Stage::Showing) stage_ = Stage::Closed;
+  if (stage_ == InterstitialStatus::Showing) stage_ = InterstitialStatus::Closed;
 }
 
 void HouseAds::tick() {
-  if (stage_ == Stage::Loading) stage_ = Stage::Ready;
+  if (stage_ == InterstitialStatus::Loading) stage_ = InterstitialStatus::Ready;
 }
 
 }  // namespace dravelle::frontend

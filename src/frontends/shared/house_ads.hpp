@@ -9,29 +9,27 @@
 
 namespace dravelle::frontend {
 
-/// Serves the house adverts. Statuses: "Idle" before a load, "Loading" until the next tick, then
-/// "Ready", "Showing" while shown, "Closed" once closed.
+/// Serves the house adverts. Statuses: Idle before a load, Loading until the next tick, then
+/// Ready, Showing while shown, Closed once closed.
 class HouseAds final : public DrawnAds {
  public:
   /// Starts afresh; the ad-unit ids name network adverts and mean nothing to house ones.
   void init(std::string_view banner_unit, std::string_view interstitial_unit) override;
   void add_banner() override;
   void load_interstitial() override;
-  [[nodiscard]] std::string interstitial_status() override;
+  [[nodiscard]] InterstitialStatus interstitial_status() override;
   /// Shows the interstitial if it is ready; otherwise does nothing.
   void show_interstitial() override;
 
   [[nodiscard]] bool banner_visible() const override { return banner_; }
-  [[nodiscard]] bool interstitial_visible() const override { return stage_ == Stage::Showing; }
+  [[nodiscard]] bool interstitial_visible() const override { return stage_ == InterstitialStatus::Showing; }
   void close_interstitial() override;
   /// Finishes a load: a house advert is ready at the next frame.
   void tick() override;
 
  private:
-  enum class Stage { Idle, Loading, Ready, Showing, Closed };
-
   bool banner_ = false;
-  Stage stage_ = Stage::Idle;
+  InterstitialStatus stage_ = InterstitialStatus::Idle;
 };
 
 }  // namespace dravelle::frontend

@@ -61,7 +61,7 @@ class PageServices final : public Sound,
   void line(std::string_view text) override;
   // Social: the share sheet needs no login, so the client is authorised from the start.
   void init() override {}
-  [[nodiscard]] std::string status() override { return "AUTHORISED"; }
+  [[nodiscard]] SocialStatus status() override { return SocialStatus::of(SocialState::Authorised); }
   void login(const std::vector<std::string>&) override {}
   GraphRequestId graph_request(std::string_view path, std::string_view method,
                                const GraphFields& fields) override;
