@@ -52,17 +52,20 @@ class Screen : public Controller {
 template <class Action>
 class BandScreen : public Screen {
  protected:
-  using Screen::Screen;
+  /// `bands` is the screen's table, tested in order, each band by itself; it must outlive the
+  /// screen (a constexpr table at the top of the screen's file).
+  BandScreen(AppContext& context, InputDelay delay, std::span<const Band<Action>> bands)
+      : Screen(context, delay), bands_(bands) {}
 
-  /// The screen's bands, tested in order, each by itself.
-  [[nodiscard]] virtual std::span<const Band<Action>> bands() const = 0;
   /// What a band does when a tap lands in it.
   virtual void on_action(const Action& action) = 0;
 
  private:
   void walk_bands(Tap tap) final {
-    for_each_hit(bands(), tap, [this](const Action& action) { on_action(action); });
+    for_each_hit(bands_, tap, [this](const Action& action) { on_action(action); });
   }
+
+  std::span<const Band<Action>> bands_;
 };
 
 }  // namespace dravelle

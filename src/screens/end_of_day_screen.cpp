@@ -20,10 +20,11 @@ constexpr std::array<Band<Action>, 2> kPlainBands{{
 
 }  // namespace
 
-std::span<const Band<Action>> EndOfDayScreen::bands() const {
-  if (sharing_ == Sharing::Offered) return kSharingBands;
-  return kPlainBands;
-}
+EndOfDayScreen::EndOfDayScreen(AppContext& context, Sharing sharing)
+    : BandScreen(context, InputDelay::HalfSecond,
+                 sharing == Sharing::Offered ? std::span<const Band<Action>>(kSharingBands)
+                                             : std::span<const Band<Action>>(kPlainBands)),
+      sharing_(sharing) {}
 
 void EndOfDayScreen::on_action(const Action& action) {
   switch (action) {

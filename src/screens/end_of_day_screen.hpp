@@ -19,14 +19,12 @@ class EndOfDayScreen : public BandScreen<EndOfDayAction> {
   void on_draw(DrawList& draw) override;
 
  protected:
-  EndOfDayScreen(AppContext& context, Sharing sharing)
-      : BandScreen(context, InputDelay::HalfSecond), sharing_(sharing) {}
+  EndOfDayScreen(AppContext& context, Sharing sharing);
 
   /// The body text, read at every draw.
   [[nodiscard]] virtual std::string message() const = 0;
 
  private:
-  [[nodiscard]] std::span<const Band<EndOfDayAction>> bands() const final;
   void on_action(const EndOfDayAction& action) final;
 
   Sharing sharing_;

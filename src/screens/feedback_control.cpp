@@ -28,6 +28,9 @@ constexpr const char* kExplanation =
 
 }  // namespace
 
+FeedbackControl::FeedbackControl(AppContext& context)
+    : BandScreen(context, InputDelay::HalfSecond, kBands) {}
+
 void FeedbackControl::on_open() {
   GlobalState& globals = context_.globals;
   const DateTime now = context_.platform.clock.now();
@@ -47,10 +50,6 @@ void FeedbackControl::on_open() {
   const int pick = context_.platform.random.choose(static_cast<int>(messages.size()));
   context_.platform.notifications.schedule(now.plus_days(2), kReminderTitle,
                                            messages[static_cast<std::size_t>(pick)], kReminderData);
-}
-
-std::span<const Band<Rating>> FeedbackControl::bands() const {
-  return kBands;
 }
 
 // Only a rating ends the screen: a tap below the buttons leaves it up, with nothing stored.

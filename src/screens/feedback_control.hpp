@@ -10,7 +10,7 @@ namespace dravelle {
 /// Created by the set screen's Done on set 3; hands over to one of the three end-of-day screens.
 class FeedbackControl final : public BandScreen<Rating> {
  public:
-  explicit FeedbackControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond) {}
+  explicit FeedbackControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "feedback_control"; }
   void on_draw(DrawList& draw) override;
@@ -18,7 +18,6 @@ class FeedbackControl final : public BandScreen<Rating> {
  private:
   /// Records the day and schedules the reminder.
   void on_open() override;
-  [[nodiscard]] std::span<const Band<Rating>> bands() const override;
   void on_action(const Rating& rating) override;
 };
 

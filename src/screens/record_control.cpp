@@ -62,7 +62,9 @@ std::span<const Band<Action>> bands_of(int page) {
 }  // namespace
 
 RecordControl::RecordControl(AppContext& context, int page)
-    : BandScreen(context, InputDelay::HalfSecond), page_(std::clamp(page, kFirstPage, kLastPage)) {}
+    : BandScreen(context, InputDelay::HalfSecond,
+                 bands_of(std::clamp(page, kFirstPage, kLastPage))),
+      page_(std::clamp(page, kFirstPage, kLastPage)) {}
 
 void RecordControl::on_open() {
   if (page_ == kFirstPage) {
@@ -71,10 +73,6 @@ void RecordControl::on_open() {
     context_.globals.days_followed = file.day();
     (void)file.close();
   }
-}
-
-std::span<const Band<Action>> RecordControl::bands() const {
-  return bands_of(page_);
 }
 
 void RecordControl::on_action(const Action& action) {

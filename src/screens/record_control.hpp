@@ -22,7 +22,6 @@ class RecordControl final : public BandScreen<RecordAction> {
  private:
   /// Page 1 loads the totals.
   void on_open() override;
-  [[nodiscard]] std::span<const Band<RecordAction>> bands() const override;
   void on_action(const RecordAction& action) override;
   void draw_history(DrawList& draw) const;
 

@@ -16,9 +16,8 @@ constexpr const char* kQuestion = "Are You Sure \r\nYou Want To Reset Everything
 
 }  // namespace
 
-std::span<const Band<Action>> ResetControl::bands() const {
-  return kBands;
-}
+ResetControl::ResetControl(AppContext& context)
+    : BandScreen(context, InputDelay::HalfSecond, kBands) {}
 
 void ResetControl::on_action(const Action& action) {
   switch (action) {

@@ -11,13 +11,12 @@ enum class ResetAction { ResetEverything, MainMenu };
 /// Created by the settings screen's Reset Everything; both its buttons restart the app.
 class ResetControl final : public BandScreen<ResetAction> {
  public:
-  explicit ResetControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond) {}
+  explicit ResetControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "reset_control"; }
   void on_draw(DrawList& draw) override;
 
  private:
-  [[nodiscard]] std::span<const Band<ResetAction>> bands() const override;
   void on_action(const ResetAction& action) override;
 };
 

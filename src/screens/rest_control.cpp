@@ -18,6 +18,9 @@ constexpr int kTick = kFramesPerSecond;  // one second
 
 }  // namespace
 
+RestControl::RestControl(AppContext& context)
+    : BandScreen(context, InputDelay::HalfSecond, kBands) {}
+
 void RestControl::on_open() {
   seconds_left_ = rest_seconds(context_.globals.progress);
   arm_timer(kOwnTimer, kTick);
@@ -31,10 +34,6 @@ void RestControl::on_own_timer() {
     return;
   }
   arm_timer(kOwnTimer, kTick);
-}
-
-std::span<const Band<Action>> RestControl::bands() const {
-  return kBands;
 }
 
 void RestControl::on_action(const Action& action) {

@@ -11,7 +11,7 @@ enum class RestAction { Continue };
 /// The rest after sets 1 and 2: 60, 90 or 120 seconds by stage, or skipped with Continue.
 class RestControl final : public BandScreen<RestAction> {
  public:
-  explicit RestControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond) {}
+  explicit RestControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "rest_control"; }
   void on_draw(DrawList& draw) override;
@@ -21,7 +21,6 @@ class RestControl final : public BandScreen<RestAction> {
   void on_open() override;
   /// One second of the count-down.
   void on_own_timer() override;
-  [[nodiscard]] std::span<const Band<RestAction>> bands() const override;
   void on_action(const RestAction& action) override;
   void next_set();
 

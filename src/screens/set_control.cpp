@@ -20,13 +20,11 @@ constexpr std::array<const char*, 3> kPictures{"spr_1_200", "spr_2_200", "spr_3_
 
 }  // namespace
 
+SetControl::SetControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond, kBands) {}
+
 void SetControl::on_open() {
   GlobalState& globals = context_.globals;
   globals.daily_total = globals.set1 + globals.set2 + globals.set3;
-}
-
-std::span<const Band<Action>> SetControl::bands() const {
-  return kBands;
 }
 
 void SetControl::on_action(const Action& action) {

@@ -12,7 +12,7 @@ enum class SetAction { Done, Tutorial };
 /// Today, by the end of a rest and by a tutorial's Done.
 class SetControl final : public BandScreen<SetAction> {
  public:
-  explicit SetControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond) {}
+  explicit SetControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "set_control"; }
   void on_draw(DrawList& draw) override;
@@ -20,7 +20,6 @@ class SetControl final : public BandScreen<SetAction> {
  private:
   /// Sums the day's reps so far.
   void on_open() override;
-  [[nodiscard]] std::span<const Band<SetAction>> bands() const override;
   void on_action(const SetAction& action) override;
   void finish_set();
   void add_to_total(int reps);

@@ -53,14 +53,13 @@ constexpr int kOtherFrame = 1;
 
 }  // namespace
 
+SettingControl::SettingControl(AppContext& context)
+    : BandScreen(context, InputDelay::None, kBands) {}
+
 void SettingControl::on_open() {
   SaveFile file = context_.storage.open();
   context_.globals.progress = file.progress();
   (void)file.close();
-}
-
-std::span<const Band<Action>> SettingControl::bands() const {
-  return kBands;
 }
 
 void SettingControl::on_action(const Action& action) {

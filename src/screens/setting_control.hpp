@@ -18,7 +18,7 @@ struct SettingAction {
 /// The controller of rm_setting. Takes taps from its first frame: it has no input delay.
 class SettingControl final : public BandScreen<SettingAction> {
  public:
-  explicit SettingControl(AppContext& context) : BandScreen(context, InputDelay::None) {}
+  explicit SettingControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "setting_control"; }
   void on_draw(DrawList& draw) override;
@@ -26,7 +26,6 @@ class SettingControl final : public BandScreen<SettingAction> {
  private:
   /// Loads the stored progress code.
   void on_open() override;
-  [[nodiscard]] std::span<const Band<SettingAction>> bands() const override;
   void on_action(const SettingAction& action) override;
   void choose(ProgressCode code);
 };

@@ -35,6 +35,9 @@ constexpr int kTicksPerIconFrame = 8;  // about four icon frames a second at 30 
 
 }  // namespace
 
+StartControl::StartControl(AppContext& context)
+    : BandScreen(context, InputDelay::HalfSecond, kBands) {}
+
 void StartControl::on_open() {
   context_.platform.display.keep_awake();
   context_.globals.title = "Dravelle";
@@ -45,10 +48,6 @@ void StartControl::on_open() {
 
 void StartControl::on_update() {
   icon_ticks_ = (icon_ticks_ + 1) % (kIconFrames * kTicksPerIconFrame);
-}
-
-std::span<const Band<Action>> StartControl::bands() const {
-  return kBands;
 }
 
 void StartControl::on_action(const Action& action) {

@@ -11,7 +11,7 @@ enum class StartAction { Training, CompanionApp, Videos, Record, Settings, MoreA
 /// The controller of rm_start; created at launch, on every return to the room and after a restart.
 class StartControl final : public BandScreen<StartAction> {
  public:
-  explicit StartControl(AppContext& context) : BandScreen(context, InputDelay::HalfSecond) {}
+  explicit StartControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "start_control"; }
   void on_update() override;
@@ -19,7 +19,6 @@ class StartControl final : public BandScreen<StartAction> {
 
  private:
   void on_open() override;
-  [[nodiscard]] std::span<const Band<StartAction>> bands() const override;
   void on_action(const StartAction& action) override;
 
   int icon_ticks_ = 0;

@@ -30,6 +30,9 @@ void apply_plan(GlobalState& globals, const DayPlan& plan) {
 
 }  // namespace
 
+TrainingControl::TrainingControl(AppContext& context)
+    : BandScreen(context, InputDelay::None, kBands) {}
+
 void TrainingControl::on_open() {
   GlobalState& globals = context_.globals;
   {
@@ -58,10 +61,6 @@ void TrainingControl::on_dialog(const DialogAnswer& answer) {
   globals.progress = placement_for(globals.beginning_set);
   file.set_progress(globals.progress);
   close_or_report(file, context_, "the fitness test's placement");
-}
-
-std::span<const Band<Action>> TrainingControl::bands() const {
-  return kBands;
 }
 
 void TrainingControl::on_action(const Action& action) {

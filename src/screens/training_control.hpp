@@ -13,7 +13,7 @@ enum class TrainingAction { StartToday, MainMenu };
 /// The controller of rm_training. Takes taps from its first frame.
 class TrainingControl final : public BandScreen<TrainingAction> {
  public:
-  explicit TrainingControl(AppContext& context) : BandScreen(context, InputDelay::None) {}
+  explicit TrainingControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "training_control"; }
   void on_update() override;
@@ -23,7 +23,6 @@ class TrainingControl final : public BandScreen<TrainingAction> {
  private:
   /// Loads the stored progress and, on a first visit, asks the fitness-test question.
   void on_open() override;
-  [[nodiscard]] std::span<const Band<TrainingAction>> bands() const override;
   void on_action(const TrainingAction& action) override;
 
   std::optional<int> prompt_id_;  // id of the fitness-test prompt, once opened

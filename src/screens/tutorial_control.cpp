@@ -42,9 +42,8 @@ constexpr std::array<Variant, 3> kVariants{{
 
 }  // namespace
 
-std::span<const Band<Action>> TutorialControl::bands() const {
-  return kBands;
-}
+TutorialControl::TutorialControl(AppContext& context, Exercise exercise)
+    : BandScreen(context, InputDelay::HalfSecond, kBands), exercise_(exercise) {}
 
 void TutorialControl::on_action(const Action& action) {
   switch (action) {

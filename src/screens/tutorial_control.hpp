@@ -22,14 +22,12 @@ enum class TutorialAction { Done };
 /// for the same set.
 class TutorialControl final : public BandScreen<TutorialAction> {
  public:
-  TutorialControl(AppContext& context, Exercise exercise)
-      : BandScreen(context, InputDelay::HalfSecond), exercise_(exercise) {}
+  TutorialControl(AppContext& context, Exercise exercise);
 
   [[nodiscard]] std::string_view name() const override { return "tutorial_control"; }
   void on_draw(DrawList& draw) override;
 
  private:
-  [[nodiscard]] std::span<const Band<TutorialAction>> bands() const override;
   void on_action(const TutorialAction& action) override;
 
   Exercise exercise_;
