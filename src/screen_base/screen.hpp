@@ -37,8 +37,16 @@ class Screen : public Controller {
   /// Fires the action of every band that holds `tap`.
   virtual void walk_bands(Tap tap) = 0;
 
-  /// Starts the controller `next` stands for; `page` only for a record page.
+  /// Starts the controller `next` stands for; `page` only for a record page. A screen that
+  /// goes away hands over first and ends after (hand_over_and_end()).
   void hand_over(HandOver next, int page = 1) { context_.hand_overs.start(next, page); }
+  /// Starts the next screen, then ends this one. In this order, so that the room always holds a
+  /// live screen: the next one's creation runs at once, inside this handler, and this one ends
+  /// only once the next is up.
+  void hand_over_and_end(HandOver next, int page = 1) {
+    hand_over(next, page);
+    end();
+  }
 
   AppContext& context_;
 

@@ -58,8 +58,7 @@ void FeedbackControl::on_action(const Rating& rating) {
   if (!outcome) {
     // A code that only a changed file holds has no next code: keep it and close the day
     // plainly, so that the user is never left on this screen.
-    hand_over(HandOver::DayDone);
-    end();
+    hand_over_and_end(HandOver::DayDone);
     return;
   }
   {

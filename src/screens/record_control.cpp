@@ -86,12 +86,10 @@ void RecordControl::on_action(const Action& action) {
       hand_over(HandOver::RecordPost);
       break;
     case Action::Next:
-      hand_over(HandOver::RecordPage, page_ + 1);
-      end();
+      hand_over_and_end(HandOver::RecordPage, page_ + 1);
       break;
     case Action::Previous:
-      hand_over(HandOver::RecordPage, page_ - 1);
-      end();
+      hand_over_and_end(HandOver::RecordPage, page_ - 1);
       break;
   }
 }

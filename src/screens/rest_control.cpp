@@ -45,8 +45,7 @@ void RestControl::on_action(const Action& action) {
 }
 
 void RestControl::next_set() {
-  end();
-  hand_over(HandOver::Set);
+  hand_over_and_end(HandOver::Set);
 }
 
 void RestControl::on_draw(DrawList& draw) {

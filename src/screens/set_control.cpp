@@ -33,8 +33,7 @@ void SetControl::on_action(const Action& action) {
       finish_set();
       break;
     case Action::Tutorial:
-      hand_over(HandOver::Tutorial);
-      end();
+      hand_over_and_end(HandOver::Tutorial);
       break;
   }
 }

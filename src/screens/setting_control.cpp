@@ -75,8 +75,7 @@ void SettingControl::on_action(const Action& action) {
       if (code.is_valid()) choose(code.with_level(action.digit));
       break;
     case Kind::ResetEverything:
-      hand_over(HandOver::Reset);
-      end();
+      hand_over_and_end(HandOver::Reset);
       break;
   }
 }

@@ -69,8 +69,7 @@ void TrainingControl::on_action(const Action& action) {
     case Action::StartToday:
       globals.display = globals.set1;
       globals.set = 1;
-      end();
-      hand_over(HandOver::Set);
+      hand_over_and_end(HandOver::Set);
       break;
     case Action::MainMenu:
       context_.runtime.change_room(Room::Start);

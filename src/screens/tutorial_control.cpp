@@ -48,8 +48,7 @@ TutorialControl::TutorialControl(AppContext& context, Exercise exercise)
 void TutorialControl::on_action(const Action& action) {
   switch (action) {
     case Action::Done:
-      hand_over(HandOver::Set);
-      end();
+      hand_over_and_end(HandOver::Set);
       break;
   }
 }
