@@ -54,14 +54,9 @@ TEST(TapMapping, WindowPixelsBecomeLayoutUnits) {
   }
 }
 
-TEST(TapMapping, TouchesAreFractionsOfTheLayoutArea) {
-  const auto middle = finger_tap(0.5, 0.78);
-  ASSERT_TRUE(middle);
-  EXPECT_DOUBLE_EQ(middle->x, 320);
-  EXPECT_DOUBLE_EQ(middle->y, 780);
-  // A touch beside the layout area arrives clamped to its edge; the far edges lie outside.
-  EXPECT_FALSE(finger_tap(1.0, 0.5));
-  EXPECT_FALSE(finger_tap(0.5, 1.0));
+TEST(TapMapping, APositionOutsideTheLayoutSpaceIsNoTap) {
+  EXPECT_FALSE(layout_tap(640, 500));
+  EXPECT_FALSE(layout_tap(320, 1000));
   EXPECT_FALSE(layout_tap(-1, 500));
   EXPECT_FALSE(layout_tap(320, std::numeric_limits<double>::quiet_NaN()));
 }

@@ -26,10 +26,6 @@ std::optional<Tap> layout_tap(double x, double y) {
   return Tap{x, y};
 }
 
-std::optional<Tap> finger_tap(double fx, double fy) {
-  return layout_tap(fx * kLayoutWidth, fy * kLayoutHeight);
-}
-
 PixelRect initial_window(int usable_width, int usable_height) {
   if (usable_width >= kLayoutWidth && usable_height >= kLayoutHeight) {
     return PixelRect{0, 0, kLayoutWidth, kLayoutHeight};

@@ -28,9 +28,6 @@ struct PixelRect {
 /// normalised to the layout area) as a tap; nothing when it lies outside the layout space.
 [[nodiscard]] std::optional<Tap> layout_tap(double x, double y);
 
-/// A touch given as a fraction of the layout area in each direction (0 to 1) as a tap.
-[[nodiscard]] std::optional<Tap> finger_tap(double fx, double fy);
-
 /// The window size to open with on a display whose usable area is `width` x `height`: one unit
 /// a pixel when it fits, otherwise the largest portrait window that does.
 [[nodiscard]] PixelRect initial_window(int usable_width, int usable_height);
