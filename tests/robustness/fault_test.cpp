@@ -20,118 +20,20 @@
 #include "storage/file_system.hpp"
 #include "storage/save_file.hpp"
 #include "tests/support/harness.hpp"
+#include "tools/kit/fault_file_system.hpp"
 #include "tools/kit/files.hpp"
 #include "tools/kit/fixed_clock.hpp"
-#include "tools/kit/forwarding_file_system.hpp"
 #include "tools/robustness/app_walker.hpp"
 
 namespace dravelle::test {
 namespace {
 
 namespace fs = std::filesystem;
+using kit::FaultFileSystem;
 using kit::FixedClock;
+using kit::JournalEntry;
+using kit::Persistence;
 using Op = kit::FileCall;
-
-/// One call as made, with what a replay needs.
-struct Recorded {
-  Op op;
-  int fd = -1;
-  std::string path{};  // open, rename/link source, unlink
-  std::string to{};    // rename/link target
-  int flags = 0;
-  std::string bytes{};  // what a write wrote
-  bool is_directory = false;
-};
-
-/// Whether an injected fault hits one call or stays.
-enum class Persistence { Once, Stays };
-
-/// The real file system with every call numbered from 1: call `fail_at` fails with
-/// `fail_errno`, and with Persistence::Stays so does every later call of the same kind. It keeps
-/// a log of the calls that change files, for the power-loss replay.
-class ScriptedFileSystem final : public kit::ForwardingFileSystem {
- public:
-  int open(const char* path, int flags, mode_t mode) override {
-    const int fd = ForwardingFileSystem::open(path, flags, mode);
-    if (fd >= 0) {
-      const bool directory = (flags & O_DIRECTORY) != 0;
-      directories_[fd] = directory;
-      log_.push_back(
-          {.op = Op::Open, .fd = fd, .path = path, .flags = flags, .is_directory = directory});
-    }
-    return fd;
-  }
-  ssize_t write(int fd, const void* data, std::size_t size) override {
-    const ssize_t done = ForwardingFileSystem::write(fd, data, size);
-    if (done > 0) {
-      log_.push_back(
-          {.op = Op::Write,
-           .fd = fd,
-           .bytes = std::string(static_cast<const char*>(data), static_cast<std::size_t>(done))});
-    }
-    return done;
-  }
-  int fsync(int fd) override {
-    const int result = ForwardingFileSystem::fsync(fd);
-    if (result == 0) log_.push_back({.op = Op::Fsync, .fd = fd, .is_directory = directories_[fd]});
-    return result;
-  }
-  int close(int fd) override {
-    const int result = ForwardingFileSystem::close(fd);
-    const int saved = errno;
-    log_.push_back({.op = Op::Close, .fd = fd});
-    errno = saved;
-    return result;
-  }
-  int rename(const char* from, const char* to) override {
-    const int result = ForwardingFileSystem::rename(from, to);
-    if (result == 0) log_.push_back({.op = Op::Rename, .path = from, .to = to});
-    return result;
-  }
-  int link(const char* from, const char* to) override {
-    const int result = ForwardingFileSystem::link(from, to);
-    if (result == 0) log_.push_back({.op = Op::Link, .path = from, .to = to});
-    return result;
-  }
-  int unlink(const char* path) override {
-    const int result = ForwardingFileSystem::unlink(path);
-    if (result == 0) log_.push_back({.op = Op::Unlink, .path = path});
-    return result;
-  }
-
-  /// Numbers calls from 1 again and forgets the log; no fault is armed.
-  void reset() {
-    calls_.clear();
-    log_.clear();
-    fail_at = 0;
-    failing_ = std::nullopt;
-  }
-  /// The kinds of the calls since the last reset, in order.
-  [[nodiscard]] const std::vector<Op>& calls() const { return calls_; }
-  [[nodiscard]] const std::vector<Recorded>& log() const { return log_; }
-
-  std::size_t fail_at = 0;  ///< 0: nothing fails
-  int fail_errno = EIO;
-  Persistence persistence = Persistence::Once;
-
- protected:
-  bool fails(Op op) override {
-    // Only the calls of a write are numbered: the checks around a read take no fault here.
-    if (op == Op::Lstat || op == Op::Flock || op == Op::ListDirectory) return false;
-    calls_.push_back(op);
-    if (calls_.size() == fail_at) failing_ = op;
-    const bool failing =
-        failing_ == op && (calls_.size() == fail_at || persistence == Persistence::Stays);
-    if (failing) errno = fail_errno;
-    return failing;
-  }
-
- private:
-  std::vector<Op> calls_;
-  std::vector<Recorded> log_;
-  std::map<int, bool> directories_;
-  std::optional<Op> failing_;
-};
 
 /// What stands in the directory before a write.
 struct Before {
@@ -187,12 +89,12 @@ TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
       {
         const fs::path dir = scratch.fresh();
         if (before.bytes) write_file(dir / "savedata.ini", *before.bytes);
-        ScriptedFileSystem files;
+        FaultFileSystem files;
         SaveStorage storage(dir, clock, files);
         if (cached) (void)storage.open().total();
         files.reset();
         ASSERT_EQ(add_reps(storage, 5), WriteResult::Ok);
-        calls = files.calls().size();
+        calls = files.steps().size();
       }
       for (std::size_t nth = 1; nth <= calls; ++nth) {
         for (const int error : errnos) {
@@ -204,15 +106,15 @@ TEST(FaultTest, AnyFailingCallKeepsOldOrNewFileAndNoTemp) {
             const fs::path path = dir / "savedata.ini";
             if (before.bytes) write_file(path, *before.bytes);
             const int total_before = SaveStorage(dir, clock).open().total();
-            ScriptedFileSystem files;
+            FaultFileSystem files;
             SaveStorage storage(dir, clock, files);
             if (cached) (void)storage.open().total();
             files.reset();
-            files.fail_at = nth;
+            files.fail_at_step = nth;
             files.fail_errno = error;
             files.persistence = persistence;
             const WriteResult result = add_reps(storage, 5);
-            const Op failed = files.calls().at(nth - 1);
+            const Op failed = files.steps().at(nth - 1);
             SCOPED_TRACE(std::string(before.name) + (cached ? ", read before" : ", read afresh") +
                          ": call " + std::to_string(nth) + " (" + kit::name_of(failed) +
                          ") fails with " + std::strerror(error) +
@@ -287,8 +189,8 @@ class DiskModel {
   }
 
   /// Applies one recorded call; names are file names inside the one directory.
-  void apply(const Recorded& call) {
-    switch (call.op) {
+  void apply(const JournalEntry& call) {
+    switch (call.call) {
       case Op::Open: {
         if (call.is_directory) {
           directory_fds_.insert(call.fd);
@@ -326,8 +228,8 @@ class DiskModel {
         const std::string to = fs::path(call.to).filename();
         const int inode = names_.at(from);
         names_[to] = inode;
-        if (call.op == Op::Rename) names_.erase(from);
-        pending_names_.push_back({call.op, from, to, inode});
+        if (call.call == Op::Rename) names_.erase(from);
+        pending_names_.push_back({call.call, from, to, inode});
         break;
       }
       case Op::Unlink: {
@@ -417,7 +319,7 @@ TEST(FaultTest, PowerLossAtAnyPointLeavesOldOrNewFile) {
       write_file(dir.save_path(), *before.bytes);
       start["savedata.ini"] = *before.bytes;
     }
-    ScriptedFileSystem files;
+    FaultFileSystem files;
     SaveStorage storage(dir.path(), clock, files);
     (void)storage.open().total();
     files.reset();
@@ -445,9 +347,9 @@ TEST(FaultTest, PowerLossAtAnyPointLeavesOldOrNewFile) {
       }
     };
     check("before the first call");
-    for (const Recorded& call : files.log()) {
+    for (const JournalEntry& call : files.journal()) {
       disk.apply(call);
-      check(std::string("after ") + kit::name_of(call.op) + " " + call.path);
+      check(std::string("after ") + kit::name_of(call.call) + " " + call.path);
     }
   }
   RecordProperty("power_loss_states", states_checked);

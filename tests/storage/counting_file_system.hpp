@@ -1,5 +1,5 @@
-// Test helpers for the save file: a file system that counts its calls and can make one of them
-// fail, and the kit's temporary folder, fixed clock and file helpers.
+// Test helpers for the save file: the kit's fault-injecting file system, temporary folder, fixed
+// clock and file helpers, and what the tests read of the folder.
 #pragma once
 
 #include <array>
@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/kit/fault_file_system.hpp"
 #include "tools/kit/files.hpp"
 #include "tools/kit/fixed_clock.hpp"
-#include "tools/kit/forwarding_file_system.hpp"
 
 namespace dravelle::test {
 
+using kit::FaultFileSystem;
 using kit::FileCall;
 using kit::FixedClock;
 using kit::read_file;
@@ -35,34 +36,5 @@ using kit::write_file;
 [[nodiscard]] std::vector<std::string> set_aside_copies(const std::filesystem::path& dir);
 /// The names in `dir` that start with "savedata.ini.tmp": temp files of any copy of the app.
 [[nodiscard]] std::vector<std::string> temp_files(const std::filesystem::path& dir);
-
-/// The real file system, counting every call; the `fail_at`-th call of kind `fail_call`
-/// (counted from 1) fails with `fail_errno`.
-class CountingFileSystem final : public kit::ForwardingFileSystem {
- public:
-  int open(const char* path, int flags, mode_t mode) override;
-  ssize_t write(int fd, const void* data, std::size_t size) override;
-  int rename(const char* from, const char* to) override;
-
-  [[nodiscard]] int count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
-  void reset() { counts_ = {}; }
-
-  FileCall fail_call = FileCall::Open;
-  int fail_at = 0;  ///< 0: nothing fails
-  int fail_errno = 5;
-  /// Most bytes one write() takes; and whether the first write is interrupted (EINTR).
-  std::size_t write_chunk = static_cast<std::size_t>(-1);
-  bool interrupt_first_write = false;
-  /// While not empty, every open() of a file of this name fails with `fail_errno`.
-  std::string fail_open_of;
-  /// Runs just before each rename, with its two paths: another writer's moment to step in.
-  std::function<void(const char* from, const char* to)> before_rename;
-
- protected:
-  bool fails(FileCall call) override;
-
- private:
-  std::array<int, kit::kFileCallKinds> counts_{};
-};
 
 }  // namespace dravelle::test

@@ -437,7 +437,7 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
 #ifndef __EMSCRIPTEN__  // the browser build has one thread and one copy of the app per page
 TEST_F(SaveFileTest, SecondCopyWaitsForTheFirstsActionAndBuildsOnIt) {
   write_file(save_path(), "[save1]\nDay=4\n");
-  CountingFileSystem first_files;
+  FaultFileSystem first_files;
   SaveStorage first(dir.path(), clock, first_files);
   SaveStorage second(dir.path(), clock);
   std::thread second_action;
@@ -492,7 +492,7 @@ TEST_F(SaveFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
     SCOPED_TRACE(row.name);
     TempDir scratch;
     write_file(scratch.save_path(), history);
-    CountingFileSystem files;
+    FaultFileSystem files;
     files.fail_open_of = "savedata.ini";
     files.fail_errno = row.error;
     SaveStorage storage(scratch.path(), clock, files);
@@ -587,7 +587,7 @@ TEST_F(SaveFileTest, FileOverEightMebibytesIsNotReadButKept) {
 
 TEST_F(SaveFileTest, UnchangedFileIsNotReadAgain) {
   write_file(save_path(), "[save1]\nDay=2\n");
-  CountingFileSystem files;
+  FaultFileSystem files;
   SaveStorage storage(dir.path(), clock, files);
   EXPECT_EQ(storage.open().day(), 2);
   EXPECT_GE(files.count(FileCall::Read), 1);
@@ -669,7 +669,7 @@ TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
     SCOPED_TRACE(row.name);
     TempDir scratch;
     write_file(scratch.save_path(), old_bytes);
-    CountingFileSystem files;
+    FaultFileSystem files;
     SaveStorage storage(scratch.path(), clock, files);
     SaveFile file = storage.open();
     file.set_total(file.total() + 5);
@@ -695,7 +695,7 @@ TEST_F(SaveFileTest, FailedWriteKeepsOldFile) {
 }
 
 TEST_F(SaveFileTest, PartialAndInterruptedWritesComplete) {
-  CountingFileSystem files;
+  FaultFileSystem files;
   files.write_chunk = 3;
   files.interrupt_first_write = true;
   SaveStorage storage(dir.path(), clock, files);

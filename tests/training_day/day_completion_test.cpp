@@ -189,14 +189,14 @@ TEST(DayCompletion, FailedWritesAreLoggedAndTheDayGoesOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    FlakyFileSystem files;
+    kit::FaultFileSystem files = commit_faults();
     Harness h(files, save_at(111));
     (void)ready_for_last_done(h);
     (void)h.events();
-    const int before = files.commits;
-    if (row.failing_commit > 0) files.fail_from = files.fail_to = before + row.failing_commit;
+    const int before = commits(files);
+    if (row.failing_commit > 0) files.fail_at = files.fail_to = before + row.failing_commit;
     h.tap(kMidX, kDoneY);
-    EXPECT_EQ(files.commits - before, 2) << "one opening for the record, one for the total";
+    EXPECT_EQ(commits(files) - before, 2) << "one opening for the record, one for the total";
     EXPECT_EQ(h.screen(), "feedback_control");
     EXPECT_EQ(h.stored("save1", "Day"), row.day);
     EXPECT_EQ(h.stored("save1", "Total"), row.total);
@@ -207,11 +207,11 @@ TEST(DayCompletion, FailedWritesAreLoggedAndTheDayGoesOn) {
 }
 
 TEST(DayCompletion, AFailedRatingWriteIsLoggedAndTheDayStillCloses) {
-  FlakyFileSystem files;
+  kit::FaultFileSystem files = commit_faults();
   Harness h(files, save_at(112));
   ASSERT_NO_FATAL_FAILURE(train_to_rating(h));
   (void)h.events();
-  files.fail_from = files.fail_to = files.commits + 1;
+  files.fail_at = files.fail_to = commits(files) + 1;
   h.tap_after_delay(kMidX, kTooEasyY);
   EXPECT_EQ(h.screen(), "day_done_control");
   EXPECT_EQ(h.stored("save1", "Progress"), "112");
@@ -224,14 +224,14 @@ TEST(DayCompletion, AFailedRatingWriteIsLoggedAndTheDayStillCloses) {
 // A full disk from the last Done to the rating: nothing is claimed stored, the user is told once
 // in plain words, and the day and the rating are written as soon as a save works again.
 TEST(DayCompletion, AFullDiskIsToldOnceAndTheDayIsWrittenWhenSpaceReturns) {
-  FlakyFileSystem files;
+  kit::FaultFileSystem files = commit_faults();
   Harness h(files, save_at(112, 40, 3));
   (void)ready_for_last_done(h);
   (void)h.events();
   files.fail_errno = ENOSPC;
   // The day's record, the set's reps and the rating.
-  files.fail_from = files.commits + 1;
-  files.fail_to = files.commits + 3;
+  files.fail_at = commits(files) + 1;
+  files.fail_to = commits(files) + 3;
   h.tap(kMidX, kDoneY);
   ASSERT_EQ(h.screen(), "feedback_control");
   h.tap_after_delay(kMidX, kTooEasyY);

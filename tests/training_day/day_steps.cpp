@@ -74,12 +74,4 @@ int clicks(const std::vector<Json>& events) {
   return count;
 }
 
-bool FlakyFileSystem::fails(kit::FileCall call) {
-  if (call != kit::FileCall::Rename) return false;
-  const int number = ++commits;
-  if (number < fail_from || number > fail_to) return false;
-  errno = fail_errno;
-  return true;
-}
-
 }  // namespace dravelle::test

@@ -8,7 +8,7 @@
 
 #include "tests/support/harness.hpp"
 #include "tools/kit/buttons.hpp"
-#include "tools/kit/forwarding_file_system.hpp"
+#include "tools/kit/fault_file_system.hpp"
 
 namespace dravelle::test {
 
@@ -47,18 +47,17 @@ void train_to_rating(Harness& h);
 /// How many sounds were among these events.
 [[nodiscard]] int clicks(const std::vector<Json>& events);
 
-/// The real file system, but the save file's commits can be made to fail and are counted.
-class FlakyFileSystem final : public kit::ForwardingFileSystem {
- public:
-  /// Commits (renames onto the save file) so far.
-  int commits = 0;
-  /// Every commit whose 1-based number is in [fail_from, fail_to] fails with `fail_errno`.
-  int fail_from = 0;
-  int fail_to = 0;
-  int fail_errno = EIO;
+/// The real file system with the save file's commits (renames onto it) counted, ready to make
+/// any of them fail.
+[[nodiscard]] inline kit::FaultFileSystem commit_faults() {
+  kit::FaultFileSystem files;
+  files.fail_call = kit::FileCall::Rename;
+  return files;
+}
 
- protected:
-  bool fails(kit::FileCall call) override;
-};
+/// Commits so far.
+[[nodiscard]] inline int commits(const kit::FaultFileSystem& files) {
+  return files.count(kit::FileCall::Rename);
+}
 
 }  // namespace dravelle::test
