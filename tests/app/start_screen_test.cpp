@@ -59,7 +59,7 @@ TEST(StartScreen, TapsInTheFirstFifteenFramesOnlyClick) {
   Harness h;
   (void)h.events();
   // Frames 1 to 14 after creation ignore taps; frame 15 takes them.
-  for (int frame = 1; frame < kInputDelay; ++frame) {
+  for (int frame = 1; frame < 15; ++frame) {
     SCOPED_TRACE(frame);
     h.tap(320, 500);
     EXPECT_EQ(h.screen(), "start_control");

@@ -161,7 +161,7 @@ TEST(Notifications, ShownAndLoggedWhenDueThenGone) {
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("Time to Workout!"), std::string::npos);
   EXPECT_EQ(notes.pending(), 0u);
-  for (int i = 1; i < InAppNotifications::kBannerFrames; ++i) notes.frame(now.plus_days(2), log);
+  for (int i = 1; i < 150; ++i) notes.frame(now.plus_days(2), log);  // five seconds
   EXPECT_FALSE(notes.showing());
   EXPECT_EQ(log.lines.size(), 1u);  // logged once
 }

@@ -156,7 +156,7 @@ TEST(Reset, AfterAResetEveryScreenShowsTheDefaults) {
     SCOPED_TRACE("start screen");
     Harness h(kFullSave);
     reset_everything(h);
-    EXPECT_EQ(date_text(h.globals().next_workout), date_text(kNoon));
+    EXPECT_EQ(date_text(h.globals().next_workout), "14/3/2026");
     EXPECT_EQ(h.stored("save1", "Nextworkout"), std::nullopt) << "reading creates no file";
   }
   {
