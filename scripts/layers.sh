@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints the link graph between the project's own targets (cmake --graphviz on build/ci) and
 # checks that its arrows point down: the core links nothing of ours, storage only the core,
-# nothing below app/ links app/, screens or services, and no library of the app links a front
-# end. Usage: scripts/layers.sh [BUILD_DIR]
+# nothing below the screen base links it, the screens or the services, and no library of the app
+# links a front end. Usage: scripts/layers.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build="${1:-build/ci}"
@@ -21,7 +21,8 @@ for a, b in edges:
         print(f"{a} -> {b}")
 layer = {"dravelle_core": 0, "dravelle_storage": 1, "dravelle_platform": 1, "dravelle_screen_base": 2,
          "dravelle_screens": 3, "dravelle_services": 3, "dravelle_app": 4}
-front_ends = {"dravelle_headless", "dravelle_state_json", "dravelle_frontend_shared",
+front_ends = {"dravelle_headless", "dravelle_recording", "dravelle_state_json",
+              "dravelle_frontend_shared", "dravelle_shell", "dravelle_null", "dravelle_desktop",
               "dravelle_net_clients", "dravelle_sdl", "dravelle_web"}
 wrong = []
 for a, b in edges:
