@@ -22,7 +22,9 @@ class HouseAds final : public DrawnAds {
   void show_interstitial() override;
 
   [[nodiscard]] bool banner_visible() const override { return banner_; }
-  [[nodiscard]] bool interstitial_visible() const override { return stage_ == InterstitialStatus::Showing; }
+  [[nodiscard]] bool interstitial_visible() const override {
+    return stage_ == InterstitialStatus::Showing;
+  }
   void close_interstitial() override;
   /// Finishes a load: a house advert is ready at the next frame.
   void tick() override;
