@@ -21,44 +21,21 @@
 #include "frontends/sdl/screenshot.hpp"
 #include "frontends/sdl/sdl_services.hpp"
 #include "frontends/sdl/window_canvas.hpp"
-#include "frontends/shared/frame_loop.hpp"
+#include "frontends/sdl/window_pump.hpp"
 #include "frontends/shared/layout_fit.hpp"
 #include "frontends/shared/seeded_random.hpp"
 #include "frontends/shell/shell.hpp"
 
 namespace dravelle::sdl {
 using desktop::SingleInstance;
-using frontend::FrameLoop;
 using frontend::initial_window;
 using frontend::PixelRect;
-using frontend::PromptInput;
-using frontend::PromptKey;
 
 namespace {
 
 constexpr const char* kNoDisplay =
     "dravelle: no display to open a window on; run it under a virtual one: "
     "xvfb-run -s '-screen 0 640x1000x24' ";
-
-std::optional<PromptInput> prompt_key(SDL_Keycode key) {
-  if (key >= SDLK_0 && key <= SDLK_9) return PromptInput{PromptKey::Digit, key - SDLK_0};
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
-    return PromptInput{PromptKey::Digit, key - SDLK_KP_1 + 1};
-  switch (key) {
-    case SDLK_KP_0:
-      return PromptInput{PromptKey::Digit, 0};
-    case SDLK_BACKSPACE:
-      return PromptInput{PromptKey::Backspace};
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return PromptInput{PromptKey::Confirm};
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-      return PromptInput{PromptKey::Cancel};
-    default:
-      return std::nullopt;
-  }
-}
 
 // The app's own data folder, made if need be; nothing when there is none, and the run then
 // saves nowhere.
@@ -68,17 +45,6 @@ std::optional<std::filesystem::path> data_directory(Log& log) {
   log.line("no data folder (" + why + "); nothing is saved this run");
   return std::nullopt;
 }
-
-struct Window {
-  SDL_Window* window = nullptr;
-  std::unique_ptr<WindowCanvas> canvas;
-  ~Window() { close(); }
-  void close() {
-    canvas.reset();
-    if (window != nullptr) SDL_DestroyWindow(window);
-    window = nullptr;
-  }
-};
 
 // Opens SDL's video on the session's display; false when there is none to open.
 bool open_video(const Session& session) {
@@ -110,84 +76,6 @@ bool open_window(const char* program, Window& w) {
   SDL_SetWindowMinimumSize(w.window, kLayoutWidth / 4, kLayoutHeight / 4);
   return true;
 }
-
-// Hands one event to the frame loop; false once the user quits.
-bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop) {
-  switch (event.type) {
-    case SDL_QUIT:
-      return false;
-    case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-        if (const auto tap = canvas.tap_at(event.button.x, event.button.y)) loop.tap(*tap);
-      }
-      return true;
-    case SDL_FINGERDOWN:
-      if (const auto tap = canvas.touch_at(event.tfinger.x, event.tfinger.y)) loop.tap(*tap);
-      return true;
-    case SDL_KEYDOWN:
-      if (const auto input = prompt_key(event.key.keysym.sym)) loop.key(*input);
-      return true;
-    case SDL_WINDOWEVENT:
-      // Only what loses the window's pixels or changes its size asks for a whole picture.
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          loop.window_changed();
-          break;
-        default:
-          break;
-      }
-      return true;
-    default:
-      return true;
-  }
-}
-
-// The window's events, SDL's performance counter, and the canvas that shows each frame.
-class WindowPump final : public frontend::EventPump {
- public:
-  WindowPump(Window& w, SingleInstance* instance, Log& log,
-             std::chrono::steady_clock::time_point started)
-      : w_(w), instance_(instance), log_(log), started_(started) {}
-
-  std::uint64_t now() override { return SDL_GetPerformanceCounter(); }
-
-  bool pump(int wait_ms, FrameLoop& loop) override {
-    bool running = true;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
-      do {
-        running = handle(event, *w_.canvas, loop) && running;
-      } while (SDL_PollEvent(&event) != 0);
-    }
-    if (instance_ != nullptr && instance_->raise_requested()) {
-      SDL_RestoreWindow(w_.window);
-      SDL_RaiseWindow(w_.window);
-    }
-    return running;
-  }
-
-  void present(bool whole) override {
-    w_.canvas->show(whole);
-    if (first_frame_) {
-      first_frame_ = false;
-      const std::chrono::duration<double, std::milli> took =
-          std::chrono::steady_clock::now() - started_;
-      log_.line("first frame presented after " + std::to_string(took.count()) + " ms");
-    }
-  }
-
- private:
-  Window& w_;
-  SingleInstance* instance_;
-  Log& log_;
-  std::chrono::steady_clock::time_point started_;
-  bool first_frame_ = true;
-};
 
 // Runs the app in the open window until the user quits.
 int run_app(Window& w, const Session& session, Log& log,

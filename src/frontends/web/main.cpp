@@ -1,12 +1,8 @@
-// The browser app: one canvas showing the layout space, the runtime stepped 30 times a second of
-// wall-clock time on the page's timers and drawn on an animation frame only when it changed, taps
-// from the page's pointer events, the save file in the page's storage. The page's script
+// The browser app: the canvas painter, the page's services and the page's event pump on the
+// shell, the save file in the page's storage, and the calls the page's script makes. The script
 // (page/dravelle-page.js) owns the DOM; this file owns the app.
 #include <emscripten.h>
-#include <emscripten/eventloop.h>
-#include <emscripten/html5.h>
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,21 +10,17 @@
 
 #include "frontends/recording/state_json.hpp"
 #include "frontends/shared/click_sound.hpp"
-#include "frontends/shared/layout_fit.hpp"
 #include "frontends/shared/seeded_random.hpp"
 #include "frontends/shell/shell.hpp"
 #include "frontends/web/browser_files.hpp"
 #include "frontends/web/canvas_painter.hpp"
+#include "frontends/web/page_pump.hpp"
 #include "frontends/web/web_platform.hpp"
 
 // clang-format off
 EM_JS(void, page_click_samples, (const std::int16_t* samples, int count, int rate), {
   DravellePage.clickSamples(HEAP16.slice(samples >> 1, (samples >> 1) + count), rate);
 });
-EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; });
-EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
-EM_JS(void, page_started, (), { DravellePage.started(); });
-EM_JS(void, page_drawn, (double ms), { DravellePage.drawn(ms); });
 // clang-format on
 
 namespace dravelle::web {
@@ -52,113 +44,24 @@ class WebApp {
   }
 
   PageServices& page() { return *page_; }
+  PagePump& pump() { return pump_; }
   // A line of the front end's own, recorded as the app's are.
   void log(const std::string& text) { shell_.platform().log.line(text); }
-
-  void tap(double x, double y) {
-    const auto tap = frontend::layout_tap(x, y);
-    if (!tap) return;
-    shell_.loop().tap(*tap);
-    wake();
-  }
-
-  // Something from the page reached the app: its next step runs when due, not after a nap.
-  void wake() {
-    changed_at_ms_ = emscripten_get_now();
-    if (!napping_) return;
-    napping_ = false;
-    emscripten_clear_timeout(timer_);
-    const auto now = static_cast<std::uint64_t>(std::llround(emscripten_get_now() * 1000.0));
-    timer_ = emscripten_set_timeout(&WebApp::on_tick, shell_.loop().wait_ms(now), this);
-  }
 
   std::string state() {
     return app_state_line(shell_.app(), events_json(shell_.recorder()->take_events()), 0,
                           save_json_);
   }
 
-  // Steps the frames due by now and asks for an animation frame when the picture changed; then
-  // sleeps until the next frame is due. A still screen thus costs one short timer a step and no
-  // animation frames. A hidden page does not step, as it would get no animation frames either:
-  // back in view it catches up a few steps at most.
-  void tick() {
-    const double now_ms = emscripten_get_now();
-    const auto now = static_cast<std::uint64_t>(std::llround(now_ms * 1000.0));
-    frontend::FrameLoop& loop = shell_.loop();
-    if (!started_) {
-      loop.start(now);
-      started_ = true;
-    }
-    int wait = kHiddenPollMs;
-    napping_ = false;
-    if (page_hidden() == 0) {
-      if (page_take_resized() != 0) loop.window_changed();
-      if (loop.advance(now)) {
-        changed_at_ms_ = now_ms;
-        if (!paint_requested_) {
-          paint_requested_ = true;
-          emscripten_request_animation_frame(&WebApp::on_paint, this);
-        }
-      }
-      wait = loop.wait_ms(now);
-      // A screen that has not changed for a while wakes for every third step, and after a
-      // longer while twice a second, and runs the steps due: the same steps, fewer wake-ups.
-      // Taps and answers end the nap at once.
-      const double quiet_ms = now_ms - changed_at_ms_;
-      const int nap = quiet_ms >= kLongQuietMs ? kLongNapFrames
-                      : quiet_ms >= kQuietMs   ? kNapFrames
-                                               : 0;
-      if (nap > 0) {
-        wait += nap * 1000 / kFramesPerSecond;
-        loop.sleep_through(nap);
-        napping_ = true;
-      }
-    }
-    timer_ = emscripten_set_timeout(&WebApp::on_tick, wait, this);
-  }
-
-  static void on_tick(void* self) { static_cast<WebApp*>(self)->tick(); }
-
  private:
-  static constexpr int kHiddenPollMs = 250;
-  // A second and a half without a change: a screen that counts seconds never naps.
-  static constexpr double kQuietMs = 1500;
-  static constexpr int kNapFrames = 2;  // steps slept through, run at the next wake-up
-  static constexpr double kLongQuietMs = 3000;
-  static constexpr int kLongNapFrames = 14;  // after three seconds, a wake-up twice a second
-
-  // Draws what the screens and overlays drew last: the latest picture, whatever steps ran since
-  // the change was seen.
-  void paint() {
-    paint_requested_ = false;
-    const double began = emscripten_get_now();
-    (void)shell_.loop().take_whole();  // the canvas is drawn whole every time
-    shell_.paint();
-    page_drawn(emscripten_get_now() - began);
-    if (!drawn_once_) {
-      drawn_once_ = true;
-      page_started();
-    }
-  }
-
-  static EM_BOOL on_paint(double, void* self) {
-    static_cast<WebApp*>(self)->paint();
-    return EM_FALSE;
-  }
-
   BrowserFiles files_;
   CanvasPainter painter_;
   BrowserClock clock_;
   frontend::SeededRandom random_;
   std::optional<PageServices> page_;  // made once the shell's banner exists; outlives the app
   frontend::Shell shell_{painter_};
-  bool started_ = false;
-  bool drawn_once_ = false;
-  bool paint_requested_ = false;
-  bool napping_ = false;
+  PagePump pump_{shell_};
   SaveJsonCache save_json_;
-  double changed_at_ms_ = 0;  // when the picture last changed or the page last woke the app
-  long timer_ = 0;
 };
 
 WebApp* the_app = nullptr;
@@ -171,18 +74,18 @@ using dravelle::web::the_app;
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void dravelle_tap(double x, double y) {
-  if (the_app != nullptr) the_app->tap(x, y);
+  if (the_app != nullptr) the_app->pump().tap(x, y);
 }
 
 // The page changed size: the picture is drawn again at the next step.
 EMSCRIPTEN_KEEPALIVE void dravelle_wake() {
-  if (the_app != nullptr) the_app->wake();
+  if (the_app != nullptr) the_app->pump().wake();
 }
 
 EMSCRIPTEN_KEEPALIVE void dravelle_prompt_answer(int id, int confirmed, const char* digits) {
   if (the_app != nullptr) {
     the_app->page().prompt_answered(id, confirmed != 0, digits);
-    the_app->wake();
+    the_app->pump().wake();
   }
 }
 
@@ -191,7 +94,7 @@ EMSCRIPTEN_KEEPALIVE void dravelle_share_done(int id, int shared, const char* re
     if (the_app->page().share_done(id, shared != 0) && shared == 0) {
       the_app->log(std::string("share: ") + reason);
     }
-    the_app->wake();
+    the_app->pump().wake();
   }
 }
 
@@ -218,6 +121,6 @@ int main() {
   const std::vector<std::int16_t> click = frontend::click_samples(kRate);
   page_click_samples(click.data(), static_cast<int>(click.size()), kRate);
   the_app = new web::WebApp();
-  the_app->tick();
+  the_app->pump().tick();
   return 0;
 }

@@ -1,0 +1,98 @@
+#include "frontends/sdl/window_pump.hpp"
+
+#include <optional>
+#include <string>
+
+#include "frontends/shared/overlays.hpp"
+
+namespace dravelle::sdl {
+using frontend::FrameLoop;
+using frontend::PromptInput;
+using frontend::PromptKey;
+
+namespace {
+
+std::optional<PromptInput> prompt_key(SDL_Keycode key) {
+  if (key >= SDLK_0 && key <= SDLK_9) return PromptInput{PromptKey::Digit, key - SDLK_0};
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    return PromptInput{PromptKey::Digit, key - SDLK_KP_1 + 1};
+  switch (key) {
+    case SDLK_KP_0:
+      return PromptInput{PromptKey::Digit, 0};
+    case SDLK_BACKSPACE:
+      return PromptInput{PromptKey::Backspace};
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return PromptInput{PromptKey::Confirm};
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return PromptInput{PromptKey::Cancel};
+    default:
+      return std::nullopt;
+  }
+}
+
+// Hands one event to the frame loop; false once the user quits.
+bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+        if (const auto tap = canvas.tap_at(event.button.x, event.button.y)) loop.tap(*tap);
+      }
+      return true;
+    case SDL_FINGERDOWN:
+      if (const auto tap = canvas.touch_at(event.tfinger.x, event.tfinger.y)) loop.tap(*tap);
+      return true;
+    case SDL_KEYDOWN:
+      if (const auto input = prompt_key(event.key.keysym.sym)) loop.key(*input);
+      return true;
+    case SDL_WINDOWEVENT:
+      // Only what loses the window's pixels or changes its size asks for a whole picture.
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          loop.window_changed();
+          break;
+        default:
+          break;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool WindowPump::pump(int wait_ms, FrameLoop& loop) {
+  bool running = true;
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
+    do {
+      running = handle(event, *w_.canvas, loop) && running;
+    } while (SDL_PollEvent(&event) != 0);
+  }
+  if (instance_ != nullptr && instance_->raise_requested()) {
+    SDL_RestoreWindow(w_.window);
+    SDL_RaiseWindow(w_.window);
+  }
+  return running;
+}
+
+void WindowPump::present(bool whole) {
+  w_.canvas->show(whole);
+  if (first_frame_) {
+    first_frame_ = false;
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - started_;
+    log_.line("first frame presented after " + std::to_string(took.count()) + " ms");
+  }
+}
+
+}  // namespace dravelle::sdl

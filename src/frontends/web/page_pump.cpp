@@ -1,0 +1,98 @@
+#include "frontends/web/page_pump.hpp"
+
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "frontends/shared/layout_fit.hpp"
+
+// clang-format off
+EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; });
+EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(void, page_started, (), { DravellePage.started(); });
+EM_JS(void, page_drawn, (double ms), { DravellePage.drawn(ms); });
+// clang-format on
+
+namespace dravelle::web {
+
+void PagePump::tap(double x, double y) {
+  const auto tap = frontend::layout_tap(x, y);
+  if (!tap) return;
+  shell_.loop().tap(*tap);
+  wake();
+}
+
+void PagePump::wake() {
+  changed_at_ms_ = emscripten_get_now();
+  if (!napping_) return;
+  napping_ = false;
+  emscripten_clear_timeout(timer_);
+  const auto now = static_cast<std::uint64_t>(std::llround(emscripten_get_now() * 1000.0));
+  timer_ = emscripten_set_timeout(&PagePump::on_tick, shell_.loop().wait_ms(now), this);
+}
+
+// A still screen costs one short timer a step and no animation frames. A hidden page does not
+// step, as it would get no animation frames either: back in view it catches up a few steps at
+// most.
+void PagePump::tick() {
+  const double now_ms = emscripten_get_now();
+  const auto now = static_cast<std::uint64_t>(std::llround(now_ms * 1000.0));
+  frontend::FrameLoop& loop = shell_.loop();
+  if (!started_) {
+    loop.start(now);
+    started_ = true;
+  }
+  int wait = kHiddenPollMs;
+  napping_ = false;
+  if (page_hidden() == 0) {
+    if (page_take_resized() != 0) loop.window_changed();
+    if (loop.advance(now)) {
+      changed_at_ms_ = now_ms;
+      if (!paint_requested_) {
+        paint_requested_ = true;
+        emscripten_request_animation_frame(&PagePump::on_paint, this);
+      }
+    }
+    wait = loop.wait_ms(now);
+    // A screen that has not changed for a while wakes for every third step, and after a
+    // longer while twice a second, and runs the steps due: the same steps, fewer wake-ups.
+    // Taps and answers end the nap at once.
+    const double quiet_ms = now_ms - changed_at_ms_;
+    const int nap = quiet_ms >= kLongQuietMs ? kLongNapFrames
+                    : quiet_ms >= kQuietMs   ? kNapFrames
+                                             : 0;
+    if (nap > 0) {
+      wait += nap * 1000 / kFramesPerSecond;
+      loop.sleep_through(nap);
+      napping_ = true;
+    }
+  }
+  timer_ = emscripten_set_timeout(&PagePump::on_tick, wait, this);
+}
+
+void PagePump::on_tick(void* self) {
+  static_cast<PagePump*>(self)->tick();
+}
+
+// Draws what the screens and overlays drew last: the latest picture, whatever steps ran since
+// the change was seen.
+void PagePump::paint() {
+  paint_requested_ = false;
+  const double began = emscripten_get_now();
+  (void)shell_.loop().take_whole();  // the canvas is drawn whole every time
+  shell_.paint();
+  page_drawn(emscripten_get_now() - began);
+  if (!drawn_once_) {
+    drawn_once_ = true;
+    page_started();
+  }
+}
+
+EM_BOOL PagePump::on_paint(double, void* self) {
+  static_cast<PagePump*>(self)->paint();
+  return EM_FALSE;
+}
+
+}  // namespace dravelle::web

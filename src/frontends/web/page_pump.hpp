@@ -1,0 +1,48 @@
+// The browser's event pump: the runtime stepped 30 times a second of wall-clock time on the page's
+// timers, napping while the picture stays still, and painted on an animation frame only when it
+// changed; taps and wake-ups from the page's script.
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include "frontends/shell/shell.hpp"
+
+namespace dravelle::web {
+
+/// Runs the shell's frame loop on the page's timers and animation frames.
+class PagePump {
+ public:
+  explicit PagePump(frontend::Shell& shell) : shell_(shell) {}
+  PagePump(const PagePump&) = delete;
+  PagePump& operator=(const PagePump&) = delete;
+
+  /// A tap in layout units from the page's pointer events.
+  void tap(double x, double y);
+  /// Something from the page reached the app: its next step runs when due, not after a nap.
+  void wake();
+  /// Steps the frames due by now and asks for an animation frame when the picture changed; then
+  /// sleeps until the next frame is due. The first call starts the frame schedule.
+  void tick();
+
+ private:
+  static constexpr int kHiddenPollMs = 250;
+  // A second and a half without a change: a screen that counts seconds never naps.
+  static constexpr double kQuietMs = 1500;
+  static constexpr int kNapFrames = 2;  // steps slept through, run at the next wake-up
+  static constexpr double kLongQuietMs = 3000;
+  static constexpr int kLongNapFrames = 14;  // after three seconds, a wake-up twice a second
+
+  static void on_tick(void* self);
+  void paint();
+  static EM_BOOL on_paint(double, void* self);
+
+  frontend::Shell& shell_;
+  bool started_ = false;
+  bool drawn_once_ = false;
+  bool paint_requested_ = false;
+  bool napping_ = false;
+  double changed_at_ms_ = 0;  // when the picture last changed or the page last woke the app
+  long timer_ = 0;
+};
+
+}  // namespace dravelle::web
