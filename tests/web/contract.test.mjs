@@ -96,9 +96,10 @@ for (const phone of Object.keys(PHONES)) {
       assert.equal(shape.touchAction, "none");
       assert.equal(shape.userSelect, "none");
       assert.equal(shape.menuPrevented, true);
-      // Fonts and every picture were there before the first frame was drawn.
+      // The fonts were there for the first frame, and of the pictures only those it shows: the
+      // rest come after it.
       assert.equal(shape.ready.fonts, true);
-      assert.equal(shape.ready.pictures, shape.sprites);
+      assert.ok(shape.ready.pictures > 0 && shape.ready.pictures < shape.sprites, JSON.stringify(shape.ready));
     });
   });
 }
@@ -118,10 +119,11 @@ test("a damaged picture is the only one missing, and one with names of its own s
         `Object.assign(self.DRAVELLE_SPRITES, ${JSON.stringify(extra)});\n` });
     });
     await openApp(page, `${url}?bench`);
-    const [ready, sprites] = await page.evaluate(() => [
-      window.DravellePage.figures().readyAtFirstFrame.pictures,
-      Object.keys(self.DRAVELLE_SPRITES).length]);
-    assert.equal(ready, sprites - 1);
+    // After the first frame the page reads the pictures no frame has shown yet.
+    const sprites = await page.evaluate(() => Object.keys(self.DRAVELLE_SPRITES).length);
+    await page.waitForFunction((n) => window.DravellePage.figures().pictures >= n, sprites - 1);
+    await page.waitForTimeout(500);
+    assert.equal(await page.evaluate(() => window.DravellePage.figures().pictures), sprites - 1);
     const session = new Session(page);
     await closeAdvert(session);
     await session.onScreen("start_control");

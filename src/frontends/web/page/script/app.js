@@ -1,15 +1,19 @@
 // The calls into the app's wasm (dravelle.js defines window.Module's exports once it runs).
 
-/// Whether the app has drawn its first frame.
-export const started = () => document.body.dataset.started === "1";
+let running = false;
 
-export function tap(x, y) {
-  if (typeof Module._dravelle_tap === "function") Module._dravelle_tap(x, y);
+/// The app's main has run and drawn a frame: it takes taps, wakes and state reads from now on.
+export function markRunning() {
+  running = true;
 }
 
-/// Tells a started app to draw again (its canvas changed).
+export function tap(x, y) {
+  if (running) Module._dravelle_tap(x, y);
+}
+
+/// Tells a running app to draw again (its canvas changed).
 export function wake() {
-  if (started()) Module._dravelle_wake();
+  if (running) Module._dravelle_wake();
 }
 
 export function promptAnswer(id, confirmed, digits) {
@@ -27,8 +31,8 @@ export function storedReminder(days, title, message) {
                [days, title, message]);
 }
 
-/// The driver's state line, parsed; null before the first frame.
+/// The driver's state line, parsed; null before the app runs.
 export function state() {
-  if (typeof Module._dravelle_state !== "function" || !started()) return null;
+  if (!running) return null;
   return JSON.parse(Module.UTF8ToString(Module._dravelle_state()));
 }

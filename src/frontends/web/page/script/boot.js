@@ -1,6 +1,7 @@
-// Starts the page: compiles the app's wasm while the fonts and pictures load, hands the app its
-// page (window.DravellePage: the painter, the host and the rest), runs dravelle.js once there is
-// a lock to run under, and says so on a card when something it needs does not come.
+// Starts the page: compiles the app's wasm while the fonts load, hands the app its page
+// (window.DravellePage: the painter, the host and the rest), runs dravelle.js once there is a
+// lock to run under, and puts the first frame in place of the splash. What does not come shows
+// a card with Retry, over the splash.
 import * as app from "./app.js";
 import * as dialogs from "./dialogs.js";
 import * as host from "./host.js";
@@ -8,46 +9,59 @@ import * as input from "./input.js";
 import * as painter from "./painter.js";
 import * as reminders from "./reminders.js";
 import * as sound from "./sound.js";
+import * as updates from "./updates.js";
 
-// The app's wasm compiles while the page loads its fonts and pictures, not after them.
-const compiledApp = (() => {
-  const fetchApp = () => fetch("dravelle.wasm", { credentials: "same-origin" }).then((r) => {
+// The app's wasm compiles while the page loads its fonts, not after them. A retry asks the
+// server again rather than the HTTP cache.
+function compileApp(again) {
+  const fetchApp = () => fetch("dravelle.wasm", { credentials: "same-origin",
+                                                  cache: again ? "reload" : "default" }).then((r) => {
     if (!r.ok) throw new Error(`dravelle.wasm: HTTP ${r.status}`);
     return r;
   });
   const fromBytes = () => fetchApp().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
   if (typeof WebAssembly.compileStreaming !== "function") return fromBytes();
   return WebAssembly.compileStreaming(fetchApp()).catch(fromBytes);
-})();
+}
+let compiledApp = compileApp(false);
 
 // The benchmark's figures are kept only when it asks for them (scripts/web-bench.sh adds ?bench).
 const BENCH = new URLSearchParams(location.search).has("bench");
-const marks = {};  // when the fonts, the pictures and the app's main were ready
+const marks = {};  // when the fonts and the app's main were ready
 const drawTimes = [];
 let firstFrameAt = null;
 let readyAtFirstFrame = null;
 
-// ---- a card instead of a blank page ----
+// ---- the splash, and a card instead of it when something does not come ----
+const splash = document.getElementById("splash");
 const failed = document.getElementById("failed");
-document.getElementById("retry").addEventListener("click", () => location.reload());
-function fail(what, error) {
+let retry = () => location.reload();
+document.getElementById("retry").addEventListener("click", () => {
+  failed.hidden = true;
+  retry();
+});
+function fail(what, error, again = () => location.reload()) {
   console.error(`${what}: ${error}`);
+  retry = again;
   failed.hidden = false;
 }
+
+painter.whenShown((count) => {
+  if (count !== 1) return;
+  if (BENCH) {
+    firstFrameAt = performance.now();
+    readyAtFirstFrame = { fonts: painter.fontsReady(), pictures: painter.pictureCount() };
+  }
+  splash.hidden = true;
+  document.body.dataset.started = "1";
+  // What the first frame did not need comes after it.
+  painter.loadTheRest();
+  updates.watch();
+});
 
 function fitPage() {
   dialogs.place(painter.fit());
   app.wake();
-}
-
-function loadAssets() {
-  return Promise.all([
-    painter.loadFonts().then(() => { marks.fonts = performance.now(); }),
-    painter.loadPictures().then(() => { marks.pictures = performance.now(); }),
-  ]).then(() => {
-    fitPage();
-    painter.measureFonts();
-  });
 }
 
 const elsewhere = document.getElementById("elsewhere");
@@ -55,6 +69,7 @@ const elsewhere = document.getElementById("elsewhere");
 const lock = host.runHere({
   waiting() {
     elsewhere.hidden = false;
+    splash.hidden = true;
     painter.blank();
   },
   lost: () => location.reload(),
@@ -84,16 +99,14 @@ window.DravellePage = {
   textWidth: painter.textWidth,
   lineHeight: painter.lineHeight,
   drawn(ms) {
+    const from = performance.now();
+    painter.end();
     if (!BENCH) return;
-    drawTimes.push(ms);
+    drawTimes.push(ms + performance.now() - from);
     if (drawTimes.length > 2000) drawTimes.shift();
   },
   started() {
-    if (BENCH) {
-      firstFrameAt = performance.now();
-      readyAtFirstFrame = painter.readiness();
-    }
-    document.body.dataset.started = "1";
+    app.markRunning();
     reminders.resume(app.storedReminder);
   },
   // sound
@@ -119,7 +132,10 @@ window.DravellePage = {
   storeGet: host.storeGet,
 };
 if (BENCH) {
-  window.DravellePage.figures = () => ({ firstFrameAt, readyAtFirstFrame, marks, drawTimes: drawTimes.slice() });
+  window.DravellePage.figures = () => ({
+    firstFrameAt, readyAtFirstFrame, marks, drawTimes: drawTimes.slice(),
+    pictures: painter.pictureCount(), frames: painter.frameLog(),
+  });
 }
 
 // The test contract: the driver's state object, frozen.
@@ -132,9 +148,16 @@ Object.defineProperty(window, "dravelle", {
 input.listen();
 window.addEventListener("resize", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
+fitPage();
 
-// Fonts and pictures load while the app's script and wasm arrive; main waits for both.
-const assets = Promise.all([loadAssets(), lock.running]);
+// The fonts load while the app's script and wasm arrive; main waits for them and the lock.
+const assets = Promise.all([
+  painter.loadFonts().then(() => {
+    marks.fonts = performance.now();
+    painter.prepare();
+  }),
+  lock.running,
+]);
 window.Module = {
   preRun: [() => {
     addRunDependency("page-assets");
@@ -142,22 +165,28 @@ window.Module = {
       (error) => fail("the page could not load its files", error));
   }],
   instantiateWasm(imports, receive) {
-    compiledApp.then((module) => WebAssembly.instantiate(module, imports)
-      .then((instance) => receive(instance, module)))
-      .catch((error) => fail("the app could not start", error));
+    const start = () => compiledApp
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => ({ instance, module })))
+      .then(({ instance, module }) => receive(instance, module), (error) => {
+        fail("the app could not be loaded", error, () => {
+          compiledApp = compileApp(true);
+          start();
+        });
+      });
+    start();
     return {};
   },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
 };
-const script = document.createElement("script");
-script.src = "dravelle.js";
-script.onerror = () => fail("the app could not load", "dravelle.js");
-document.body.append(script);
 
-if ("serviceWorker" in navigator) {
-  const register = () => navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })
-    .catch((error) => console.warn(`no offline copy: ${error}`));
-  // A module runs after parsing; the load event may have passed by then.
-  if (document.readyState === "complete") register(); else window.addEventListener("load", register);
+function loadScript() {
+  const script = document.createElement("script");
+  script.src = "dravelle.js";
+  script.onerror = () => {
+    script.remove();
+    fail("the app could not be loaded", "dravelle.js", loadScript);
+  };
+  document.body.append(script);
 }
+loadScript();
