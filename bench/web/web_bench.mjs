@@ -9,6 +9,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { PHONES, Session, closeAdvert, launch, openApp, serve, tapLayout } from "../../tests/web/lib.mjs";
+import { serveSite } from "./serve_site.mjs";
 
 const [site, route] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -37,6 +38,32 @@ async function firstFrame(browser, url, read) {
   return { at, paths: [...bytes.keys()] };
 }
 
+// A first visit on a slow phone: Slow 4G as Lighthouse's mobile preset has it (562.5 ms latency,
+// 1474.56 kbit/s down, 607.5 kbit/s up) and a CPU four times slower. Resolves to when the page
+// first painted something (the splash) and when the app's first frame was shown, in ms.
+async function coldLoad(browser, url) {
+  const context = await browser.newContext({ ...PHONES.android, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.emulateNetworkConditions", {
+    offline: false, latency: 562.5, downloadThroughput: 1474.56 * 1024 / 8,
+    uploadThroughput: 607.5 * 1024 / 8,
+  });
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  await page.goto(url, { waitUntil: "commit" });
+  const read = () => window.DravellePage && window.DravellePage.figures &&
+    window.DravellePage.figures().firstFrameAt;
+  await page.waitForFunction(read, null, { timeout: 60000, polling: 100 });
+  const figures = await page.evaluate(() => {
+    const paint = performance.getEntriesByName("first-contentful-paint")[0];
+    return { splash: paint ? paint.startTime : NaN, frame: window.DravellePage.figures().firstFrameAt };
+  });
+  await context.close();
+  return figures;
+}
+
 function gzipOf(paths, base) {
   let total = 0;
   for (const path of paths) {
@@ -63,7 +90,7 @@ async function cpuOver(page, seconds) {
 const server = await serve(root);
 const browser = await launch();
 try {
-  const app = `${server.url}app/`;
+  const app = `${server.url}app/?bench`;  // ?bench: the page keeps its figures
   const bare = `${server.url}bare.html`;
   const floor = `${server.url}floor.html`;
   const appTimes = [];
@@ -80,6 +107,15 @@ try {
     appPaths = a.paths;
     barePaths = b.paths;
   }
+  const slowRuns = Number(process.env.DRAVELLE_BENCH_SLOW_RUNS || 5);
+  const served = await serveSite(site);
+  const slow = [];
+  try {
+    for (let i = 0; i < slowRuns; ++i) slow.push(await coldLoad(browser, `${served.url}?bench`));
+  } finally {
+    served.stop();
+  }
+
   // Everything the page loads, the service worker's copy of the site included.
   const sw = readFileSync(join(site, "sw.js"), "utf8");
   const cached = JSON.parse(/const FILES = (\[.*\]);/.exec(sw)[1].replace(/,\]$/, "]"))
@@ -146,6 +182,10 @@ try {
   const floorFirst = median(floorTimes);
   console.log(`  a page that only compiles the app's wasm and loads one of its fonts, then draws the line: ${ms(floorFirst)} (${(floorFirst / bareFirst).toFixed(2)} of the bare page; the app is ${(appFirst / floorFirst).toFixed(2)} of it)`);
   console.log(`  floor runs: ${floorTimes.map((t) => t.toFixed(0)).join(" ")}`);
+  const splash = median(slow.map((r) => r.splash));
+  const shown = median(slow.map((r) => r.frame));
+  console.log(`cold first visit, Slow 4G and a 4x slower CPU, served by tools/web/serve.py, median of ${slowRuns}: first contentful paint (the splash) ${ms(splash)}, app's first frame ${ms(shown)}`);
+  console.log(`  runs (paint/frame): ${slow.map((r) => `${r.splash.toFixed(0)}/${r.frame.toFixed(0)}`).join(" ")}`);
   console.log(`transfer (gzip -9), first visit: app ${(gzipOf(appPaths) / 1024).toFixed(1)} KiB in ${appPaths.length} files; everything incl. the offline copy ${(gzipOf(everything) / 1024).toFixed(1)} KiB in ${everything.length} files; bare ${(gzipOf(barePaths) / 1024).toFixed(1)} KiB`);
   console.log(`main-thread time per drawn frame, record page 1 (${commands} draw commands), ${drawn.length} frames: median ${ms(median(drawn))}, p95 ${ms(pct(drawn, 0.95))}, max ${ms(Math.max(...drawn))}`);
   console.log(`main-thread task time over 10 s on a still screen: app ${ms(appCpu * 1000)}, bare page ${ms(bareCpu * 1000)}, bare page with an empty animation-frame loop ${ms(loopCpu * 1000)}`);

@@ -58,7 +58,7 @@ for (const phone of Object.keys(PHONES)) {
   test(`one canvas is the layout, letterboxed and sharp, on a page that stays put, on ${phone}`, async () => {
     await withSite(async ({ url, browser }) => {
       const page = await (await browser.newContext(PHONES[phone])).newPage();
-      await openApp(page, url);
+      await openApp(page, `${url}?bench`);
       const shape = await page.evaluate(() => {
         const canvas = document.querySelector("canvas");
         const box = canvas.getBoundingClientRect();
@@ -96,9 +96,10 @@ for (const phone of Object.keys(PHONES)) {
       assert.equal(shape.touchAction, "none");
       assert.equal(shape.userSelect, "none");
       assert.equal(shape.menuPrevented, true);
-      // Fonts and every picture were there before the first frame was drawn.
+      // The fonts were there for the first frame, and of the pictures only those it shows: the
+      // rest come after it.
       assert.equal(shape.ready.fonts, true);
-      assert.equal(shape.ready.pictures, shape.sprites);
+      assert.ok(shape.ready.pictures > 0 && shape.ready.pictures < shape.sprites, JSON.stringify(shape.ready));
     });
   });
 }
@@ -117,11 +118,12 @@ test("a damaged picture is the only one missing, and one with names of its own s
       await route.fulfill({ response, body: `${await response.text()}\n` +
         `Object.assign(self.DRAVELLE_SPRITES, ${JSON.stringify(extra)});\n` });
     });
-    await openApp(page, url);
-    const [ready, sprites] = await page.evaluate(() => [
-      window.DravellePage.figures().readyAtFirstFrame.pictures,
-      Object.keys(self.DRAVELLE_SPRITES).length]);
-    assert.equal(ready, sprites - 1);
+    await openApp(page, `${url}?bench`);
+    // After the first frame the page reads the pictures no frame has shown yet.
+    const sprites = await page.evaluate(() => Object.keys(self.DRAVELLE_SPRITES).length);
+    await page.waitForFunction((n) => window.DravellePage.figures().pictures >= n, sprites - 1);
+    await page.waitForTimeout(500);
+    assert.equal(await page.evaluate(() => window.DravellePage.figures().pictures), sprites - 1);
     const session = new Session(page);
     await closeAdvert(session);
     await session.onScreen("start_control");
@@ -131,7 +133,7 @@ test("a damaged picture is the only one missing, and one with names of its own s
 test("a still screen is not drawn again; a changing one is", async () => {
   await withSite(async ({ url, browser }) => {
     const page = await (await browser.newContext(PHONES.android)).newPage();
-    await openApp(page, url);
+    await openApp(page, `${url}?bench`);
     const session = new Session(page);
     await closeAdvert(session);
     await session.onScreen("start_control");

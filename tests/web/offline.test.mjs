@@ -1,28 +1,15 @@
-// Offline and installable: a second visit works with no network, Chromium finds nothing that
-// stops an install, and a new build replaces the cached one at the next visit.
+// Offline and installable: a second visit works with no network, and Chromium finds nothing that
+// stops an install. (A new build's offer to reload is in opening.test.mjs.)
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { cpSync, readFileSync, utimesSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { PHONES, SITE, launchProfile, openApp, scratchDir, serve, state } from "./lib.mjs";
+import { SITE, launchProfile, openApp, scratchDir, serve, state } from "./lib.mjs";
 
 async function controlled(page) {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
     { timeout: 15000 }).catch(() => {});
-}
-
-// Polls an async page function until it holds (waitForFunction would take its promise for true).
-async function until(page, predicate, timeout = 30000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(predicate))) {
-    if (Date.now() > end) throw new Error(`never came: ${predicate}`);
-    await page.waitForTimeout(100);
-  }
-}
-
-async function cacheNames(page) {
-  return page.evaluate(() => caches.keys());
 }
 
 test("a second visit works offline, and Chromium reports no installability errors", async () => {
@@ -62,48 +49,6 @@ test("a second visit works offline, and Chromium reports no installability error
   } finally {
     if (context) await context.close().catch(() => {});
     server.stop();
-    profile.remove();
-  }
-});
-
-test("a new build's files replace the cached ones at the next visit", async () => {
-  const copy = scratchDir();
-  const profile = scratchDir();
-  cpSync(SITE, copy.dir, { recursive: true });
-  const server = await serve(copy.dir);
-  let context = null;
-  try {
-    context = await launchProfile(profile.dir, "iphone");
-    const page = context.pages()[0] || await context.newPage();
-    await openApp(page, server.url);
-    await controlled(page);
-    const before = await cacheNames(page);
-    assert.equal(before.length, 1);
-
-    // A "new build": a changed page script and the service worker that names its hash.
-    const script = join(copy.dir, "dravelle-page.js");
-    writeFileSync(script, `${readFileSync(script, "utf8")}\nwindow.DRAVELLE_NEW_BUILD = true;\n`);
-    const sw = join(copy.dir, "sw.js");
-    writeFileSync(sw, readFileSync(sw, "utf8").replace(/dravelle-[0-9a-f]+/, "dravelle-0000000000000001"));
-    // The server's dates count whole seconds: a build written in the second of the first visit
-    // would be answered "not modified".
-    const later = new Date(Date.now() + 60000);
-    for (const file of [script, sw]) utimesSync(file, later, later);
-
-    await page.reload();  // this visit finds the new worker, which takes over
-    await until(page, async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      return Boolean(registration && registration.active && registration.active.state === "activated" &&
-        !registration.installing && !registration.waiting &&
-        (await caches.keys()).join() === "dravelle-0000000000000001");
-    });
-    await page.reload();  // the next one runs the new files
-    await page.waitForFunction(() => document.body.dataset.started === "1");
-    assert.equal(await page.evaluate(() => window.DRAVELLE_NEW_BUILD === true), true);
-  } finally {
-    if (context) await context.close().catch(() => {});
-    server.stop();
-    copy.remove();
     profile.remove();
   }
 });

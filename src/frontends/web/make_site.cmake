@@ -2,8 +2,48 @@
 # from the app's icon; then a service worker whose cache is named by a hash of all of it, so that
 # a new build replaces the cached one at the next visit.
 file(REMOVE_RECURSE ${SITE})
-file(MAKE_DIRECTORY ${SITE}/fonts ${SITE}/icons)
-file(COPY ${PAGE}/index.html ${PAGE}/dravelle-page.js ${PAGE}/manifest.webmanifest DESTINATION ${SITE})
+file(MAKE_DIRECTORY ${SITE}/fonts ${SITE}/icons ${SITE}/script)
+file(COPY ${PAGE}/manifest.webmanifest DESTINATION ${SITE})
+
+# The look (layout space, colours, fonts) comes from the app's C++, for the script and the style.
+execute_process(COMMAND ${NODE} ${LOOK_TOOL} OUTPUT_VARIABLE look RESULT_VARIABLE failed
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(failed)
+  message(FATAL_ERROR "the page's look: ${LOOK_TOOL} failed")
+endif()
+
+# The page's modules and the look, bundled into one script: on a phone network each request of
+# the first visit costs a round trip, and a browser asks for six at a time.
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE})
+foreach(script IN LISTS SCRIPTS)
+  file(COPY ${PAGE}/script/${script} DESTINATION ${STAGE})
+endforeach()
+file(WRITE ${STAGE}/look.js
+  "// Written by the build from the app's C++ (page_look.cpp): do not edit.\n"
+  "export const LOOK = Object.freeze(${look});\n")
+execute_process(COMMAND ${ESBUILD} ${STAGE}/boot.js --bundle --format=esm --minify
+    --target=es2020 --log-level=warning --outfile=${SITE}/script/boot.js
+    "--banner:js=// The page's script modules (src/frontends/web/page/script/), bundled by the build."
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "the page's script: esbuild failed")
+endif()
+
+# The page, with the look's colours and font name, and the app's picture in its splash.
+string(JSON family GET "${look}" family)
+string(JSON room GET "${look}" colours room)
+string(JSON bars GET "${look}" colours bars)
+file(READ ${ICON} picture)
+string(REGEX REPLACE "<\\?xml[^>]*>" "" picture "${picture}")
+string(REPLACE "<svg " "<svg aria-hidden=\"true\" focusable=\"false\" " picture "${picture}")
+string(STRIP "${picture}" picture)
+file(READ ${PAGE}/index.html html)
+string(REPLACE "@FONT_FAMILY@" "${family}" html "${html}")
+string(REPLACE "@ROOM_COLOUR@" "${room}" html "${html}")
+string(REPLACE "@BAR_COLOUR@" "${bars}" html "${html}")
+string(REPLACE "@SPLASH_PICTURE@" "${picture}" html "${html}")
+file(WRITE ${SITE}/index.html "${html}")
 get_filename_component(built_dir ${BUILT_JS} DIRECTORY)
 file(COPY ${BUILT_JS} ${built_dir}/dravelle.wasm DESTINATION ${SITE})
 # The app's texts are Latin: the faces keep Latin-1 and the common punctuation, a twentieth of
@@ -53,3 +93,31 @@ string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 VERSION)
 set(FILES "${list}")
 configure_file(${PAGE}/sw.js.in ${SITE}/sw.js @ONLY)
+
+# Precompressed copies beside each file, for a server that sends the one the browser accepts
+# (tools/web/serve.py does). PNG is compressed already; a copy no smaller is not kept.
+file(GLOB_RECURSE files ${SITE}/*)
+foreach(f IN LISTS files)
+  if(f MATCHES "\\.png$")
+    continue()
+  endif()
+  file(SIZE ${f} plain)
+  foreach(coding gzip brotli)
+    if(coding STREQUAL "gzip")
+      execute_process(COMMAND ${GZIP} -9 -n -k -f ${f} RESULT_VARIABLE failed)
+      set(copy ${f}.gz)
+    elseif(BROTLI)
+      execute_process(COMMAND ${BROTLI} -q 11 -k -f ${f} RESULT_VARIABLE failed)
+      set(copy ${f}.br)
+    else()
+      continue()
+    endif()
+    if(failed)
+      message(FATAL_ERROR "${coding} ${f} failed")
+    endif()
+    file(SIZE ${copy} packed)
+    if(NOT packed LESS plain)
+      file(REMOVE ${copy})
+    endif()
+  endforeach()
+endforeach()

@@ -1,0 +1,38 @@
+// The calls into the app's wasm (dravelle.js defines window.Module's exports once it runs).
+
+let running = false;
+
+/// The app's main has run and drawn a frame: it takes taps, wakes and state reads from now on.
+export function markRunning() {
+  running = true;
+}
+
+export function tap(x, y) {
+  if (running) Module._dravelle_tap(x, y);
+}
+
+/// Tells a running app to draw again (its canvas changed).
+export function wake() {
+  if (running) Module._dravelle_wake();
+}
+
+export function promptAnswer(id, confirmed, digits) {
+  Module.ccall("dravelle_prompt_answer", null, ["number", "number", "string"],
+               [id, confirmed ? 1 : 0, digits]);
+}
+
+export function shareDone(id, shared, reason) {
+  Module.ccall("dravelle_share_done", null, ["number", "number", "string"],
+               [id, shared ? 1 : 0, reason]);
+}
+
+export function storedReminder(days, title, message) {
+  Module.ccall("dravelle_stored_reminder", null, ["number", "string", "string"],
+               [days, title, message]);
+}
+
+/// The driver's state line, parsed; null before the app runs.
+export function state() {
+  if (!running) return null;
+  return JSON.parse(Module.UTF8ToString(Module._dravelle_state()));
+}

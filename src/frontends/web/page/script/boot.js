@@ -1,0 +1,192 @@
+// Starts the page: compiles the app's wasm while the fonts load, hands the app its page
+// (window.DravellePage: the painter, the host and the rest), runs dravelle.js once there is a
+// lock to run under, and puts the first frame in place of the splash. What does not come shows
+// a card with Retry, over the splash.
+import * as app from "./app.js";
+import * as dialogs from "./dialogs.js";
+import * as host from "./host.js";
+import * as input from "./input.js";
+import * as painter from "./painter.js";
+import * as reminders from "./reminders.js";
+import * as sound from "./sound.js";
+import * as updates from "./updates.js";
+
+// The app's wasm compiles while the page loads its fonts, not after them. A retry asks the
+// server again rather than the HTTP cache.
+function compileApp(again) {
+  const fetchApp = () => fetch("dravelle.wasm", { credentials: "same-origin",
+                                                  cache: again ? "reload" : "default" }).then((r) => {
+    if (!r.ok) throw new Error(`dravelle.wasm: HTTP ${r.status}`);
+    return r;
+  });
+  const fromBytes = () => fetchApp().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+  if (typeof WebAssembly.compileStreaming !== "function") return fromBytes();
+  return WebAssembly.compileStreaming(fetchApp()).catch(fromBytes);
+}
+let compiledApp = compileApp(false);
+
+// The benchmark's figures are kept only when it asks for them (scripts/web-bench.sh adds ?bench).
+const BENCH = new URLSearchParams(location.search).has("bench");
+const marks = {};  // when the fonts and the app's main were ready
+const drawTimes = [];
+let firstFrameAt = null;
+let readyAtFirstFrame = null;
+
+// ---- the splash, and a card instead of it when something does not come ----
+const splash = document.getElementById("splash");
+const failed = document.getElementById("failed");
+let retry = () => location.reload();
+document.getElementById("retry").addEventListener("click", () => {
+  failed.hidden = true;
+  retry();
+});
+function fail(what, error, again = () => location.reload()) {
+  console.error(`${what}: ${error}`);
+  retry = again;
+  failed.hidden = false;
+}
+
+painter.whenShown((count) => {
+  if (count !== 1) return;
+  if (BENCH) {
+    firstFrameAt = performance.now();
+    readyAtFirstFrame = { fonts: painter.fontsReady(), pictures: painter.pictureCount() };
+  }
+  splash.hidden = true;
+  document.body.dataset.started = "1";
+  // What the first frame did not need comes after it.
+  painter.loadTheRest();
+  updates.watch();
+});
+
+function fitPage() {
+  dialogs.place(painter.fit());
+  app.wake();
+}
+
+const elsewhere = document.getElementById("elsewhere");
+// A page that loses the app reloads into the waiting state.
+const lock = host.runHere({
+  waiting() {
+    elsewhere.hidden = false;
+    splash.hidden = true;
+    painter.blank();
+  },
+  lost: () => location.reload(),
+});
+document.getElementById("use-here").addEventListener("click", lock.takeOver);
+lock.running.then(() => { elsewhere.hidden = true; });
+
+function deepFreeze(value) {
+  if (value !== null && typeof value === "object") {
+    Object.values(value).forEach(deepFreeze);
+    Object.freeze(value);
+  }
+  return value;
+}
+
+// What dravelle.js calls.
+window.DravellePage = {
+  // clock and system
+  localDays: host.localDays,
+  isIos: host.isIos,
+  // drawing
+  label: painter.label,
+  takeResized: painter.takeResized,
+  begin: painter.begin,
+  text: painter.text,
+  sprite: painter.sprite,
+  textWidth: painter.textWidth,
+  lineHeight: painter.lineHeight,
+  drawn(ms) {
+    const from = performance.now();
+    painter.end();
+    if (!BENCH) return;
+    drawTimes.push(ms + performance.now() - from);
+    if (drawTimes.length > 2000) drawTimes.shift();
+  },
+  started() {
+    app.markRunning();
+    reminders.resume(app.storedReminder);
+  },
+  // sound
+  clickSamples(data, rate) {
+    marks.main = performance.now();
+    sound.clickSamples(data, rate);
+  },
+  playClick: sound.playClick,
+  // links, screen, dialogs, reminders, sharing
+  openLink: host.openLink,
+  keepAwake: host.keepAwake,
+  prompt: dialogs.prompt,
+  message: dialogs.message,
+  remind: reminders.remind,
+  log: host.log,
+  share(id, text, url) {
+    host.share(text, url).then(({ shared, reason }) => app.shareDone(id, shared, reason));
+  },
+  // the save file's storage
+  storePut: host.storePut,
+  storeRemove: host.storeRemove,
+  storeNames: host.storeNames,
+  storeGet: host.storeGet,
+};
+if (BENCH) {
+  window.DravellePage.figures = () => ({
+    firstFrameAt, readyAtFirstFrame, marks, drawTimes: drawTimes.slice(),
+    pictures: painter.pictureCount(), frames: painter.frameLog(),
+  });
+}
+
+// The test contract: the driver's state object, frozen.
+Object.defineProperty(window, "dravelle", {
+  value: Object.freeze({ state: () => deepFreeze(app.state()) }),
+  writable: false,
+  configurable: false,
+});
+
+input.listen();
+window.addEventListener("resize", fitPage);
+if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
+fitPage();
+
+// The fonts load while the app's script and wasm arrive; main waits for them and the lock.
+const assets = Promise.all([
+  painter.loadFonts().then(() => {
+    marks.fonts = performance.now();
+    painter.prepare();
+  }),
+  lock.running,
+]);
+window.Module = {
+  preRun: [() => {
+    addRunDependency("page-assets");
+    assets.then(() => removeRunDependency("page-assets"),
+      (error) => fail("the page could not load its files", error));
+  }],
+  instantiateWasm(imports, receive) {
+    const start = () => compiledApp
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => ({ instance, module })))
+      .then(({ instance, module }) => receive(instance, module), (error) => {
+        fail("the app could not be loaded", error, () => {
+          compiledApp = compileApp(true);
+          start();
+        });
+      });
+    start();
+    return {};
+  },
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+};
+
+function loadScript() {
+  const script = document.createElement("script");
+  script.src = "dravelle.js";
+  script.onerror = () => {
+    script.remove();
+    fail("the app could not be loaded", "dravelle.js", loadScript);
+  };
+  document.body.append(script);
+}
+loadScript();

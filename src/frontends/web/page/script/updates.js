@@ -1,0 +1,51 @@
+// The offline copy and new builds: the service worker keeps every file of the site; a new
+// build's worker, once it has all of them, waits, and the page offers to reload into it.
+
+let toast = null;
+function offer(worker) {
+  if (toast !== null) return;
+  toast = document.createElement("div");
+  toast.id = "update";
+  toast.setAttribute("role", "status");
+  const text = document.createElement("span");
+  text.textContent = "A new version is ready";
+  const button = document.createElement("button");
+  button.type = "button";
+  button.textContent = "Reload";
+  button.addEventListener("click", () => {
+    button.disabled = true;
+    worker.postMessage("take-over");
+  });
+  toast.append(text, button);
+  document.body.append(toast);
+}
+
+/// Registers the worker (after the first frame, so that its downloads do not slow that frame)
+/// and offers a new build once its worker is installed.
+export function watch() {
+  if (!("serviceWorker" in navigator)) return;
+  const workers = navigator.serviceWorker;
+  // The first worker of a visit takes over without a reload; only a change of worker is one.
+  let wanted = false;
+  workers.addEventListener("controllerchange", () => {
+    if (wanted) location.reload();
+  });
+  workers.register("sw.js", { updateViaCache: "none" }).then((registration) => {
+    const ready = (worker) => {
+      if (!workers.controller) return;  // a first install, not a new build
+      wanted = true;
+      offer(worker);
+    };
+    if (registration.waiting) ready(registration.waiting);
+    registration.addEventListener("updatefound", () => {
+      const worker = registration.installing;
+      worker.addEventListener("statechange", () => {
+        if (worker.state === "installed") ready(worker);
+      });
+    });
+    // A page left open for days still hears of a new build when it is shown again.
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "visible") registration.update().catch(() => {});
+    });
+  }, (error) => console.warn(`no offline copy: ${error}`));
+}
