@@ -60,7 +60,8 @@ App::~App() {
 
 std::optional<std::string> App::last_try() {
   const auto problem = storage_.last_try();
-  if (!problem) return std::nullopt;
+  // Without a data folder the user was told at the first save that nothing is saved this run.
+  if (!problem || *problem == SaveProblem::NoFolder) return std::nullopt;
   return quit_message(*problem);
 }
 
