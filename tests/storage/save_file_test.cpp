@@ -571,8 +571,10 @@ TEST_F(SaveFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 // Each damaged file is kept under a name of its own: a second one never replaces the first, the
-// oldest go once five are kept, and what is not a regular file under such a name (a directory
-// named like the old single copy, or like the next copy) never blocks a save and is left alone.
+// oldest by order go once five are kept, whatever the clock does (here it goes back a day after
+// every second copy, as after travel or a corrected clock), and what is not a regular file under
+// such a name (a directory named like the old single copy, or like a copy of an older version)
+// never blocks a save and is left alone.
 TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
   fs::create_directory(dir.file("savedata.ini.bad"));
   fs::create_directory(dir.file("savedata.ini.bad-20251207-120000-00"));
@@ -588,8 +590,8 @@ TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
     ASSERT_EQ(file.close(), WriteResult::Ok);
     EXPECT_EQ(stored(), "[save1]\nDay=" + std::to_string(round) +
                             "\nTotal=" + std::to_string(round) + "\n\n[Date]\n");
-    // Two damaged files in one second as well as in two.
-    if (round % 2 == 1) clock.at = DateTime{clock.at.days + 1.0 / 86'400.0};
+    // Two damaged files in one second, then the clock a day back.
+    if (round % 2 == 1) clock.at = DateTime{clock.at.days - 1.0};
   }
   const std::vector<std::string> newest(damaged.end() - 5, damaged.end());
   EXPECT_EQ(set_aside_copies(dir.path()), newest);
