@@ -19,6 +19,7 @@
 #include "core/clock.hpp"
 #include "core/number_text.hpp"
 #include "storage/atomic_write.hpp"
+#include "storage/backup.hpp"
 #include "storage/file_system.hpp"
 #include "storage/folder_lock.hpp"
 #include "storage/ini_document.hpp"
@@ -450,6 +451,37 @@ std::optional<SaveProblem> SaveStorage::take_failure_notice() {
   if (state.problem == SaveProblem::Busy && state.busy_frames < kBusyPatience) return std::nullopt;
   state.problem_told = true;
   return state.problem;
+}
+
+std::optional<std::string> SaveStorage::backup_text() {
+  std::string bytes;
+  struct stat info {};
+  if (read_bytes(state_->files, state_->path.c_str(), bytes, info) != Bytes::Read) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+WriteResult SaveStorage::restore(std::string_view bytes) {
+  State& state = *state_;
+  if (!std::holds_alternative<BackupSummary>(inspect_backup(bytes))) return WriteResult::Failed;
+  if (state.lock.try_take(true) != LockTry::Held) return WriteResult::Failed;
+  struct Release {
+    FolderLock& lock;
+    ~Release() { lock.release(); }
+  } release{state.lock};
+  state.refresh();
+  if (state.found == Found::Unknown) return WriteResult::Failed;
+  // The history being replaced is kept, whatever it holds.
+  const KeepOld keep = state.found == Found::Nothing ? KeepOld::No : KeepOld::Yes;
+  ino_t inode = 0;
+  const Replaced replaced = state.writer.replace(bytes, keep, inode);
+  state.forget();
+  if (replaced == Replaced::No) return WriteResult::Failed;
+  // What this run still held belongs to the history that was replaced.
+  state.clear_held();
+  state.changed();
+  return replaced == Replaced::Yes ? WriteResult::Ok : WriteResult::Failed;
 }
 
 const std::filesystem::path& SaveStorage::path() const {

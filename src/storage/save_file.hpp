@@ -99,6 +99,12 @@ class SaveStorage {
   /// user has been told, or the lock has been busy for less than about two seconds.
   [[nodiscard]] std::optional<SaveProblem> take_failure_notice();
 
+  /// The save file's bytes as stored, for a backup; nothing when there is no readable file.
+  [[nodiscard]] std::optional<std::string> backup_text();
+  /// Replaces the history with `bytes`, which inspect_backup accepted, after keeping the current
+  /// file as a set-aside copy; Failed (nothing changed) otherwise.
+  WriteResult restore(std::string_view bytes);
+
   /// Path of "savedata.ini".
   [[nodiscard]] const std::filesystem::path& path() const;
 
