@@ -208,7 +208,11 @@ int run_app(Window& w, const Session& session, Log& log,
   // Window close and SIGTERM (SDL turns it into a quit) end here, the window still up.
   if (const auto unsaved = app.last_try()) {
     log.line(*unsaved);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", unsaved->c_str(), w.window);
+    // Over the window where the system can show one there, else on its own.
+    const char* text = unsaved->c_str();
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", text, w.window) != 0) {
+      (void)SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", text, nullptr);
+    }
   }
   return 0;
 }
