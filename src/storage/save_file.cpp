@@ -38,7 +38,7 @@ constexpr std::string_view kLockSuffix = ".lock";
 constexpr int kBusyPatience = 60;
 // How long the last try at quit waits for another copy's action to end.
 constexpr auto kQuitPatience = std::chrono::seconds(1);
-constexpr auto kQuitPoll = std::chrono::milliseconds(10);
+constexpr auto kQuitPoll = std::chrono::milliseconds(1);
 
 long long nanoseconds(const struct timespec& time) {
   return static_cast<long long>(time.tv_sec) * 1'000'000'000LL +
