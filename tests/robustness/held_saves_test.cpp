@@ -152,7 +152,8 @@ TEST(HeldSavesTest, TwoCopiesWithOneStoppedAndResumedKeepEverySetAndDay) {
         // stopped process that is resumed does, so that the other's last try at quit finds the
         // lock free and nothing is lost at the end.
         for (int i = 0; i < 8 && running(copies[0]); ++i) {
-          std::this_thread::sleep_for(std::chrono::milliseconds((i == 0 ? 5 : 100) + random() % 50));
+          std::this_thread::sleep_for(
+              std::chrono::milliseconds((i == 0 ? 5 : 100) + random() % 50));
           if (::kill(copies[1], SIGSTOP) != 0) break;
           ++stops;
           std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 250));
