@@ -57,9 +57,7 @@ SettingControl::SettingControl(AppContext& context)
     : BandScreen(context, InputDelay::None, kBands) {}
 
 void SettingControl::on_open() {
-  SaveFile file = context_.storage.open();
-  context_.globals.progress = file.progress();
-  (void)file.close();
+  context_.globals.progress = context_.storage.read().progress();
 }
 
 void SettingControl::on_action(const Action& action) {
@@ -83,9 +81,7 @@ void SettingControl::on_action(const Action& action) {
 // Stored even when unchanged: tapping the current choice writes it again.
 void SettingControl::choose(ProgressCode code) {
   context_.globals.progress = code;
-  SaveFile file = context_.storage.open();
-  file.set_progress(code);
-  close_or_report(file, context_, "the settings choice");
+  save_or_report(context_, SetProgress{code}, "the settings choice");
 }
 
 void SettingControl::on_draw(DrawList& draw) {

@@ -16,6 +16,7 @@
 #include "frontends/desktop/no_folder.hpp"
 #include "frontends/desktop/single_instance.hpp"
 #include "frontends/net/clients.hpp"
+#include "frontends/sdl/backup_command.hpp"
 #include "frontends/sdl/devices.hpp"
 #include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
@@ -106,7 +107,15 @@ int run_app(Window& w, const Session& session, Log& log,
   shell.launch();
   WindowPump pump(w, instance, log, started);
   shell.run(pump);
-  // Every action has written the save file already; ending the controllers releases the rest.
+  // Window close and SIGTERM (SDL turns it into a quit) end here, the window still up.
+  if (const auto unsaved = shell.app().last_try()) {
+    log.line(*unsaved);
+    // Over the window where the system can show one there, else on its own.
+    const char* text = unsaved->c_str();
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", text, w.window) != 0) {
+      (void)SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", text, nullptr);
+    }
+  }
   return 0;
 }
 
@@ -134,6 +143,14 @@ int run(const char* program) {
       SDL_Quit();
       return 0;
     }
+    if (instance->claim() == SingleInstance::Claim::NotAFile) {
+      std::fprintf(stderr,
+                   "dravelle: %s is not a regular file, so the folder cannot be kept to "
+                   "one window; remove it and start again\n",
+                   SingleInstance::lock_path(*folder).c_str());
+      SDL_Quit();
+      return 1;
+    }
   }
   int status = 1;
   {
@@ -152,6 +169,6 @@ int run(const char* program) {
 }  // namespace dravelle::sdl
 
 int main(int argc, char** argv) {
-  (void)argc;
+  if (const auto status = dravelle::sdl::run_backup_command(argc, argv)) return *status;
   return dravelle::sdl::run(argc > 0 ? argv[0] : "dravelle");
 }
