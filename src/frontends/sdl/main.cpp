@@ -11,12 +11,12 @@
 #include <optional>
 #include <string>
 
+#include "frontends/desktop/backup_command.hpp"
 #include "frontends/desktop/data_folder.hpp"
 #include "frontends/desktop/local_clock.hpp"
 #include "frontends/desktop/no_folder.hpp"
 #include "frontends/desktop/single_instance.hpp"
 #include "frontends/net/clients.hpp"
-#include "frontends/sdl/backup_command.hpp"
 #include "frontends/sdl/devices.hpp"
 #include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
@@ -169,6 +169,6 @@ int run(const char* program) {
 }  // namespace dravelle::sdl
 
 int main(int argc, char** argv) {
-  if (const auto status = dravelle::sdl::run_backup_command(argc, argv)) return *status;
+  if (const auto status = dravelle::desktop::run_backup_command(argc, argv)) return *status;
   return dravelle::sdl::run(argc > 0 ? argv[0] : "dravelle");
 }

@@ -1,6 +1,5 @@
-#include "frontends/sdl/backup_command.hpp"
+#include "frontends/desktop/backup_command.hpp"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "frontends/sdl/sdl_services.hpp"
+#include "frontends/desktop/data_folder.hpp"
+#include "frontends/desktop/local_clock.hpp"
 #include "frontends/shared/backup_messages.hpp"
 #include "storage/atomic_write.hpp"
 #include "storage/backup.hpp"
@@ -21,7 +22,7 @@
 #include "storage/save_file.hpp"
 #include "storage/save_keys.hpp"
 
-namespace dravelle::sdl {
+namespace dravelle::desktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,14 +121,12 @@ std::optional<int> run_backup_command(int argc, char** argv) {
   const std::string_view command = argv[1];
   if (command != "--export" && command != "--import") return std::nullopt;
   if (argc != 3) return say(stderr, "usage: dravelle --export FILE | --import FILE", 1);
-  char* pref = SDL_GetPrefPath("Dravelle", "Dravelle");
-  if (pref == nullptr)
-    return say(stderr, std::string("no data folder (") + SDL_GetError() + ")", 1);
-  const fs::path folder(pref);
-  SDL_free(pref);
+  std::string error;
+  const std::optional<fs::path> folder = data_folder("Dravelle", "Dravelle", error);
+  if (!folder) return say(stderr, "no data folder (" + error + ")", 1);
   const LocalClock clock;
-  SaveStorage storage(folder, clock);
+  SaveStorage storage(*folder, clock);
   return command == "--export" ? export_to(storage, argv[2], clock) : import_from(storage, argv[2]);
 }
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::desktop

@@ -5,10 +5,10 @@
 
 #include <optional>
 
-namespace dravelle::sdl {
+namespace dravelle::desktop {
 
 /// When the command line is `--export FILE` or `--import FILE`: runs it and gives the exit
 /// status, 0 or 1. Nothing when it asks for neither, and the app runs.
 [[nodiscard]] std::optional<int> run_backup_command(int argc, char** argv);
 
-}  // namespace dravelle::sdl
+}  // namespace dravelle::desktop
