@@ -46,6 +46,9 @@ class FileSystem {
   virtual int flock(int fd, int operation) = 0;
   /// The names in directory `path`, without "." and "..": 0, or -1 with errno set.
   virtual int list_directory(const char* path, std::vector<std::string>& names) = 0;
+  /// Whether every write that has returned is also durable. A store that commits later (the
+  /// browser's) says false until it has; the save file calls nothing saved before then.
+  virtual bool settled() { return true; }
 };
 
 /// The real file system.

@@ -64,6 +64,7 @@ class WebApp {
   WebFacilities& facilities() { return facilities_; }
 
   void tap(double x, double y) {
+    if (stopped_) return;
     const auto tap = frontend::layout_tap(x, y);
     if (!tap) return;
     loop_->tap(*tap);
@@ -72,6 +73,7 @@ class WebApp {
 
   // Something from the page reached the app: its next step runs when due, not after a nap.
   void wake() {
+    if (stopped_) return;
     changed_at_ms_ = emscripten_get_now();
     if (!napping_) return;
     napping_ = false;
@@ -89,6 +91,7 @@ class WebApp {
   // animation frames. A hidden page does not step, as it would get no animation frames either:
   // back in view it catches up a few steps at most.
   void tick() {
+    if (stopped_) return;
     const double now_ms = emscripten_get_now();
     const auto now = static_cast<std::uint64_t>(std::llround(now_ms * 1000.0));
     if (!started_) {
@@ -124,6 +127,13 @@ class WebApp {
   }
 
   static void on_tick(void* self) { static_cast<WebApp*>(self)->tick(); }
+
+  // Another page takes the app over: from now on this one runs no step, so it takes no tap and
+  // writes nothing.
+  void stop() {
+    stopped_ = true;
+    emscripten_clear_timeout(timer_);
+  }
 
  private:
   static constexpr int kHiddenPollMs = 250;
@@ -176,6 +186,7 @@ class WebApp {
   bool drawn_once_ = false;
   bool paint_requested_ = false;
   bool napping_ = false;
+  bool stopped_ = false;
   SaveJsonCache save_json_;
   double changed_at_ms_ = 0;  // when the picture last changed or the page last woke the app
   long timer_ = 0;
@@ -218,6 +229,11 @@ EMSCRIPTEN_KEEPALIVE void dravelle_stored_reminder(double days, const char* titl
   if (the_app != nullptr) {
     the_app->facilities().stored_reminder(dravelle::DateTime{days}, title, message);
   }
+}
+
+// The page lets the app go to another page: no step, tap or write from here on.
+EMSCRIPTEN_KEEPALIVE void dravelle_stop() {
+  if (the_app != nullptr) the_app->stop();
 }
 
 // The text stays valid until the next call.
