@@ -3,7 +3,18 @@
 /// Whether the app has drawn its first frame.
 export const started = () => document.body.dataset.started === "1";
 
+let stopped = false;
+
+/// Stops the app for good, at once: another page runs it now. An app not yet started never starts.
+export function stop() {
+  stopped = true;
+  if (typeof Module._dravelle_stop === "function") Module._dravelle_stop();
+}
+
+export const isStopped = () => stopped;
+
 export function tap(x, y) {
+  if (stopped) return;
   if (typeof Module._dravelle_tap === "function") Module._dravelle_tap(x, y);
 }
 

@@ -51,16 +51,24 @@ function loadAssets() {
 }
 
 const elsewhere = document.getElementById("elsewhere");
-// A page that loses the app reloads into the waiting state.
+const store = host.createStore();
+// A page asked to let the app go stops it and writes nothing more; once it has lost the lock it
+// reloads into the waiting state. The store is read only under the lock.
 const lock = host.runHere({
   waiting() {
     elsewhere.hidden = false;
     painter.blank();
   },
+  letGo() {
+    app.stop();
+    store.refuse();
+    return store.whenSettled();
+  },
   lost: () => location.reload(),
 });
 document.getElementById("use-here").addEventListener("click", lock.takeOver);
 lock.running.then(() => { elsewhere.hidden = true; });
+const stored = lock.running.then(() => store.load());
 
 function deepFreeze(value) {
   if (value !== null && typeof value === "object") {
@@ -113,10 +121,12 @@ window.DravellePage = {
     host.share(text, url).then(({ shared, reason }) => app.shareDone(id, shared, reason));
   },
   // the save file's storage
-  storePut: host.storePut,
-  storeRemove: host.storeRemove,
-  storeNames: host.storeNames,
-  storeGet: host.storeGet,
+  storePut: store.put,
+  storeRemove: store.remove,
+  storeMove: store.move,
+  storeSettled: store.settled,
+  storeNames: store.names,
+  storeGet: store.get,
 };
 if (BENCH) {
   window.DravellePage.figures = () => ({ firstFrameAt, readyAtFirstFrame, marks, drawTimes: drawTimes.slice() });
@@ -134,11 +144,11 @@ window.addEventListener("resize", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 
 // Fonts and pictures load while the app's script and wasm arrive; main waits for both.
-const assets = Promise.all([loadAssets(), lock.running]);
+const assets = Promise.all([loadAssets(), stored]);
 window.Module = {
   preRun: [() => {
     addRunDependency("page-assets");
-    assets.then(() => removeRunDependency("page-assets"),
+    assets.then(() => { if (!app.isStopped()) removeRunDependency("page-assets"); },
       (error) => fail("the page could not load its files", error));
   }],
   instantiateWasm(imports, receive) {

@@ -19,58 +19,8 @@ export function log(text) {
   console.info(`dravelle: ${text}`);
 }
 
-// ---- storage: the save file's bytes, one character a byte, and the page's own texts ----
-/// Keeps `bytes` under `key`; true once they read back the same.
-export function storePut(key, bytes) {
-  let text = "";
-  for (let i = 0; i < bytes.length; i += 8192) {
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-  }
-  try {
-    localStorage.setItem(key, text);
-    return localStorage.getItem(key) === text;
-  } catch (error) {
-    console.warn(`storage refused ${key}: ${error.name}`);
-    return false;
-  }
-}
-
-export function storeRemove(key) {
-  try {
-    localStorage.removeItem(key);
-    return true;
-  } catch (error) {
-    return false;
-  }
-}
-
-/// The keys that start with `prefix`, without it.
-export function storeNames(prefix) {
-  try {
-    const names = [];
-    for (let i = 0; i < localStorage.length; ++i) {
-      const key = localStorage.key(i);
-      if (key !== null && key.startsWith(prefix)) names.push(key.slice(prefix.length));
-    }
-    return names;
-  } catch (error) {
-    return [];
-  }
-}
-
-/// The bytes under `key`, or null.
-export function storeGet(key) {
-  let text;
-  try {
-    text = localStorage.getItem(key);
-  } catch (error) {
-    return null;
-  }
-  if (text === null) return null;
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 255;
-  return bytes;
-}
+// ---- storage: the save file's folder (store.js) and the page's own texts ----
+export { createStore } from "./store.js";
 
 /// A text of the page's own (not the save file), or null.
 export function readText(key) {
@@ -166,41 +116,5 @@ export function notifyAt(item) {
     item.title, { ...notificationOptions(item), showTrigger: new window.TimestampTrigger(item.at) }));
 }
 
-// ---- one running copy ----
-// Each page keeps its own copy of the save file, so of two pages running the app the later
-// write would drop the other's days: the app runs in one page at a time, and another asks to
-// take over.
-const APP_LOCK = "dravelle-app";
-const WAITING_AFTER_MS = 1000;  // a reload's own page may hold the lock a moment longer
-
-/// Holds the app's lock for the page's life. Resolves once it is held; `waiting()` runs when
-/// another page has held it for a while, `lost()` when another page took it over. `takeOver`
-/// asks for the lock from the page that holds it.
-export function runHere({ waiting, lost }) {
-  if (!navigator.locks || typeof navigator.locks.request !== "function") {
-    return { running: Promise.resolve(), takeOver() {} };
-  }
-  let running = false;
-  let ask = null;
-  const held = new Promise((resolve) => {
-    const hold = (lock) => {
-      if (lock === null || running) return undefined;
-      running = true;
-      resolve();
-      return new Promise(() => {});  // held for the page's life
-    };
-    const onError = (error) => {
-      if (running && error && error.name === "AbortError") lost();
-    };
-    ask = (options) => navigator.locks.request(APP_LOCK, options, hold).catch(onError);
-    navigator.locks.request(APP_LOCK, { ifAvailable: true }, (lock) => {
-      if (lock !== null) return hold(lock);
-      setTimeout(() => {
-        if (!running) waiting();
-      }, WAITING_AFTER_MS);
-      ask({});
-      return undefined;
-    }).catch(onError);
-  });
-  return { running: held, takeOver: () => ask({ steal: true }) };
-}
+// ---- one running copy (handover.js) ----
+export { runHere } from "./handover.js";
