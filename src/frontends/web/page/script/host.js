@@ -118,3 +118,70 @@ export function notifyAt(item) {
 
 // ---- one running copy (handover.js) ----
 export { runHere } from "./handover.js";
+
+// ---- the history kept: persistent storage, the home screen, files out ----
+/// Whether the page runs from the home screen, where browsers keep its storage.
+export function installed() {
+  return (typeof matchMedia === "function" && matchMedia("(display-mode: standalone)").matches) ||
+    navigator.standalone === true;
+}
+
+/// Resolves to whether the browser has promised to keep the page's storage.
+export function persisted() {
+  if (!navigator.storage || typeof navigator.storage.persisted !== "function") {
+    return Promise.resolve(false);
+  }
+  return navigator.storage.persisted().catch(() => false);
+}
+
+/// Asks the browser to keep the page's storage (inside a tap, where some browsers ask the user);
+/// resolves to whether it will.
+export function persist() {
+  if (!navigator.storage || typeof navigator.storage.persist !== "function") {
+    return Promise.resolve(false);
+  }
+  return navigator.storage.persist().catch(() => false);
+}
+
+let installPrompt = null;
+window.addEventListener("beforeinstallprompt", (event) => {
+  event.preventDefault();  // offered from the page's own card instead
+  installPrompt = event;
+});
+
+/// Offers the browser's own install dialog where it has one; resolves to "installed",
+/// "dismissed", or "none" where the user must use the browser's menu.
+export function install() {
+  if (installPrompt === null) return Promise.resolve("none");
+  const offer = installPrompt;
+  installPrompt = null;
+  return Promise.resolve(offer.prompt()).then(() => offer.userChoice)
+    .then((choice) => (choice && choice.outcome === "accepted" ? "installed" : "dismissed"), () => "none");
+}
+
+function download(name, bytes, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+  return "downloaded";
+}
+
+/// Hands `bytes` out as the file `name`: through the share sheet where it takes files, else as
+/// a download. Resolves to "shared", "downloaded" or "cancelled".
+export function saveFile(name, bytes, type = "text/plain") {
+  let file = null;
+  try {
+    file = new File([bytes], name, { type });
+  } catch (error) { /* no File constructor: a download */ }
+  if (file !== null && typeof navigator.canShare === "function" && navigator.canShare({ files: [file] })) {
+    return navigator.share({ files: [file], title: name }).then(() => "shared", (error) => (
+      error && error.name === "AbortError" ? "cancelled" : download(name, bytes, type)));
+  }
+  return Promise.resolve(download(name, bytes, type));
+}
