@@ -143,6 +143,7 @@ void Runtime::purge() {
 
 void Runtime::step() {
   ++frame_;
+  if (on_step_) on_step_(*this);
 
   for (Controller* controller : snapshot()) {
     for (int index = 0; index < 2; ++index) {

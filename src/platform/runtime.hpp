@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/draw_list.hpp"
@@ -90,6 +91,8 @@ class Runtime {
   using RoomFactory = std::function<std::unique_ptr<Controller>(Runtime&, Room)>;
   /// Creates the background controllers of a run; called at launch and after each restart.
   using LaunchHook = std::function<void(Runtime&)>;
+  /// Work of the app's own that runs at the start of every frame, before any handler.
+  using StepHook = std::function<void(Runtime&)>;
 
   Runtime(Platform& platform, RoomFactory rooms, LaunchHook on_launch);
   ~Runtime();
@@ -103,6 +106,8 @@ class Runtime {
   void launch();
   /// Runs one frame.
   void step();
+  /// Sets what runs at the start of every frame.
+  void on_step(StepHook hook) { on_step_ = std::move(hook); }
   /// Queues a tap for the next frame.
   void queue_tap(Tap tap) { pending_taps_.push_back(tap); }
 
@@ -142,6 +147,7 @@ class Runtime {
   Platform& platform_;
   RoomFactory rooms_;
   LaunchHook on_launch_;
+  StepHook on_step_;
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<Tap> pending_taps_;
   DrawList draw_;

@@ -31,17 +31,12 @@ constexpr const char* kExplanation =
 void FeedbackControl::on_open() {
   GlobalState& globals = context_.globals;
   const DateTime now = context_.platform.clock.now();
-  {
-    SaveFile file = context_.storage.open();
-    const int day = file.day();
-    globals.days_followed = day;
-    globals.next_workout = now.plus_days(1);
-    file.set_day(day + 1);
-    file.set_next_workout(globals.next_workout);
-    file.set_date(day, date_text(now));
-    file.set_daily_total(day, globals.daily_total);
-    close_or_report(file, context_, "the day's record");
-  }
+  // The day goes in at the next free index when it is saved, which another copy of the app
+  // may have moved on meanwhile; the screens show the count as read now.
+  globals.days_followed = context_.storage.read().day();
+  globals.next_workout = now.plus_days(1);
+  save_or_report(context_, RecordDay{date_text(now), globals.daily_total, globals.next_workout},
+                 "the day's record");
 
   const auto messages = reminder_messages();
   const int pick = context_.platform.random.choose(static_cast<int>(messages.size()));
@@ -63,11 +58,7 @@ void FeedbackControl::on_action(const Rating& rating) {
     end();
     return;
   }
-  {
-    SaveFile file = context_.storage.open();
-    file.set_progress(outcome->next);
-    close_or_report(file, context_, "the rating");
-  }
+  save_or_report(context_, SetProgress{outcome->next}, "the rating");
   switch (outcome->screen) {
     case DayEnd::DayDone:
       hand_over(HandOver::DayDone);

@@ -66,10 +66,9 @@ RecordControl::RecordControl(AppContext& context, int page)
 
 void RecordControl::on_open() {
   if (page_ == kFirstPage) {
-    SaveFile file = context_.storage.open();
+    const SaveFile file = context_.storage.read();
     context_.globals.total = file.total();
     context_.globals.days_followed = file.day();
-    (void)file.close();
   }
 }
 

@@ -69,10 +69,8 @@ void SetControl::finish_set() {
 
 // The global total keeps the value read, not the new sum.
 void SetControl::add_to_total(int reps) {
-  SaveFile file = context_.storage.open();
-  context_.globals.total = file.total();
-  file.set_total(context_.globals.total + reps);
-  close_or_report(file, context_, "the set's reps");
+  context_.globals.total = context_.storage.read().total();
+  save_or_report(context_, AddReps{reps}, "the set's reps");
 }
 
 void SetControl::on_draw(DrawList& draw) {

@@ -54,9 +54,7 @@ constexpr int kOtherFrame = 1;
 }  // namespace
 
 void SettingControl::on_open() {
-  SaveFile file = context_.storage.open();
-  context_.globals.progress = file.progress();
-  (void)file.close();
+  context_.globals.progress = context_.storage.read().progress();
 }
 
 std::span<const Band<Action>> SettingControl::bands() const {
@@ -85,9 +83,7 @@ void SettingControl::on_action(const Action& action) {
 // Stored even when unchanged: tapping the current choice writes it again.
 void SettingControl::choose(ProgressCode code) {
   context_.globals.progress = code;
-  SaveFile file = context_.storage.open();
-  file.set_progress(code);
-  close_or_report(file, context_, "the settings choice");
+  save_or_report(context_, SetProgress{code}, "the settings choice");
 }
 
 void SettingControl::on_draw(DrawList& draw) {

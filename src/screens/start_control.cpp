@@ -38,9 +38,7 @@ constexpr int kTicksPerIconFrame = 8;  // about four icon frames a second at 30 
 void StartControl::on_open() {
   context_.platform.display.keep_awake();
   context_.globals.title = "Dravelle";
-  SaveFile file = context_.storage.open();
-  context_.globals.next_workout = file.next_workout();
-  (void)file.close();
+  context_.globals.next_workout = context_.storage.read().next_workout();
 }
 
 void StartControl::on_update() {

@@ -33,12 +33,11 @@ void apply_plan(GlobalState& globals, const DayPlan& plan) {
 void TrainingControl::on_open() {
   GlobalState& globals = context_.globals;
   {
-    SaveFile file = context_.storage.open();
+    const SaveFile file = context_.storage.read();
     globals.first_time = file.first_time();
     globals.progress = file.progress();
     globals.total = file.total();
     globals.days_followed = file.day();
-    (void)file.close();
   }
   apply_plan(globals, *plan_for(kFirstCode));
   if (globals.first_time == 1)
@@ -53,11 +52,8 @@ void TrainingControl::on_dialog(const DialogAnswer& answer) {
   if (!prompt_id_ || answer.id != *prompt_id_ || !answer.confirmed) return;
   GlobalState& globals = context_.globals;
   globals.beginning_set = answer.number;
-  SaveFile file = context_.storage.open();
-  file.set_first_time(0);
   globals.progress = placement_for(globals.beginning_set);
-  file.set_progress(globals.progress);
-  close_or_report(file, context_, "the fitness test's placement");
+  save_or_report(context_, AnswerFitnessTest{globals.progress}, "the fitness test's placement");
 }
 
 std::span<const Band<Action>> TrainingControl::bands() const {

@@ -1,12 +1,21 @@
-// The save file "savedata.ini": the user's whole history. This header is the only place that
-// spells its sections, keys and defaults.
+// The save file "savedata.ini": the user's whole history. Its keys and the actions that write
+// them are in save_keys.hpp; the lock in folder_lock.hpp; the crash-safe write in
+// atomic_write.hpp.
 //
-// Every access follows the open-access-close pattern: a screen opens the file, reads and writes
-// the keys of one action, and closes it inside one event handler:
+// A screen reads the file without the lock and writes it by actions:
+//
+//   context.globals.total = storage.read().total();
+//   storage.perform(AddReps{reps});
+//
+// An action runs on the file at once, inside the folder's lock and one atomic write, when the
+// lock is free; when another copy of the app holds it, or the write fails, the action is held,
+// and retried (at the next frames for a busy lock, at the next action otherwise, and at quit)
+// on the file as it is then. Reads see the held actions as if they were saved.
+//
+// A generic opening reads and writes keys by name (tests and tools):
 //
 //   SaveFile file = storage.open();
-//   const int total = file.total();
-//   file.set_total(total + reps);
+//   file.set_total(file.total() + reps);
 //   (void)file.close();
 #pragma once
 
@@ -17,10 +26,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/date_time.hpp"
 #include "core/progress_code.hpp"
 #include "storage/ini_document.hpp"
+#include "storage/save_keys.hpp"
 
 namespace dravelle {
 
@@ -33,22 +44,21 @@ enum class WriteResult { Ok, Failed };
 
 /// Why a save failed, in the words the user is told.
 enum class SaveProblem {
-  DiskFull,              ///< no space left, or over quota
-  ReadOnly,              ///< a read-only disk
-  NotAllowed,            ///< no permission to write in the data folder
-  NoFolder,              ///< there is no data folder to save in
-  Unreadable,            ///< the saved file could not be read, so it is not written over
-  Busy,                  ///< another copy of the app kept the file too long
-  ChangedByAnotherCopy,  ///< another copy changed the file during the action: not retried
-  Other,                 ///< any other error of the disk
+  DiskFull,    ///< no space left, or over quota
+  ReadOnly,    ///< a read-only disk
+  NotAllowed,  ///< no permission to write in the data folder
+  NoFolder,    ///< there is no data folder to save in
+  Unreadable,  ///< the saved file could not be read, so it is not written over
+  Busy,        ///< another copy of the app holds the file's lock
+  Other,       ///< any other error of the disk
 };
 
 /// Every section and key of the file as stored text, for the headless driver.
 using SaveSnapshot = std::map<std::string, std::map<std::string, std::string>>;
 
-/// The save file of one data directory. Keeps the parsed file so that opening an unchanged file
-/// costs one stat. Each opening holds an advisory lock on the folder until it is closed, so that
-/// two copies of the app on one folder take turns and never lose each other's writes.
+/// The save file of one data directory. Keeps the parsed file so that reading an unchanged file
+/// costs one stat. Every write runs inside an advisory lock on the folder, so that two copies of
+/// the app on one folder take turns and never lose each other's writes; no call waits for it.
 class SaveStorage {
  public:
   /// The file "savedata.ini" in `directory`; `clock` gives the default of "Nextworkout".
@@ -59,11 +69,19 @@ class SaveStorage {
   SaveStorage(const SaveStorage&) = delete;
   SaveStorage& operator=(const SaveStorage&) = delete;
 
-  /// Opens the file for one action; an absent or unreadable file reads as all defaults.
+  /// Opens the file for one generic action, holding the lock when it is free; an absent or
+  /// unreadable file reads as all defaults.
   [[nodiscard]] SaveFile open();
-  /// Opens the file to look at it only, without the lock: a screen that reads it every frame
-  /// never waits for another copy of the app.
+  /// Opens the file to look at it, without the lock: what every screen reads.
   [[nodiscard]] SaveFile read();
+  /// Runs `action` on the file; Failed when it is held to be tried again (problem() says why).
+  WriteResult perform(SaveAction action);
+  /// Called once a frame: while another copy holds the lock, tries the held actions again.
+  /// Costs nothing when nothing is held.
+  void retry();
+  /// At quit: one more try for the held actions, whatever kept them; the problem that still
+  /// keeps them, or nothing when all is saved.
+  [[nodiscard]] std::optional<SaveProblem> last_try();
   /// Deletes the file; a missing file is no error.
   WriteResult remove();
   /// The file's contents as text, or nothing when there is no readable file.
@@ -74,12 +92,18 @@ class SaveStorage {
 
   /// Why the last save failed, until one succeeds.
   [[nodiscard]] std::optional<SaveProblem> problem() const;
-  /// Whether everything the actions wrote is on disk: false from a failed save until a later
-  /// one succeeds and takes the failed action's values with it.
+  /// Whether everything the actions wrote is lasting: false while an action is held, after a
+  /// write whose lasting is unsure, and while the file system has not settled its writes.
   [[nodiscard]] bool all_saved() const;
-  /// Once per run of failed saves, the message for the user: what went wrong and whether the
-  /// app will try again; nothing when all is saved or the user has been told.
-  [[nodiscard]] std::optional<std::string> take_failure_notice();
+  /// Once per run of failed saves, the problem to tell the user; nothing when all is saved, the
+  /// user has been told, or the lock has been busy for less than about two seconds.
+  [[nodiscard]] std::optional<SaveProblem> take_failure_notice();
+
+  /// The save file's bytes as stored, for a backup; nothing when there is no readable file.
+  [[nodiscard]] std::optional<std::string> backup_text();
+  /// Replaces the history with `bytes`, which inspect_backup accepted, after keeping the current
+  /// file as a set-aside copy; Failed (nothing changed) otherwise.
+  WriteResult restore(std::string_view bytes);
 
   /// Path of "savedata.ini".
   [[nodiscard]] const std::filesystem::path& path() const;
@@ -132,7 +156,7 @@ class SaveFile {
 
   /// Makes the writes lasting (crash-safe: temp file, fsync, rename, directory fsync) and lets
   /// another copy of the app at the file again. Without writes it touches nothing. When the
-  /// write fails, its values are kept and go into the next write that succeeds.
+  /// write fails, its values are held as one action and go into the next write that succeeds.
   [[nodiscard]] WriteResult close();
 
  private:
@@ -141,14 +165,13 @@ class SaveFile {
   enum class Lock { None, Held };
   SaveFile(SaveStorage::State& state, Lock lock);
   void put(std::string_view section, std::string_view key, std::string_view value);
+  [[nodiscard]] const ini::Document& view() const;
   SaveStorage::State* state_;
   Lock lock_;
   bool dirty_ = false;
-  // This action's writes, kept should the write fail.
-  ini::Document changes_;
+  // The file could not be looked at when this opening read it: values worked out from what it
+  // read are not the user's, and are never written.
+  bool blind_ = false;
 };
-
-/// The text of the default date: a history row with this date draws no date.
-inline constexpr std::string_view kNoDate = "None";
 
 }  // namespace dravelle

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real app and its data folder, in a virtual display: a second launch on the same folder says
-# so in one line and leaves the first running; a launch on another folder runs beside it; without
-# a data folder the app runs, says so once and saves nowhere. Usage: instance_test.sh DRAVELLE
+# so in one line and leaves the first running; a launch on another folder runs beside it; an
+# instance.lock that is no regular file is refused in one line; without a data folder the app
+# runs, says so once and saves nowhere. Usage: instance_test.sh DRAVELLE
 set -euo pipefail
 app="$(realpath "$1")"
 source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
@@ -46,6 +47,16 @@ fi
 kill -0 "$first_pid" 2>/dev/null || fail "the first app did not survive the second launch"
 
 start other "$work/other-data" && echo "ok   another folder runs beside it"
+
+# An instance.lock that is not a regular file guards nothing: refused in one line, no window.
+mkdir -p "$work/odd/Dravelle/Dravelle/instance.lock"
+rc=0
+timeout 20 env XDG_DATA_HOME="$work/odd" "$app" >"$work/odd.out" 2>"$work/odd.err" || rc=$?
+if ((rc != 1)) || [[ "$(wc -l <"$work/odd.err")" != 1 ]] || ! grep -q "not a regular file" "$work/odd.err"; then
+  fail "instance.lock as a directory: exit $rc:"; cat "$work/odd.out" "$work/odd.err"
+else
+  echo "ok   instance.lock as a directory: $(cat "$work/odd.err")"
+fi
 kill -TERM "$other_pid" "$first_pid"
 wait "$other_pid" || fail "the app on the other folder did not quit cleanly"
 wait "$first_pid" || fail "the first app did not quit cleanly"

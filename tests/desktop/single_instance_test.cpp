@@ -50,7 +50,7 @@ TEST(SingleInstance, OtherFoldersRunSideBySideAndAQuitFreesTheFolder) {
   EXPECT_EQ(again.claim(), Claim::First);
 }
 
-TEST(SingleInstance, ALockNameTakenBySomethingElseIsLeftAloneAndTheAppRuns) {
+TEST(SingleInstance, ALockNameTakenBySomethingElseIsLeftAloneAndRefused) {
   struct Row {
     const char* name;
     void (*make)(const std::filesystem::path& lock, const std::filesystem::path& outside);
@@ -74,7 +74,7 @@ TEST(SingleInstance, ALockNameTakenBySomethingElseIsLeftAloneAndTheAppRuns) {
     const std::filesystem::path outside = elsewhere.path() / "not ours";
     row.make(dir.path() / "instance.lock", outside);
     SingleInstance claim(dir.path());
-    EXPECT_EQ(claim.claim(), Claim::Unchecked);
+    EXPECT_EQ(claim.claim(), Claim::NotAFile);
     EXPECT_FALSE(std::filesystem::exists(outside)) << "nothing is made where a link points";
   }
 }

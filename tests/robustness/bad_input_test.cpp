@@ -155,7 +155,18 @@ std::vector<BadInput> bad_inputs() {
        .day = 1,
        .set_aside = true},
       {.name = "-0", .make = bytes("[save1]\nTotal=-0\nDay=-0\n")},
-      {.name = "Day of -5", .make = bytes("[save1]\nDay=-5\n")},
+      // A count of days is a whole number of 0 or more; any other is damage, and the next day
+      // goes after the recorded ones, never over the first.
+      {.name = "Day of -5", .make = bytes("[save1]\nDay=-5\n"), .set_aside = true},
+      {.name = "Day of -5 with a history",
+       .make = bytes("[save1]\nDay=-5\n[Date]\n0=1/1/2026\n[Dailytotal]\n0=10\n"),
+       .day = 1,
+       .set_aside = true},
+      {.name = "Day of 1.9 with a history",
+       .make = bytes("[save1]\nDay=1.9\n[Date]\n0=1/1/2026\n1=2/1/2026\n"
+                     "[Dailytotal]\n0=10\n1=11\n"),
+       .day = 2,
+       .set_aside = true},
       {.name = "Day of 2147483648",
        .make = bytes("[save1]\nDay=2147483648\n"),
        .day = 1'000'000'000},

@@ -1,6 +1,7 @@
 #include "storage/save_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <locale>
+#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -232,7 +234,18 @@ TEST_F(SaveFileTest, DamagedAndOddFilesReadSafelyAndAreKept) {
        .damaged = true},
       {.name = "unreadable daily total", .bytes = "[Dailytotal]\n0=ten\n", .damaged = true},
       {.name = "minus zero", .bytes = "[save1]\nTotal=-0\n"},
-      {.name = "negative day", .bytes = "[save1]\nDay=-5\n"},
+      {.name = "negative day", .bytes = "[save1]\nDay=-5\n", .damaged = true},
+      {.name = "negative day with a history: the count of recorded days",
+       .bytes = "[save1]\nDay=-5\n[Dailytotal]\n0=10\n1=11\n",
+       .day = 2,
+       .dailytotal0 = 10,
+       .damaged = true},
+      {.name = "fractional day: the count of recorded days, not the next index but one",
+       .bytes = "[save1]\nDay=1.9\n[Date]\n0=1/1/2026\n",
+       .day = 1,
+       .date0 = "1/1/2026",
+       .damaged = true},
+      {.name = "minus zero day", .bytes = "[save1]\nDay=-0\n"},
       {.name = "day past int", .bytes = "[save1]\nDay=2147483648\n", .day = 1'000'000'000},
       {.name = "huge day and reps",
        .bytes = "[save1]\nDay=1e300\nTotal=-1e300\n[Dailytotal]\n0=-1e300\n",
@@ -431,45 +444,88 @@ TEST_F(SaveFileTest, LeftoversBesideTheFileNeverBlockOrRedirectASave) {
 }
 
 // Two copies of the app on one folder, the second stepping in at the worst moment of the
-// first's write (its temp file closed, not yet renamed): the second waits for the first action
-// to end and builds on what it wrote, and an older copy that truncates the shared old temp
-// name on the way cannot empty the file.
-#ifndef __EMSCRIPTEN__  // the browser build has one thread and one copy of the app per page
-TEST_F(SaveFileTest, SecondCopyWaitsForTheFirstsActionAndBuildsOnIt) {
+// first's write (its temp file closed, not yet renamed): the second's action does not wait for
+// the lock (on this one thread a wait would never end), it is held, and once the first is done
+// it runs on what the first wrote; an older copy that truncates the shared old temp name on the
+// way cannot empty the file.
+#ifndef __EMSCRIPTEN__  // the browser build has one copy of the app per page
+TEST_F(SaveFileTest, SecondCopyNeverWaitsAndBuildsOnTheFirstsWrite) {
   write_file(save_path(), "[save1]\nDay=4\n");
   CountingFileSystem first_files;
   SaveStorage first(dir.path(), clock, first_files);
   SaveStorage second(dir.path(), clock);
-  std::thread second_action;
-  std::string second_read_at_rename;
-  WriteResult second_result = WriteResult::Failed;
+  std::optional<WriteResult> second_result;
   first_files.before_rename = [&](const char* from, const char*) {
-    if (second_action.joinable()) return;
+    if (second_result) return;
     EXPECT_NE(std::string(from), dir.file("savedata.ini.tmp").string());
     const int old_copy = ::open(dir.file("savedata.ini.tmp").c_str(),
                                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(old_copy, 0);
     ::close(old_copy);
-    second_action = std::thread([&] {
-      SaveFile file = second.open();
-      file.set_day(file.day() + 1);
-      second_result = file.close();
-    });
-    // Long enough for the second copy to have read the file, had it not waited.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    second_read_at_rename = read_file(save_path());
+    second_result = second.perform(RecordDay{"2/1/2026", 30, DateTime{46'101.0}});
+    EXPECT_EQ(second.problem(), SaveProblem::Busy);
+    EXPECT_FALSE(second.all_saved());
+    EXPECT_EQ(second.read().day(), 5) << "reads see the held day";
+    EXPECT_EQ(second.take_failure_notice(), std::nullopt) << "not yet worth telling";
   };
-  {
-    SaveFile file = first.open();
-    file.set_day(file.day() + 1);
-    ASSERT_EQ(file.close(), WriteResult::Ok);
+  ASSERT_EQ(first.perform(RecordDay{"1/1/2026", 20, DateTime{46'100.0}}), WriteResult::Ok);
+  EXPECT_EQ(second_result, WriteResult::Failed);
+  EXPECT_EQ(read_file(save_path()),
+            "[save1]\nDay=5\nNextworkout=46100\n\n[Date]\n4=1/1/2026\n\n[Dailytotal]\n4=20\n");
+
+  second.retry();
+  EXPECT_TRUE(second.all_saved());
+  EXPECT_EQ(second.problem(), std::nullopt);
+  EXPECT_EQ(stored(),
+            "[save1]\nDay=6\nNextworkout=46101\n\n[Date]\n4=1/1/2026\n5=2/1/2026\n\n"
+            "[Dailytotal]\n4=20\n5=30\n");
+  EXPECT_EQ(first.read().day(), 6) << "the first copy sees the second's write";
+}
+
+// While another copy holds the lock, a run of held actions is tried at every frame and told
+// once, after about two seconds; the actions are kept as what they do, so that what the other
+// copy writes meanwhile is built on, not overwritten.
+TEST_F(SaveFileTest, HeldActionsRunOnWhatAnotherCopyWroteMeanwhile) {
+  write_file(save_path(), "[save1]\nTotal=100\nDay=2\n");
+  SaveStorage mine(dir.path(), clock);
+  SaveStorage other(dir.path(), clock);
+  const int lock =
+      ::open(dir.file("savedata.ini.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  EXPECT_EQ(mine.perform(AddReps{7}), WriteResult::Failed);
+  EXPECT_EQ(mine.perform(RecordDay{"3/1/2026", 7, DateTime{46'102.0}}), WriteResult::Failed);
+  EXPECT_EQ(mine.perform(SetProgress{ProgressCode(122)}), WriteResult::Failed);
+  EXPECT_EQ(mine.read().total(), 107);
+  EXPECT_EQ(mine.read().day(), 3);
+  int told = 0;
+  int frames_until_told = 0;
+  for (int frame = 1; frame <= 90; ++frame) {
+    mine.retry();
+    if (mine.take_failure_notice() == SaveProblem::Busy) {
+      ++told;
+      if (frames_until_told == 0) frames_until_told = frame;
+    }
   }
-  ASSERT_TRUE(second_action.joinable());
-  second_action.join();
-  EXPECT_EQ(second_read_at_rename, "[save1]\nDay=4\n") << "the second copy waited";
-  EXPECT_EQ(second_result, WriteResult::Ok);
-  EXPECT_EQ(stored(), "[save1]\nDay=6\n");
-  EXPECT_EQ(first.open().day(), 6) << "the first copy sees the second's write";
+  EXPECT_EQ(told, 1);
+  EXPECT_GE(frames_until_told, 55);
+  EXPECT_LE(frames_until_told, 65);
+  EXPECT_EQ(read_file(save_path()), "[save1]\nTotal=100\nDay=2\n");
+
+  // The lock is let go; the other copy saves a set and a day of its own first.
+  ASSERT_EQ(::flock(lock, LOCK_UN), 0);
+  ASSERT_EQ(other.perform(AddReps{5}), WriteResult::Ok);
+  ASSERT_EQ(other.perform(RecordDay{"3/1/2026", 5, DateTime{46'102.5}}), WriteResult::Ok);
+  EXPECT_FALSE(mine.all_saved());
+  mine.retry();
+  EXPECT_TRUE(mine.all_saved());
+  ::close(lock);
+  const SaveSnapshot saved = mine.snapshot().value();
+  EXPECT_EQ(saved.at("save1").at("Total"), "112");
+  EXPECT_EQ(saved.at("save1").at("Day"), "4");
+  EXPECT_EQ(saved.at("save1").at("Progress"), "122");
+  EXPECT_EQ(saved.at("Dailytotal"), (std::map<std::string, std::string>{{"2", "5"}, {"3", "7"}}));
+  EXPECT_EQ(mine.take_failure_notice(), std::nullopt);
 }
 #endif
 
@@ -515,8 +571,10 @@ TEST_F(SaveFileTest, FileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 // Each damaged file is kept under a name of its own: a second one never replaces the first, the
-// oldest go once five are kept, and what is not a regular file under such a name (a directory
-// named like the old single copy, or like the next copy) never blocks a save and is left alone.
+// oldest by order go once five are kept, whatever the clock does (here it goes back a day after
+// every second copy, as after travel or a corrected clock), and what is not a regular file under
+// such a name (a directory named like the old single copy, or like a copy of an older version)
+// never blocks a save and is left alone.
 TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
   fs::create_directory(dir.file("savedata.ini.bad"));
   fs::create_directory(dir.file("savedata.ini.bad-20251207-120000-00"));
@@ -532,8 +590,8 @@ TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
     ASSERT_EQ(file.close(), WriteResult::Ok);
     EXPECT_EQ(stored(), "[save1]\nDay=" + std::to_string(round) +
                             "\nTotal=" + std::to_string(round) + "\n\n[Date]\n");
-    // Two damaged files in one second as well as in two.
-    if (round % 2 == 1) clock.at = DateTime{clock.at.days + 1.0 / 86'400.0};
+    // Two damaged files in one second, then the clock a day back.
+    if (round % 2 == 1) clock.at = DateTime{clock.at.days - 1.0};
   }
   const std::vector<std::string> newest(damaged.end() - 5, damaged.end());
   EXPECT_EQ(set_aside_copies(dir.path()), newest);
@@ -558,8 +616,7 @@ TEST_F(SaveFileTest, NoDataFolderSavesNowhere) {
   }
   EXPECT_EQ(storage.problem(), SaveProblem::NoFolder);
   EXPECT_FALSE(storage.all_saved());
-  EXPECT_EQ(storage.take_failure_notice(),
-            "Dravelle could not save: it has no data folder, so nothing is saved this time.");
+  EXPECT_EQ(storage.take_failure_notice(), SaveProblem::NoFolder);
   EXPECT_EQ(storage.take_failure_notice(), std::nullopt) << "told once";
   EXPECT_EQ(read_file(dir.file("plain")), "not a folder\n");
   std::vector<std::string> names;

@@ -23,8 +23,9 @@ void split_output(SimRun& run) {
 
 }  // namespace
 
-std::vector<SimRun> run_sims_at_once(const TempDir& work, const std::filesystem::path& data,
-                                     const std::vector<std::string>& scripts) {
+std::vector<SimRun> run_sims_at_once(
+    const TempDir& work, const std::filesystem::path& data, const std::vector<std::string>& scripts,
+    const std::function<void(const std::vector<pid_t>&)>& while_running) {
   std::vector<pid_t> children;
   for (std::size_t i = 0; i < scripts.size(); ++i) {
     const std::string name = "driver" + std::to_string(i);
@@ -44,6 +45,7 @@ std::vector<SimRun> run_sims_at_once(const TempDir& work, const std::filesystem:
     }
     children.push_back(child);
   }
+  if (while_running) while_running(children);
   std::vector<SimRun> runs(scripts.size());
   for (std::size_t i = 0; i < children.size(); ++i) {
     int raw = 0;

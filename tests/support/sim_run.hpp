@@ -1,7 +1,10 @@
 // Runs the dravelle-sim executable on a script, as a user would from the shell.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,10 @@ struct SimRun {
 SimRun run_sim(const TempDir& dir, const std::string& script, const std::string& flags = "");
 
 /// Runs one driver for each script, all at the same time on the one data folder `data`, and
-/// waits for every one; the scripts and outputs are kept in `work`.
-std::vector<SimRun> run_sims_at_once(const TempDir& work, const std::filesystem::path& data,
-                                     const std::vector<std::string>& scripts);
+/// waits for every one; the scripts and outputs are kept in `work`. `while_running`, when given,
+/// is called with the drivers' process ids once all have started, before the wait.
+std::vector<SimRun> run_sims_at_once(
+    const TempDir& work, const std::filesystem::path& data, const std::vector<std::string>& scripts,
+    const std::function<void(const std::vector<pid_t>&)>& while_running = {});
 
 }  // namespace dravelle::test

@@ -14,9 +14,19 @@ Simulator::Simulator(std::filesystem::path data_directory, SystemKind system, st
   start();
 }
 
-Simulator::~Simulator() = default;
+Simulator::~Simulator() {
+  quit();
+}
+
+// As at a window's close: the saves the run still holds get their last try, and what could not
+// be saved is said in the log.
+void Simulator::quit() {
+  if (!app_) return;
+  if (const auto message = app_->last_try()) app_->platform().log.line(*message);
+}
 
 void Simulator::start() {
+  quit();
   app_.reset();
   save_json_ = SaveJsonCache();
   if (files_ != nullptr) {

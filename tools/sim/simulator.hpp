@@ -63,6 +63,7 @@ class Simulator {
 
  private:
   void start();
+  void quit();
 
   std::filesystem::path data_directory_;
   HeadlessPlatform platform_;

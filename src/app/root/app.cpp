@@ -1,6 +1,8 @@
 #include "app/root/app.hpp"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "screens/day_done_control.hpp"
@@ -10,6 +12,7 @@
 #include "screens/record_control.hpp"
 #include "screens/reset_control.hpp"
 #include "screens/rest_control.hpp"
+#include "screens/save_close.hpp"
 #include "screens/set_control.hpp"
 #include "screens/setting_control.hpp"
 #include "screens/start_control.hpp"
@@ -36,7 +39,9 @@ App::App(Platform platform, const std::filesystem::path& data_directory)
       runtime_(
           platform_, [this](Runtime&, Room room) { return make_room_controller(room); },
           [this](Runtime&) { on_launch(); }),
-      context_{runtime_, platform_, globals_, storage_, *this} {}
+      context_{runtime_, platform_, globals_, storage_, *this} {
+  runtime_.on_step([this](Runtime&) { keep_saving(storage_, platform_); });
+}
 
 App::App(Platform platform, const std::filesystem::path& data_directory, FileSystem& files)
     : platform_(platform),
@@ -44,11 +49,20 @@ App::App(Platform platform, const std::filesystem::path& data_directory, FileSys
       runtime_(
           platform_, [this](Runtime&, Room room) { return make_room_controller(room); },
           [this](Runtime&) { on_launch(); }),
-      context_{runtime_, platform_, globals_, storage_, *this} {}
+      context_{runtime_, platform_, globals_, storage_, *this} {
+  runtime_.on_step([this](Runtime&) { keep_saving(storage_, platform_); });
+}
 
 // The controllers' end handlers may still use the context, which goes before the runtime.
 App::~App() {
   runtime_.shutdown();
+}
+
+std::optional<std::string> App::last_try() {
+  const auto problem = storage_.last_try();
+  // Without a data folder the user was told at the first save that nothing is saved this run.
+  if (!problem || *problem == SaveProblem::NoFolder) return std::nullopt;
+  return quit_message(*problem);
 }
 
 std::unique_ptr<Controller> App::make_room_controller(Room room) {

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/app_context.hpp"
 #include "core/global_state.hpp"
@@ -26,6 +28,9 @@ class App final : public HandOvers {
 
   /// Enters rm_start and creates the advertising controller.
   void launch() { runtime_.launch(); }
+  /// At quit (window close, SIGTERM, the page hidden for good), before the window goes: one
+  /// more try for the saves still held; the message for the user when some could not be saved.
+  [[nodiscard]] std::optional<std::string> last_try();
 
   [[nodiscard]] Runtime& runtime() { return runtime_; }
   [[nodiscard]] GlobalState& globals() { return globals_; }

@@ -204,7 +204,11 @@ int run_app(Window& w, const Session& session, Log& log,
       log.line("first frame presented after " + std::to_string(took.count()) + " ms");
     }
   }
-  // Every action has written the save file already; ending the controllers releases the rest.
+  // Window close and SIGTERM (SDL turns it into a quit) end here, the window still up.
+  if (const auto unsaved = app.last_try()) {
+    log.line(*unsaved);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", unsaved->c_str(), w.window);
+  }
   return 0;
 }
 
@@ -231,6 +235,14 @@ int run(const char* program) {
                    asked ? "its window is brought forward" : "switch to its window");
       SDL_Quit();
       return 0;
+    }
+    if (instance->claim() == SingleInstance::Claim::NotAFile) {
+      std::fprintf(stderr,
+                   "dravelle: %s is not a regular file, so the folder cannot be kept to "
+                   "one window; remove it and start again\n",
+                   SingleInstance::lock_path(*folder).c_str());
+      SDL_Quit();
+      return 1;
     }
   }
   int status = 1;

@@ -49,14 +49,20 @@ socklen_t abstract_address(const std::string& name, sockaddr_un& address) {
 
 SingleInstance::SingleInstance(const std::filesystem::path& folder)
     : address_(socket_name(folder)) {
-  // As for the save file's own lock: a FIFO under the name must not hang the launch, a symbolic
-  // link must not lead elsewhere, and anything but a regular file is not ours to lock.
-  const std::string path = (folder / kLockName).string();
+  // A FIFO under the name must not hang the launch and a symbolic link must not lead elsewhere.
+  // Anything but a regular file there guards nothing, so a second window could run on the
+  // folder: that is refused, as a lock that is taken is.
+  const std::string path = lock_path(folder).string();
   const int fd =
       ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return;
+  if (fd < 0) {
+    if (errno == ELOOP || errno == EISDIR) claim_ = Claim::NotAFile;
+    return;
+  }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool looked = ::fstat(fd, &info) == 0;
+  if (!looked || !S_ISREG(info.st_mode)) {
+    if (looked) claim_ = Claim::NotAFile;
     ::close(fd);
     return;
   }
@@ -79,6 +85,10 @@ SingleInstance::SingleInstance(const std::filesystem::path& folder)
     ::close(socket_fd_);
     socket_fd_ = -1;  // the lock still guards the folder; the window just cannot be raised
   }
+}
+
+std::filesystem::path SingleInstance::lock_path(const std::filesystem::path& folder) {
+  return folder / kLockName;
 }
 
 SingleInstance::~SingleInstance() {

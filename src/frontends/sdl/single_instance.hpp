@@ -15,11 +15,14 @@ class SingleInstance {
   enum class Claim {
     First,           ///< this process runs the folder
     AlreadyRunning,  ///< another process does
+    NotAFile,        ///< something other than a regular file has the lock's name: refused
     Unchecked,       ///< the lock could not be taken or looked at; the app runs unguarded
   };
 
   /// Claims `folder`, which must exist.
   explicit SingleInstance(const std::filesystem::path& folder);
+  /// The path of the lock in `folder`, to name in a refusal.
+  [[nodiscard]] static std::filesystem::path lock_path(const std::filesystem::path& folder);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;

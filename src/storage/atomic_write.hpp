@@ -1,0 +1,63 @@
+// Crash-safe replacement of the save file: a temp file of its own, fsync, rename, directory
+// fsync; and the set-aside copies that keep a file's old bytes under a second name before it is
+// replaced. Every call that writes is made with the folder's lock held.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravelle {
+
+class Clock;
+class FileSystem;
+
+/// Whether a replacement first keeps the old file as a set-aside copy.
+enum class KeepOld { No, Yes };
+
+/// How far a replacement got.
+enum class Replaced {
+  No,         ///< the old file is in place; errno says why
+  NotSynced,  ///< the new file is in place but may not outlast a crash; errno says why
+  Yes,        ///< the new file is in place and lasting
+};
+
+/// The writer of one file, "savedata.ini" in its folder.
+class AtomicWriter {
+ public:
+  AtomicWriter(FileSystem& files, std::filesystem::path path, const Clock& clock);
+
+  /// Makes `bytes` the file's whole content, leaving no temp file. `inode` is that of the new
+  /// file, to tell it from one someone put there after.
+  [[nodiscard]] Replaced replace(std::string_view bytes, KeepOld keep_old, ino_t& inode);
+  /// Removes temp files that a copy of the app left when it died mid-write (the lock held).
+  void sweep_temps();
+  /// Deletes the set-aside copies, as Reset Everything does; false when one could not go.
+  [[nodiscard]] bool remove_set_aside_copies();
+  /// Syncs the folder, so that a rename or a second name outlasts a power cut.
+  [[nodiscard]] bool sync_directory();
+
+ private:
+  int create_temp(std::string& name);
+  bool write_all(int fd, std::string_view bytes);
+  bool set_aside();
+  [[nodiscard]] std::uint64_t next_sequence();
+  void remove_oldest_set_aside_copies();
+  std::vector<std::string> own_copies(std::string_view suffix);
+  std::vector<std::string> own_regular_files(std::string_view prefix);
+  [[nodiscard]] bool is_regular_file(const std::string& name);
+
+  FileSystem& files_;
+  std::filesystem::path directory_;
+  std::filesystem::path path_;
+  std::string temp_path_;
+  std::string set_aside_path_;
+  const Clock& clock_;
+  unsigned temp_serial_ = 0;
+};
+
+}  // namespace dravelle

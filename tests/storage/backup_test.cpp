@@ -1,0 +1,127 @@
+// Backups of the training history: the save file's own text, read as the loader reads a stored
+// file. Anything the loader would set aside is refused whole and changes nothing; a good one
+// replaces the history byte for byte, after the old one is kept as a set-aside copy.
+#include "storage/backup.hpp"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "counting_file_system.hpp"
+#include "storage/save_file.hpp"
+#include "tools/kit/history.hpp"
+
+namespace dravelle::test {
+namespace {
+
+const std::string kStoredHistory = kit::save_text({.total = 300, .days = 3});
+
+/// A file offered as a backup that must be refused, and why.
+struct RefusedRow {
+  const char* name;
+  std::string bytes;
+  BackupRefusal why;
+};
+
+std::vector<RefusedRow> refused_rows() {
+  std::string huge = "[save1]\nDay=2\n[Dailytotal]\n";
+  while (huge.size() <= (8u << 20u)) huge += "1=2222222222222222222222222222222222222222\n";
+  return {
+      {"empty", "", BackupRefusal::Empty},
+      {"blank lines only", "\n\n\r\n", BackupRefusal::Empty},
+      {"sections without keys", "[save1]\n[Date]\n", BackupRefusal::Empty},
+      {"cut short", "[save1]\nProgress=212\nTotal=4", BackupRefusal::Damaged},
+      {"a line that is no key", "[save1]\nTotal\nDay=3\n", BackupRefusal::Damaged},
+      {"NUL bytes alone", std::string(64, '\0'), BackupRefusal::Damaged},
+      {"a NUL byte in a value", std::string("[save1]\nTotal=5\0\n", 17), BackupRefusal::Damaged},
+      {"duplicate keys", "[save1]\nTotal=1\nTotal=2000000\n", BackupRefusal::Damaged},
+      {"an unreadable number", "[save1]\nTotal=many\n", BackupRefusal::Damaged},
+      {"a negative Day", "[save1]\nDay=-5\n", BackupRefusal::Damaged},
+      {"a fractional Day", "[save1]\nDay=1.9\n[Date]\n0=1/1/2026\n", BackupRefusal::Damaged},
+      {"a date with a control byte", "[Date]\n0=1/2\x01/2026\n", BackupRefusal::Damaged},
+      {"invalid UTF-8", "[Date]\n0=\xC3\x28\n", BackupRefusal::Damaged},
+      {"a photo", "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", BackupRefusal::Damaged},
+      {"over 8 MiB", huge, BackupRefusal::TooLarge},
+      {"40,000 days", kit::save_text({.days = 40'000}), BackupRefusal::TooLarge},
+      {"a Day of 2147483647", "[save1]\nDay=2147483647\n", BackupRefusal::TooLarge},
+  };
+}
+
+TEST(BackupTest, RefusedFilesChangeNothing) {
+  for (const RefusedRow& row : refused_rows()) {
+    SCOPED_TRACE(row.name);
+    const auto inspected = inspect_backup(row.bytes);
+    ASSERT_TRUE(std::holds_alternative<BackupRefusal>(inspected));
+    EXPECT_EQ(std::get<BackupRefusal>(inspected), row.why);
+
+    TempDir dir;
+    FixedClock clock;
+    write_file(dir.save_path(), kStoredHistory);
+    SaveStorage storage(dir.path(), clock);
+    EXPECT_EQ(storage.restore(row.bytes), WriteResult::Failed);
+    EXPECT_EQ(read_file(dir.save_path()), kStoredHistory);
+    EXPECT_TRUE(set_aside_copies(dir.path()).empty());
+    EXPECT_TRUE(temp_files(dir.path()).empty());
+    EXPECT_EQ(storage.read().day(), 3);
+  }
+}
+
+TEST(BackupTest, AGoodBackupRoundTripsByteForByte) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int days;
+    const char* last_date;
+  };
+  const Row rows[] = {
+      {"twelve days", kit::save_text({.total = 1234, .days = 12}), 12, "12/1/2025"},
+      {"CRLF lines, as the first versions wrote", kit::save_text({.days = 2, .line_end = "\r\n"}),
+       2, "2/1/2025"},
+      {"past the fitness test, no day yet", "[save1]\nFirsttime=0\nProgress=112\n", 0, "None"},
+      {"the longest history taken", kit::save_text({.days = 36'525}), 36'525, "13/9/2133"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto inspected = inspect_backup(row.bytes);
+    ASSERT_TRUE(std::holds_alternative<BackupSummary>(inspected));
+    EXPECT_EQ(std::get<BackupSummary>(inspected).days, row.days);
+    EXPECT_EQ(std::get<BackupSummary>(inspected).last_date, row.last_date);
+
+    // From one device's folder to another's, which has a history of its own.
+    TempDir phone;
+    TempDir desktop;
+    FixedClock clock;
+    write_file(phone.save_path(), row.bytes);
+    write_file(desktop.save_path(), kStoredHistory);
+    SaveStorage from(phone.path(), clock);
+    SaveStorage to(desktop.path(), clock);
+    const auto text = from.backup_text();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, row.bytes);
+    (void)to.read().day();  // the old history is cached: a restore must not keep it
+    ASSERT_EQ(to.restore(*text), WriteResult::Ok);
+    EXPECT_EQ(read_file(desktop.save_path()), row.bytes);
+    EXPECT_EQ(to.backup_text(), row.bytes);
+    EXPECT_EQ(to.read().day(), row.days);
+    EXPECT_EQ(set_aside_copies(desktop.path()), std::vector<std::string>{kStoredHistory})
+        << "the history it replaced is kept";
+    EXPECT_TRUE(to.all_saved());
+  }
+}
+
+TEST(BackupTest, NothingToBackUpAndNothingToKeep) {
+  TempDir dir;
+  FixedClock clock;
+  SaveStorage storage(dir.path() / "data", clock);
+  EXPECT_EQ(storage.backup_text(), std::nullopt) << "no file yet";
+  const std::string backup = kit::save_text({.days = 4});
+  ASSERT_EQ(storage.restore(backup), WriteResult::Ok) << "a new device, its folder not made yet";
+  EXPECT_EQ(read_file(storage.path()), backup);
+  EXPECT_TRUE(set_aside_copies(dir.path() / "data").empty()) << "no history to keep";
+}
+
+}  // namespace
+}  // namespace dravelle::test
