@@ -9,10 +9,14 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "app/root/app.hpp"
 #include "frontends/headless/state_json.hpp"
+#include "frontends/shared/backup_messages.hpp"
 #include "frontends/shared/click_sound.hpp"
 #include "frontends/shared/frame_loop.hpp"
 #include "frontends/shared/house_ads.hpp"
@@ -22,6 +26,7 @@
 #include "frontends/web/canvas_painter.hpp"
 #include "frontends/web/web_platform.hpp"
 #include "platform/layout_space.hpp"
+#include "storage/backup.hpp"
 
 // clang-format off
 EM_JS(void, page_click_samples, (const std::int16_t* samples, int count, int rate), {
@@ -31,6 +36,7 @@ EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; }
 EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, page_started, (), { DravellePage.started(); });
 EM_JS(void, page_drawn, (double ms), { DravellePage.drawn(ms); });
+EM_JS(void, page_covered, (int covered), { DravellePage.covered(covered !== 0); });
 // clang-format on
 
 namespace dravelle::web {
@@ -128,6 +134,31 @@ class WebApp {
 
   static void on_tick(void* self) { static_cast<WebApp*>(self)->tick(); }
 
+  // The page's menu: the history's own bytes for a backup; a chosen file looked at, then put in
+  // place of the history. `message` is what the user is told.
+  std::optional<std::string> backup_text() { return app_->storage().backup_text(); }
+
+  bool inspect_backup(std::string_view bytes, std::string& message) {
+    const auto verdict = dravelle::inspect_backup(bytes);
+    if (const auto* why = std::get_if<BackupRefusal>(&verdict)) {
+      message = frontend::refusal_message(*why);
+      return false;
+    }
+    message = frontend::restore_question(std::get<BackupSummary>(verdict));
+    return true;
+  }
+
+  bool restore_backup(std::string_view bytes, std::string& message) {
+    const auto verdict = dravelle::inspect_backup(bytes);
+    const auto* summary = std::get_if<BackupSummary>(&verdict);
+    if (summary == nullptr || app_->storage().restore(bytes) != WriteResult::Ok) {
+      message = kRestoreFailed;
+      return false;
+    }
+    message = frontend::restored_message(*summary);
+    return true;
+  }
+
   // Another page takes the app over: from now on this one runs no step, so it takes no tap and
   // writes nothing.
   void stop() {
@@ -136,6 +167,8 @@ class WebApp {
   }
 
  private:
+  static constexpr const char* kRestoreFailed =
+      "The backup could not be saved in this browser. Nothing was changed.";
   static constexpr int kHiddenPollMs = 250;
   // A second and a half without a change: a screen that counts seconds never naps.
   static constexpr double kQuietMs = 1500;
@@ -152,11 +185,20 @@ class WebApp {
     painter_.begin();
     if (!overlays_.covers_app()) painter_.draw(loop_->screens());
     painter_.draw(loop_->overlays());
+    tell_covered();
     page_drawn(emscripten_get_now() - began);
     if (!drawn_once_) {
       drawn_once_ = true;
       page_started();
     }
+  }
+
+  // The page hides its own menu while the interstitial covers the app.
+  void tell_covered() {
+    const bool covered = overlays_.covers_app();
+    if (covered == covered_) return;
+    covered_ = covered;
+    page_covered(covered ? 1 : 0);
   }
 
   static EM_BOOL on_paint(double, void* self) {
@@ -187,6 +229,7 @@ class WebApp {
   bool paint_requested_ = false;
   bool napping_ = false;
   bool stopped_ = false;
+  bool covered_ = false;
   SaveJsonCache save_json_;
   double changed_at_ms_ = 0;  // when the picture last changed or the page last woke the app
   long timer_ = 0;
@@ -234,6 +277,35 @@ EMSCRIPTEN_KEEPALIVE void dravelle_stored_reminder(double days, const char* titl
 // The page lets the app go to another page: no step, tap or write from here on.
 EMSCRIPTEN_KEEPALIVE void dravelle_stop() {
   if (the_app != nullptr) the_app->stop();
+}
+
+// The save file's bytes for a backup, valid until the next call; null when there is none.
+EMSCRIPTEN_KEEPALIVE const char* dravelle_backup_text(int* size) {
+  static std::optional<std::string> text;
+  text = the_app != nullptr ? the_app->backup_text() : std::nullopt;
+  *size = text ? static_cast<int>(text->size()) : -1;
+  return text ? text->data() : nullptr;
+}
+
+namespace {
+std::string backup_message;  // what the last look at a backup or restore tells the user
+}  // namespace
+
+// 1 when the file can replace the history (the message asks whether it should), 0 when refused.
+EMSCRIPTEN_KEEPALIVE int dravelle_backup_inspect(const char* data, int size) {
+  if (the_app == nullptr) return 0;
+  return the_app->inspect_backup({data, static_cast<std::size_t>(size)}, backup_message) ? 1 : 0;
+}
+
+// 1 when the file replaced the history, 0 when nothing changed.
+EMSCRIPTEN_KEEPALIVE int dravelle_backup_restore(const char* data, int size) {
+  if (the_app == nullptr) return 0;
+  return the_app->restore_backup({data, static_cast<std::size_t>(size)}, backup_message) ? 1 : 0;
+}
+
+// The text stays valid until the next look at a backup or restore.
+EMSCRIPTEN_KEEPALIVE const char* dravelle_backup_message() {
+  return backup_message.c_str();
 }
 
 // The text stays valid until the next call.

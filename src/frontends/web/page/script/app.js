@@ -43,3 +43,28 @@ export function state() {
   if (typeof Module._dravelle_state !== "function" || !started()) return null;
   return JSON.parse(Module.UTF8ToString(Module._dravelle_state()));
 }
+
+// ---- backups: the save file's own text ----
+/// The save file's bytes for a backup, or null when there is none.
+export function backupText() {
+  const size = Module._malloc(4);
+  const at = Module._dravelle_backup_text(size);
+  const count = Module.HEAP32[size >> 2];
+  Module._free(size);
+  return at === 0 ? null : Module.HEAPU8.slice(at, at + count);
+}
+
+function withBytes(bytes, call) {
+  const at = Module._malloc(Math.max(1, bytes.length));
+  Module.HEAPU8.set(bytes, at);
+  const ok = call(at, bytes.length) === 1;
+  Module._free(at);
+  return { ok, text: Module.UTF8ToString(Module._dravelle_backup_message()) };
+}
+
+/// Looks at a chosen file as the loader would: { ok, text }, the text asking whether it should
+/// replace the history, or saying why it is refused.
+export const inspectBackup = (bytes) => withBytes(bytes, Module._dravelle_backup_inspect);
+
+/// Puts a looked-at file in place of the history: { ok, text } with what the user is told.
+export const restoreBackup = (bytes) => withBytes(bytes, Module._dravelle_backup_restore);

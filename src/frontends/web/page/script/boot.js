@@ -3,6 +3,7 @@
 // a lock to run under, and says so on a card when something it needs does not come.
 import * as app from "./app.js";
 import * as dialogs from "./dialogs.js";
+import * as history from "./history.js";
 import * as host from "./host.js";
 import * as input from "./input.js";
 import * as painter from "./painter.js";
@@ -104,6 +105,7 @@ window.DravellePage = {
     document.body.dataset.started = "1";
     reminders.resume(app.storedReminder);
   },
+  covered: history.coveredByApp,
   // sound
   clickSamples(data, rate) {
     marks.main = performance.now();
@@ -121,7 +123,11 @@ window.DravellePage = {
     host.share(text, url).then(({ shared, reason }) => app.shareDone(id, shared, reason));
   },
   // the save file's storage
-  storePut: store.put,
+  storePut(key, bytes) {
+    const kept = store.put(key, bytes);
+    if (kept) history.stored(bytes);
+    return kept;
+  },
   storeRemove: store.remove,
   storeMove: store.move,
   storeSettled: store.settled,
@@ -140,6 +146,7 @@ Object.defineProperty(window, "dravelle", {
 });
 
 input.listen();
+history.listen({ settled: store.whenSettled });
 window.addEventListener("resize", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 

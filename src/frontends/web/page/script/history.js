@@ -25,8 +25,11 @@ const TEXTS = {
   stateMayDelete: "Your browser may delete your training history after a week without a visit. " +
     "Add Dravelle to the home screen, or keep a backup.",
   addByMenu: "Open the browser's menu (in Safari: Share), then choose Add to Home Screen.",
+  nothingYet: "There is no training history to back up yet.",
+  downloaded: "Your training history was saved in your downloads as",
 };
 
+let whenSaved = () => Promise.resolve();
 let askAtTap = false;
 let asked = false;
 let covered = false;
@@ -102,11 +105,12 @@ function today() {
 async function backUp() {
   const bytes = app.backupText();
   if (bytes === null) {
-    await ask(app.backupMessages().nothing);
+    await ask(TEXTS.nothingYet);
     return;
   }
-  const outcome = await host.saveFile(`dravelle-history-${today()}.ini`, bytes);
-  if (outcome === "downloaded") await ask(app.backupMessages().downloaded);
+  const name = `dravelle-history-${today()}.ini`;
+  const outcome = await host.saveFile(name, bytes);
+  if (outcome === "downloaded") await ask(`${TEXTS.downloaded} ${name}`);
 }
 
 async function restoreFrom(file) {
@@ -118,7 +122,7 @@ async function restoreFrom(file) {
   }
   if (!(await ask(verdict.text, { confirm: true, ok: "Replace" }))) return;
   const result = app.restoreBackup(bytes);
-  await app.whenSaved();
+  await whenSaved();
   await ask(result.text);
   if (result.ok) location.reload();  // the app starts again on the restored history
 }
@@ -130,7 +134,9 @@ picker.addEventListener("change", () => {
 });
 
 /// Starts the menu, the card's buttons and the wait for the tap that asks to keep the storage.
-export function listen() {
+/// `settled()` resolves once what the app wrote is stored for good.
+export function listen({ settled }) {
+  whenSaved = settled;
   button.addEventListener("click", async () => {
     $("menu-storage").textContent = await storageState();
     menu.showModal();
