@@ -12,6 +12,7 @@
 
 #include "counting_file_system.hpp"
 #include "storage/save_file.hpp"
+#include "tools/kit/backups.hpp"
 #include "tools/kit/history.hpp"
 
 namespace dravelle::test {
@@ -19,39 +20,8 @@ namespace {
 
 const std::string kStoredHistory = kit::save_text({.total = 300, .days = 3});
 
-/// A file offered as a backup that must be refused, and why.
-struct RefusedRow {
-  const char* name;
-  std::string bytes;
-  BackupRefusal why;
-};
-
-std::vector<RefusedRow> refused_rows() {
-  std::string huge = "[save1]\nDay=2\n[Dailytotal]\n";
-  while (huge.size() <= (8u << 20u)) huge += "1=2222222222222222222222222222222222222222\n";
-  return {
-      {"empty", "", BackupRefusal::Empty},
-      {"blank lines only", "\n\n\r\n", BackupRefusal::Empty},
-      {"sections without keys", "[save1]\n[Date]\n", BackupRefusal::Empty},
-      {"cut short", "[save1]\nProgress=212\nTotal=4", BackupRefusal::Damaged},
-      {"a line that is no key", "[save1]\nTotal\nDay=3\n", BackupRefusal::Damaged},
-      {"NUL bytes alone", std::string(64, '\0'), BackupRefusal::Damaged},
-      {"a NUL byte in a value", std::string("[save1]\nTotal=5\0\n", 17), BackupRefusal::Damaged},
-      {"duplicate keys", "[save1]\nTotal=1\nTotal=2000000\n", BackupRefusal::Damaged},
-      {"an unreadable number", "[save1]\nTotal=many\n", BackupRefusal::Damaged},
-      {"a negative Day", "[save1]\nDay=-5\n", BackupRefusal::Damaged},
-      {"a fractional Day", "[save1]\nDay=1.9\n[Date]\n0=1/1/2026\n", BackupRefusal::Damaged},
-      {"a date with a control byte", "[Date]\n0=1/2\x01/2026\n", BackupRefusal::Damaged},
-      {"invalid UTF-8", "[Date]\n0=\xC3\x28\n", BackupRefusal::Damaged},
-      {"a photo", "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", BackupRefusal::Damaged},
-      {"over 8 MiB", huge, BackupRefusal::TooLarge},
-      {"40,000 days", kit::save_text({.days = 40'000}), BackupRefusal::TooLarge},
-      {"a Day of 2147483647", "[save1]\nDay=2147483647\n", BackupRefusal::TooLarge},
-  };
-}
-
 TEST(BackupTest, RefusedFilesChangeNothing) {
-  for (const RefusedRow& row : refused_rows()) {
+  for (const kit::RefusedBackup& row : kit::refused_backups()) {
     SCOPED_TRACE(row.name);
     const auto inspected = inspect_backup(row.bytes);
     ASSERT_TRUE(std::holds_alternative<BackupRefusal>(inspected));

@@ -13,6 +13,7 @@
 
 #include "app/root/app.hpp"
 #include "frontends/net/clients.hpp"
+#include "frontends/sdl/backup_command.hpp"
 #include "frontends/sdl/devices.hpp"
 #include "frontends/sdl/no_folder.hpp"
 #include "frontends/sdl/painter.hpp"
@@ -262,6 +263,6 @@ int run(const char* program) {
 }  // namespace dravelle::sdl
 
 int main(int argc, char** argv) {
-  (void)argc;
+  if (const auto status = dravelle::sdl::run_backup_command(argc, argv)) return *status;
   return dravelle::sdl::run(argc > 0 ? argv[0] : "dravelle");
 }

@@ -1,0 +1,133 @@
+#include "frontends/sdl/backup_command.hpp"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "frontends/sdl/sdl_services.hpp"
+#include "frontends/shared/backup_messages.hpp"
+#include "storage/atomic_write.hpp"
+#include "storage/backup.hpp"
+#include "storage/file_system.hpp"
+#include "storage/save_file.hpp"
+#include "storage/save_keys.hpp"
+
+namespace dravelle::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+int say(std::FILE* to, const std::string& line, int status) {
+  std::fprintf(to, "dravelle: %s\n", line.c_str());
+  return status;
+}
+
+// A backup file is read when it is a regular file, and never past what a backup may hold: a FIFO
+// must not hang the command, a huge file must not fill the memory.
+bool read_backup(const fs::path& file, std::string& bytes, std::string& why) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    why = "not a regular file";
+    return false;
+  }
+  bytes.assign(save_keys::kMaxFileSize + 1, '\0');
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      why = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  bytes.resize(filled);
+  return true;
+}
+
+int export_to(SaveStorage& storage, const fs::path& file, const Clock& clock) {
+  const auto text = storage.backup_text();
+  if (!text) return say(stderr, "there is no training history to back up yet", 1);
+  const auto inspected = inspect_backup(*text);
+  if (!std::holds_alternative<BackupSummary>(inspected)) {
+    return say(stderr,
+               "the saved history is damaged and is not backed up as it is; the next training "
+               "day keeps the damaged file aside and saves a clean one",
+               1);
+  }
+  // Written where the user said and nowhere else: not through a symbolic link, not over
+  // anything but a regular file, and crash-safe, so that an old backup there stays whole
+  // until the new one is.
+  const fs::path target = fs::absolute(file);
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return say(stderr, file.string() + " is not a regular file; nothing was written", 1);
+  }
+  PosixFileSystem files;
+  AtomicWriter writer(files, target, clock);
+  ino_t inode = 0;
+  if (writer.replace(*text, KeepOld::No, inode) != Replaced::Yes) {
+    return say(stderr, "could not write " + file.string() + ": " + std::strerror(errno), 1);
+  }
+  const int days = std::get<BackupSummary>(inspected).days;
+  const std::string count = std::to_string(days) + (days == 1 ? " training day" : " training days");
+  return say(stdout, "backed up " + count + " to " + file.string(), 0);
+}
+
+int import_from(SaveStorage& storage, const fs::path& file) {
+  std::string bytes;
+  std::string why;
+  if (!read_backup(file, bytes, why)) {
+    return say(stderr, "could not read " + file.string() + " (" + why + "); nothing was changed",
+               1);
+  }
+  const auto inspected = inspect_backup(bytes);
+  if (const auto* refusal = std::get_if<BackupRefusal>(&inspected)) {
+    return say(stderr, frontend::refusal_message(*refusal), 1);
+  }
+  if (storage.restore(bytes) != WriteResult::Ok) {
+    return say(stderr,
+               "could not save into " + storage.path().parent_path().string() +
+                   " (another copy of Dravelle may be saving); nothing was changed",
+               1);
+  }
+  return say(stdout, frontend::restored_message(std::get<BackupSummary>(inspected)), 0);
+}
+
+}  // namespace
+
+std::optional<int> run_backup_command(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view command = argv[1];
+  if (command != "--export" && command != "--import") return std::nullopt;
+  if (argc != 3) return say(stderr, "usage: dravelle --export FILE | --import FILE", 1);
+  char* pref = SDL_GetPrefPath("Dravelle", "Dravelle");
+  if (pref == nullptr)
+    return say(stderr, std::string("no data folder (") + SDL_GetError() + ")", 1);
+  const fs::path folder(pref);
+  SDL_free(pref);
+  const LocalClock clock;
+  SaveStorage storage(folder, clock);
+  return command == "--export" ? export_to(storage, argv[2], clock) : import_from(storage, argv[2]);
+}
+
+}  // namespace dravelle::sdl
