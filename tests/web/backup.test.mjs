@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { withSite } from "./driver.mjs";
 import { screen, texts } from "./lib.mjs";
-import { SAVE_KEY, startApp } from "./sessions.mjs";
+import { LayoutSession, SAVE_KEY, startApp } from "./sessions.mjs";
 
 const SHOTS = process.env.DRAVELLE_WEB_SHOTS;
 const HISTORY = "[save1]\nProgress=121\nTotal=120\nDay=3\nFirsttime=0\nNextworkout=46026.5\n" +
@@ -53,7 +53,13 @@ async function appOn(browser, url, save, scripts = []) {
     if (t !== null) localStorage.setItem(k, t);
   }, [SAVE_KEY, save]);
   await page.reload();
-  const session = await startApp(page);
+  await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 20000 });
+  const session = new LayoutSession(page);
+  // The interstitial covers the app: the page's menu button is not over its close button.
+  await session.until(() => session.events.some((e) => e.ads === "show"));
+  await page.waitForTimeout(100);
+  assert.equal(await page.locator("#menu-button").isVisible(), false, "under the interstitial");
+  await session.closeAdvert();
   await page.locator("#menu-button").waitFor({ state: "visible" });
   return { context, page, session };
 }
