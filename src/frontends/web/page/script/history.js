@@ -18,8 +18,7 @@ const dialog = $("history-dialog");
 const picker = $("restore-file");
 
 const TEXTS = {
-  mayDelete: "Your browser may delete your training history if you do not open Dravelle for a " +
-    "week. To keep it, add Dravelle to the home screen, or keep a backup.",
+  mayDelete: "Your browser may delete your training history after a week without a visit.",
   kept: "The browser keeps your training history until you delete it.",
   home: "Dravelle is on your home screen; the browser keeps its training history.",
   stateMayDelete: "Your browser may delete your training history after a week without a visit. " +
@@ -41,7 +40,9 @@ function anythingOpen() {
 }
 
 function refresh() {
-  button.hidden = anythingOpen();
+  // Set only on a change: each change comes back here through the observer.
+  if (button.hidden !== anythingOpen()) button.hidden = !button.hidden;
+  if (card.hidden !== covered) card.hidden = covered;  // never over the interstitial's close button
 }
 
 /// The app's interstitial covers the page (true) or has gone (false).
@@ -71,7 +72,8 @@ function onActivation() {
     if (granted || host.installed() || host.readText(CARD_KEY) !== null) return;
     host.writeText(CARD_KEY, "shown");
     $("keep-text").textContent = TEXTS.mayDelete;
-    card.showModal();
+    card.show();  // not modal: the app goes on under it
+    refresh();
   });
 }
 
