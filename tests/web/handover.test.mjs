@@ -3,7 +3,7 @@
 // no set is lost however close the two taps come. A reload of the running tab keeps the app there.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { withSite } from "./driver.mjs";
+import { ENGINE, withSite } from "./driver.mjs";
 import { savedTotal, screen } from "./lib.mjs";
 import { LayoutSession, SAVE_KEY, startApp, storedCopies } from "./sessions.mjs";
 
@@ -13,6 +13,12 @@ const SPREAD_MS = 40;  // "Use here" from 40 ms before the Done to 40 ms after i
 
 const started = (page) => page.evaluate(() => document.body.dataset.started === "1");
 const totalIn = (text) => Number((/^Total=(\d+)$/m.exec(text || "") || [0, 0])[1]);
+// Puts `page` in front: outside Chromium's headless mode, a tab behind another is hidden, and a
+// hidden page does not run the app.
+const front = (page) => (page.native && typeof page.native.bringToFront === "function"
+  ? page.native.bringToFront() : undefined);
+const BOTH_RUN = ENGINE === "chromium" ? false
+  : `${ENGINE}: only the tab in front runs, and a tab behind has its timers slowed to one a second`;
 
 async function waitFor(page, fn, arg, what) {
   await page.waitForFunction(fn, arg, { timeout: 20000 }).catch(() => {
@@ -54,7 +60,7 @@ async function doneAndUseHere(runner, waiter, session, offset) {
     when - Date.now()), at + offset);
 }
 
-test("Use here from 40 ms before to 40 ms after a Done, 50 runs: no set is lost", async () => {
+test("Use here from 40 ms before to 40 ms after a Done, 50 runs: no set is lost", { skip: BOTH_RUN }, async () => {
   await withSite(async ({ url, browser }) => {
     const results = await Promise.all(Array.from({ length: PAIRS }, async (_, p) => {
       const { context, pages, session: first } = await pair(browser, url);
@@ -109,6 +115,7 @@ test("a reload of the running tab keeps the app there; closing it hands it to th
   await withSite(async ({ url, browser }) => {
     const { context, pages: [first, second] } = await pair(browser, url);
     try {
+      await front(first);
       for (let reload = 0; reload < 3; ++reload) {
         await first.reload();
         await waitFor(first, () => document.body.dataset.started === "1", null, `reload ${reload}`);
@@ -118,6 +125,7 @@ test("a reload of the running tab keeps the app there; closing it hands it to th
       const s = await first.evaluate(() => window.dravelle.state());
       assert.equal(screen(s), "start_control");
       await first.close();
+      await front(second);
       await waitFor(second, () => document.body.dataset.started === "1", null, "the app in the waiting tab");
     } finally {
       await context.close();
