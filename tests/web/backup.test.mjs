@@ -27,9 +27,11 @@ function keepDownloads() {
   };
 }
 
-// The browser refuses to keep the storage; every question is counted.
+// The browser refuses to keep the storage; every question is counted. WebKitGTK has no
+// navigator.storage at all, which the page takes as a refusal.
 function refusePersistence() {
   window.testPersistAsked = 0;
+  if (typeof StorageManager !== "function") return;
   StorageManager.prototype.persist = function () {
     window.testPersistAsked += 1;
     return Promise.resolve(false);
@@ -165,6 +167,7 @@ test("damaged, hostile and empty files are refused with a message, and Cancel ch
 test("persistent storage is asked for after the first training day, and the card shows once", async () => {
   await withSite(async ({ url, browser }) => {
     const { context, page, session } = await appOn(browser, url, "[save1]\nFirsttime=0\n", [refusePersistence]);
+    const offered = await page.evaluate(() => typeof StorageManager === "function");
     const asked = () => page.evaluate(() => window.testPersistAsked);
     await session.onScreen("start_control");
     await session.tapSprite("spr_training");
@@ -181,7 +184,7 @@ test("persistent storage is asked for after the first training day, and the card
     await session.onScreen("feedback_control");
     await session.tapSprite("spr_just_right");
     await page.locator("#keep-card").waitFor({ state: "visible" });
-    assert.equal(await asked(), 1);
+    assert.equal(await asked(), offered ? 1 : 0);
     assert.match(await page.locator("#keep-text").textContent(), /may delete your training history/);
     assert.equal(await page.locator("#menu-button").isVisible(), false);
     await shot(page, "keep_card");
@@ -199,7 +202,7 @@ test("persistent storage is asked for after the first training day, and the card
     await again.onScreen("rest_control");
     await again.tapSprite("spr_continue");
     await again.onScreen("set_control");
-    assert.equal(await asked(), 1, "asked at the tap after the day's first save of this visit");
+    assert.equal(await asked(), offered ? 1 : 0, "asked at the tap after the first save of this visit");
     assert.equal(await page.locator("#keep-card").isVisible(), false, "the card shows once");
     assert.equal(screen(again.last), "set_control");
     await context.close();

@@ -17,7 +17,7 @@ const totalIn = (text) => Number((/^Total=(\d+)$/m.exec(text || "") || [0, 0])[1
 // hidden page does not run the app.
 const front = (page) => (page.native && typeof page.native.bringToFront === "function"
   ? page.native.bringToFront() : undefined);
-const BOTH_RUN = ENGINE === "chromium" ? false
+const BOTH_RUN = ENGINE !== "firefox" ? false
   : `${ENGINE}: only the tab in front runs, and a tab behind has its timers slowed to one a second`;
 
 async function waitFor(page, fn, arg, what) {

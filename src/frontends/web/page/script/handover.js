@@ -8,7 +8,9 @@
 // tab) has the lock taken from it after a while all the same.
 //
 // A reload keeps the app in its tab: a page given the lock just after the running page went
-// waits a moment for that tab's reloaded page, and lets it have the lock first.
+// waits a moment for that tab's reloaded page, and lets it have the lock first. Where the word
+// that the running page went was lost with it, the page that started in its place hands the app
+// back as it would to "Use here".
 const APP_LOCK = "dravelle-app";
 const CHANNEL = "dravelle-app";
 const TAB_KEY = "dravelle-tab";  // sessionStorage: this tab's id, kept over its reloads
@@ -16,6 +18,7 @@ const RAN_KEY = "dravelle-ran";  // sessionStorage: this tab ran the app when it
 const WAITING_AFTER_MS = 1000;  // a reload's own page may hold the lock a moment longer
 const LET_GO_PATIENCE_MS = 2000;  // a running page that never answers loses the lock after this
 const RELOAD_GRACE_MS = 1500;  // how long a page given the lock waits for a reloading tab
+const GIVE_BACK_MS = 4000;  // a page that started this recently gives the app back to a reload
 
 function session(key, value) {
   try {
@@ -54,6 +57,7 @@ export function runHere({ waiting, letGo, lost }) {
   const back = new Set();  // tabs whose reloaded page asked for the app back
   const onBack = new Set();
   let running = false;
+  let startedAt = 0;
   let stopped = false;
   let asked = false;
   let stole = false;
@@ -67,6 +71,7 @@ export function runHere({ waiting, letGo, lost }) {
   const held = new Promise((resolve) => {
     const start = () => {
       running = true;
+      startedAt = Date.now();
       session(RAN_KEY, "1");
       post({ type: "running" });
       resolve();
@@ -117,7 +122,10 @@ export function runHere({ waiting, letGo, lost }) {
         if (!running) waiting();
       }, WAITING_AFTER_MS);
       ask({});
-      if (reclaiming) post({ type: "back" });  // after asking: the lock goes to the first in line
+      if (reclaiming) {
+        asked = true;  // a page that started in its place hands the app back
+        post({ type: "back" });  // after asking: the lock goes to the first in line
+      }
       return undefined;
     }).catch(onError);
   });
@@ -125,21 +133,24 @@ export function runHere({ waiting, letGo, lost }) {
   if (channel !== null) {
     channel.onmessage = (event) => {
       const message = event.data || {};
-      if (message.type === "let-go" && running && !stopped) {
+      // A reloaded tab that ran the app asks for it back; a page that has only just started it
+      // in that tab's place lets it go.
+      const reloaded = message.type === "back" && Date.now() - startedAt < GIVE_BACK_MS;
+      if ((message.type === "let-go" || reloaded) && running && !stopped) {
         stopped = true;
         session(RAN_KEY, null);
         Promise.resolve(letGo()).then(() => post({ type: "let-go-done" }));
-      } else if (message.type === "leaving") {
-        left = { tab: message.tab, at: Date.now() };
-      } else if (message.type === "back") {
+      }
+      if (message.type === "leaving") left = { tab: message.tab, at: Date.now() };
+      if (message.type === "back") {
         back.add(message.tab);
         for (const listener of Array.from(onBack)) listener(message);
-      } else if (message.type === "running") {
+      }
+      if (message.type === "running") {
         left = null;
         back.clear();
-      } else if (message.type === "let-go-done" && asked) {
-        steal();
       }
+      if (message.type === "let-go-done" && asked) steal();
     };
   }
   window.addEventListener("pagehide", () => {
