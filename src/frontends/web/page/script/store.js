@@ -196,6 +196,7 @@ export function createStore() {
       tx.objectStore(DB_META).put(changes.generation, "generation");
     } catch (error) {
       lose(error);
+      done();
       return;
     }
     ++committing;
