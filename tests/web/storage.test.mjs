@@ -67,6 +67,8 @@ const DAMAGED = [
   { name: "bytes that are not text", text: "\u0000\u00ff\u00fe[save1]\u0000Total=zz" },
   { name: "a file cut off mid-line", text: "[save1]\nDay=1\nTot" },
   { name: "a section without its end", text: "[save1\nTotal=9\n" },
+  { name: "text above U+00FF, a lone surrogate too",
+    text: "[save1]\nTotal=7\n\u2603 no value\n[Date]\n0=1/2/2024 \ud83d\ude00\n\ud800\n" },
 ];
 
 test("a damaged stored save is set aside and the app starts and saves afresh", async () => {
@@ -84,6 +86,61 @@ test("a damaged stored save is set aside and the app starts and saves afresh", a
           .map((key) => localStorage.getItem(key))], KEY);
       assert.match(kept, /Total=\d+/, row.name);
       assert.deepEqual(aside, [row.text], `${row.name}: the damaged copy is kept as it was`);
+      await context.close();
+    }
+  });
+});
+
+// localStorage holds about 5.2 million characters a site here: neither copy fits twice.
+const TOO_LARGE = [
+  { name: "damage that is most of the file", noted: false,
+    text: () => `[save1]\nFirsttime=0\nTotal=5\n${"x".repeat(3_000_000)}\n` },
+  { name: "a long readable history and one damaged line", noted: true,
+    text: () => {
+      const days = 120_000;
+      const dates = Array.from({ length: days }, (_, i) => `${i}=1/1/2024`).join("\n");
+      const reps = Array.from({ length: days }, (_, i) => `${i}=30`).join("\n");
+      return `[save1]\nFirsttime=0\nTotal=5\nDay=${days}\nbroken\n[Date]\n${dates}\n[Dailytotal]\n${reps}\n`;
+    } },
+];
+
+test("a damaged stored save too large to copy is moved aside, and every later save goes in", async () => {
+  await withSite(async ({ url, browser }) => {
+    for (const row of TOO_LARGE) {
+      const context = await browser.newContext(PHONES.android);
+      const page = await context.newPage();
+      await openApp(page, url);
+      const size = await page.evaluate(([k, t]) => {
+        localStorage.setItem(k, t);
+        return t.length;
+      }, [KEY, row.text()]);
+      assert.ok(size > 2_700_000, row.name);
+      const session = await started(page, url);
+      for (let set = 0; set < 2; ++set) {
+        if (set > 0) {
+          await session.onScreen("rest_control");
+          await session.tapSprite("spr_continue");
+          await session.onScreen("set_control");
+          await session.tapSprite("spr_done");
+        } else {
+          await doOneSet(session);
+        }
+        await session.until((s) => savedTotal(s) > 5 && s.frame > 0);
+      }
+      const s = await session.until((x) => screen(x) === "rest_control");
+      assert.ok(!session.events.some((e) => /could not save/.test(e.log || "")),
+        `${row.name}: ${JSON.stringify(session.events.filter((e) => e.log))}`);
+      const [kept, aside] = await page.evaluate((k) => [localStorage.getItem(k),
+        Object.keys(localStorage).filter((key) => key.startsWith(`${k}.bad`))
+          .map((key) => localStorage.getItem(key))], KEY);
+      assert.match(kept, new RegExp(`^Total=${savedTotal(s)}$`, "m"), row.name);
+      assert.equal(aside.length, 1, row.name);
+      if (row.noted) {
+        assert.match(aside[0], /did not fit in the browser's storage/, row.name);
+        assert.match(kept, /^119999=1\/1\/2024$/m, `${row.name}: the history is kept`);
+      } else {
+        assert.equal(aside[0], row.text(), `${row.name}: the damaged copy is kept as it was`);
+      }
       await context.close();
     }
   });

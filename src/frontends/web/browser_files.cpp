@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
-// Bytes travel as one character each (0 to 255), so that any file, a damaged one too, comes back
-// exactly as it went in.
+// Files travel as bytes: the page stores them in a text form that gives back every byte as it went
+// in, a damaged file's too.
 // clang-format off
 EM_JS(int, page_store_put, (const char* key, const unsigned char* data, int size), {
   return DravellePage.storePut(UTF8ToString(key), HEAPU8.subarray(data, data + size)) ? 1 : 0;
@@ -17,6 +18,12 @@ EM_JS(int, page_store_put, (const char* key, const unsigned char* data, int size
 EM_JS(int, page_store_remove, (const char* key), {
   return DravellePage.storeRemove(UTF8ToString(key)) ? 1 : 0;
 });
+// The bytes stored under `from` go to `to` and `from` is removed; on failure nothing changed.
+EM_JS(int, page_store_move, (const char* from, const char* to, const unsigned char* data, int size), {
+  return DravellePage.storeMove(UTF8ToString(from), UTF8ToString(to),
+                                HEAPU8.subarray(data, data + size)) ? 1 : 0;
+});
+EM_JS(int, page_store_settled, (), { return DravellePage.storeSettled() ? 1 : 0; });
 EM_JS(char*, page_store_names, (const char* prefix), {
   const text = DravellePage.storeNames(UTF8ToString(prefix)).join("\n");
   const size = lengthBytesUTF8(text) + 1;
@@ -120,9 +127,58 @@ bool BrowserFiles::store(const char* path, const std::string& key) {
   return true;
 }
 
+bool BrowserFiles::settled() {
+  return page_store_settled() != 0;
+}
+
+bool BrowserFiles::move_stored(const char* from, const std::string& key, const char* to) {
+  const std::string from_key = key_of(from);
+  std::string bytes;
+  if (from_key.empty() || !read_file(from, bytes) ||
+      page_store_move(from_key.c_str(), key.c_str(),
+                      reinterpret_cast<const unsigned char*>(bytes.data()),
+                      static_cast<int>(bytes.size())) == 0) {
+    errno = ENOSPC;
+    return false;
+  }
+  moved_ = Moved{from_key, key, to};
+  return true;
+}
+
+bool BrowserFiles::make_room(const char* from, const std::string& key) {
+  struct stat info {};
+  const long long size = posix_.stat(moved_->to_path.c_str(), &info) == 0 ? info.st_size : -1;
+  const std::string note =
+      "The damaged copy of this file (" + std::to_string(size) +
+      " bytes) did not fit in the browser's storage beside the new one, so only this note is "
+      "kept in its place. The values that could be read from it are in the new file.\n";
+  if (page_store_put(moved_->to_key.c_str(), reinterpret_cast<const unsigned char*>(note.data()),
+                     static_cast<int>(note.size())) != 0 &&
+      store(from, key)) {
+    return true;
+  }
+  // The new file alone does not fit: the damaged copy goes back to where it was.
+  std::string bytes;
+  if (read_file(moved_->to_path.c_str(), bytes)) {
+    (void)page_store_remove(moved_->to_key.c_str());
+    (void)page_store_put(key.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                         static_cast<int>(bytes.size()));
+  }
+  (void)posix_.unlink(moved_->to_path.c_str());
+  errno = ENOSPC;
+  return false;
+}
+
 int BrowserFiles::rename(const char* from, const char* to) {
   const std::string key = key_of(to);
-  if (!key.empty() && !store(from, key)) return -1;
+  // A set-aside copy that could only be moved leaves room for the file that replaces it.
+  const bool after_move = moved_ && moved_->from_key == key;
+  if (!key.empty() && !store(from, key) &&
+      (errno != ENOSPC || !after_move || !make_room(from, key))) {
+    moved_.reset();
+    return -1;
+  }
+  moved_.reset();
   if (posix_.rename(from, to) != 0) return -1;
   const std::string old_key = key_of(from);
   if (!old_key.empty()) (void)page_store_remove(old_key.c_str());
@@ -136,10 +192,25 @@ int BrowserFiles::link(const char* from, const char* to) {
     return -1;
   }
   const std::string key = key_of(to);
-  if (!key.empty() && !store(from, key)) return -1;
+  moved_.reset();
+  // A store with no room for a second copy of a large file keeps the one copy under the new key.
+  if (!key.empty() && !store(from, key) && (errno != ENOSPC || !move_stored(from, key, to))) {
+    return -1;
+  }
   if (posix_.link(from, to) != 0) {
     const int error = errno;
-    if (!key.empty()) (void)page_store_remove(key.c_str());
+    if (moved_) {
+      std::string bytes;
+      if (read_file(from, bytes)) {
+        (void)page_store_remove(key.c_str());
+        (void)page_store_put(moved_->from_key.c_str(),
+                             reinterpret_cast<const unsigned char*>(bytes.data()),
+                             static_cast<int>(bytes.size()));
+      }
+      moved_.reset();
+    } else if (!key.empty()) {
+      (void)page_store_remove(key.c_str());
+    }
     errno = error;
     return -1;
   }

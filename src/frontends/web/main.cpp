@@ -1,14 +1,17 @@
 // The browser app: the canvas painter, the page's services and the page's event pump on the
 // shell, the save file in the page's storage, and the calls the page's script makes. The script
-// (page/dravelle-page.js) owns the DOM; this file owns the app.
+// (page/script/) owns the DOM; this file owns the app.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "frontends/recording/state_json.hpp"
+#include "frontends/shared/backup_messages.hpp"
 #include "frontends/shared/click_sound.hpp"
 #include "frontends/shared/seeded_random.hpp"
 #include "frontends/shell/shell.hpp"
@@ -16,6 +19,7 @@
 #include "frontends/web/canvas_painter.hpp"
 #include "frontends/web/page_pump.hpp"
 #include "frontends/web/web_platform.hpp"
+#include "storage/backup.hpp"
 
 // clang-format off
 EM_JS(void, page_click_samples, (const std::int16_t* samples, int count, int rate), {
@@ -48,12 +52,39 @@ class WebApp {
   // A line of the front end's own, recorded as the app's are.
   void log(const std::string& text) { shell_.platform().log.line(text); }
 
+  // The page's menu: the history's own bytes for a backup; a chosen file looked at, then put in
+  // place of the history. `message` is what the user is told.
+  std::optional<std::string> backup_text() { return shell_.app().storage().backup_text(); }
+
+  bool inspect_backup(std::string_view bytes, std::string& message) {
+    const auto verdict = dravelle::inspect_backup(bytes);
+    if (const auto* why = std::get_if<BackupRefusal>(&verdict)) {
+      message = frontend::refusal_message(*why);
+      return false;
+    }
+    message = frontend::restore_question(std::get<BackupSummary>(verdict));
+    return true;
+  }
+
+  bool restore_backup(std::string_view bytes, std::string& message) {
+    const auto verdict = dravelle::inspect_backup(bytes);
+    const auto* summary = std::get_if<BackupSummary>(&verdict);
+    if (summary == nullptr || shell_.app().storage().restore(bytes) != WriteResult::Ok) {
+      message = kRestoreFailed;
+      return false;
+    }
+    message = frontend::restored_message(*summary);
+    return true;
+  }
+
   std::string state() {
     return app_state_line(shell_.app(), events_json(shell_.recorder()->take_events()), 0,
                           save_json_);
   }
 
  private:
+  static constexpr const char* kRestoreFailed =
+      "The backup could not be saved in this browser. Nothing was changed.";
   BrowserFiles files_;
   CanvasPainter painter_;
   BrowserClock clock_;
@@ -103,6 +134,40 @@ EMSCRIPTEN_KEEPALIVE void dravelle_stored_reminder(double days, const char* titl
   if (the_app != nullptr) {
     the_app->page().stored_reminder(dravelle::DateTime{days}, title, message);
   }
+}
+
+// The page lets the app go to another page: no step, tap or write from here on.
+EMSCRIPTEN_KEEPALIVE void dravelle_stop() {
+  if (the_app != nullptr) the_app->pump().stop();
+}
+
+// The save file's bytes for a backup, valid until the next call; null when there is none.
+EMSCRIPTEN_KEEPALIVE const char* dravelle_backup_text(int* size) {
+  static std::optional<std::string> text;
+  text = the_app != nullptr ? the_app->backup_text() : std::nullopt;
+  *size = text ? static_cast<int>(text->size()) : -1;
+  return text ? text->data() : nullptr;
+}
+
+namespace {
+std::string backup_message;  // what the last look at a backup or restore tells the user
+}  // namespace
+
+// 1 when the file can replace the history (the message asks whether it should), 0 when refused.
+EMSCRIPTEN_KEEPALIVE int dravelle_backup_inspect(const char* data, int size) {
+  if (the_app == nullptr) return 0;
+  return the_app->inspect_backup({data, static_cast<std::size_t>(size)}, backup_message) ? 1 : 0;
+}
+
+// 1 when the file replaced the history, 0 when nothing changed.
+EMSCRIPTEN_KEEPALIVE int dravelle_backup_restore(const char* data, int size) {
+  if (the_app == nullptr) return 0;
+  return the_app->restore_backup({data, static_cast<std::size_t>(size)}, backup_message) ? 1 : 0;
+}
+
+// The text stays valid until the next look at a backup or restore.
+EMSCRIPTEN_KEEPALIVE const char* dravelle_backup_message() {
+  return backup_message.c_str();
 }
 
 // The text stays valid until the next call.

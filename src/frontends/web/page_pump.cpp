@@ -13,11 +13,13 @@ EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; }
 EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, page_started, (), { DravellePage.started(); });
 EM_JS(void, page_drawn, (double ms), { DravellePage.drawn(ms); });
+EM_JS(void, page_covered, (int covered), { DravellePage.covered(covered !== 0); });
 // clang-format on
 
 namespace dravelle::web {
 
 void PagePump::tap(double x, double y) {
+  if (stopped_) return;
   const auto tap = frontend::layout_tap(x, y);
   if (!tap) return;
   shell_.loop().tap(*tap);
@@ -25,6 +27,7 @@ void PagePump::tap(double x, double y) {
 }
 
 void PagePump::wake() {
+  if (stopped_) return;
   changed_at_ms_ = emscripten_get_now();
   if (!napping_) return;
   napping_ = false;
@@ -37,6 +40,7 @@ void PagePump::wake() {
 // step, as it would get no animation frames either: back in view it catches up a few steps at
 // most.
 void PagePump::tick() {
+  if (stopped_) return;
   const double now_ms = emscripten_get_now();
   const auto now = static_cast<std::uint64_t>(std::llround(now_ms * 1000.0));
   frontend::FrameLoop& loop = shell_.loop();
@@ -83,11 +87,25 @@ void PagePump::paint() {
   const double began = emscripten_get_now();
   (void)shell_.loop().take_whole();  // the canvas is drawn whole every time
   shell_.paint();
+  tell_covered();
   page_drawn(emscripten_get_now() - began);
   if (!drawn_once_) {
     drawn_once_ = true;
     page_started();
   }
+}
+
+void PagePump::stop() {
+  stopped_ = true;
+  emscripten_clear_timeout(timer_);
+}
+
+// The page hides its own menu while the interstitial covers the app.
+void PagePump::tell_covered() {
+  const bool covered = shell_.overlays().covers_app();
+  if (covered == covered_) return;
+  covered_ = covered;
+  page_covered(covered ? 1 : 0);
 }
 
 EM_BOOL PagePump::on_paint(double, void* self) {

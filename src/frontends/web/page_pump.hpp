@@ -23,6 +23,9 @@ class PagePump {
   /// Steps the frames due by now and asks for an animation frame when the picture changed; then
   /// sleeps until the next frame is due. The first call starts the frame schedule.
   void tick();
+  /// Another page takes the app over: from now on this one runs no step, so it takes no tap and
+  /// writes nothing.
+  void stop();
 
  private:
   static constexpr int kHiddenPollMs = 250;
@@ -34,6 +37,7 @@ class PagePump {
 
   static void on_tick(void* self);
   void paint();
+  void tell_covered();
   static EM_BOOL on_paint(double, void* self);
 
   frontend::Shell& shell_;
@@ -41,6 +45,8 @@ class PagePump {
   bool drawn_once_ = false;
   bool paint_requested_ = false;
   bool napping_ = false;
+  bool stopped_ = false;
+  bool covered_ = false;
   double changed_at_ms_ = 0;  // when the picture last changed or the page last woke the app
   long timer_ = 0;
 };

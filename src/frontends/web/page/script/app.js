@@ -2,13 +2,27 @@
 
 let running = false;
 
+/// Whether the app runs here: its main has drawn a frame.
+export const started = () => running;
+
 /// The app's main has run and drawn a frame: it takes taps, wakes and state reads from now on.
 export function markRunning() {
   running = true;
 }
 
+let stopped = false;
+
+/// Stops the app for good, at once: another page runs it now. An app not yet started never starts.
+export function stop() {
+  stopped = true;
+  if (typeof Module._dravelle_stop === "function") Module._dravelle_stop();
+}
+
+export const isStopped = () => stopped;
+}
+
 export function tap(x, y) {
-  if (running) Module._dravelle_tap(x, y);
+  if (running && !stopped) Module._dravelle_tap(x, y);
 }
 
 /// Tells a running app to draw again (its canvas changed).
@@ -36,3 +50,28 @@ export function state() {
   if (!running) return null;
   return JSON.parse(Module.UTF8ToString(Module._dravelle_state()));
 }
+
+// ---- backups: the save file's own text ----
+/// The save file's bytes for a backup, or null when there is none.
+export function backupText() {
+  const size = Module._malloc(4);
+  const at = Module._dravelle_backup_text(size);
+  const count = Module.HEAP32[size >> 2];
+  Module._free(size);
+  return at === 0 ? null : Module.HEAPU8.slice(at, at + count);
+}
+
+function withBytes(bytes, call) {
+  const at = Module._malloc(Math.max(1, bytes.length));
+  Module.HEAPU8.set(bytes, at);
+  const ok = call(at, bytes.length) === 1;
+  Module._free(at);
+  return { ok, text: Module.UTF8ToString(Module._dravelle_backup_message()) };
+}
+
+/// Looks at a chosen file as the loader would: { ok, text }, the text asking whether it should
+/// replace the history, or saying why it is refused.
+export const inspectBackup = (bytes) => withBytes(bytes, Module._dravelle_backup_inspect);
+
+/// Puts a looked-at file in place of the history: { ok, text } with what the user is told.
+export const restoreBackup = (bytes) => withBytes(bytes, Module._dravelle_backup_restore);

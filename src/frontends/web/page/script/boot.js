@@ -4,6 +4,7 @@
 // a card with Retry, over the splash.
 import * as app from "./app.js";
 import * as dialogs from "./dialogs.js";
+import * as history from "./history.js";
 import * as host from "./host.js";
 import * as input from "./input.js";
 import * as painter from "./painter.js";
@@ -65,17 +66,25 @@ function fitPage() {
 }
 
 const elsewhere = document.getElementById("elsewhere");
-// A page that loses the app reloads into the waiting state.
+const store = host.createStore();
+// A page asked to let the app go stops it and writes nothing more; once it has lost the lock it
+// reloads into the waiting state. The store is read only under the lock.
 const lock = host.runHere({
   waiting() {
     elsewhere.hidden = false;
     splash.hidden = true;
     painter.blank();
   },
+  letGo() {
+    app.stop();
+    store.refuse();
+    return store.whenSettled();
+  },
   lost: () => location.reload(),
 });
 document.getElementById("use-here").addEventListener("click", lock.takeOver);
 lock.running.then(() => { elsewhere.hidden = true; });
+const stored = lock.running.then(() => store.load());
 
 function deepFreeze(value) {
   if (value !== null && typeof value === "object") {
@@ -109,6 +118,7 @@ window.DravellePage = {
     app.markRunning();
     reminders.resume(app.storedReminder);
   },
+  covered: history.coveredByApp,
   // sound
   clickSamples(data, rate) {
     marks.main = performance.now();
@@ -126,10 +136,16 @@ window.DravellePage = {
     host.share(text, url).then(({ shared, reason }) => app.shareDone(id, shared, reason));
   },
   // the save file's storage
-  storePut: host.storePut,
-  storeRemove: host.storeRemove,
-  storeNames: host.storeNames,
-  storeGet: host.storeGet,
+  storePut(key, bytes) {
+    const kept = store.put(key, bytes);
+    if (kept) history.stored(bytes);
+    return kept;
+  },
+  storeRemove: store.remove,
+  storeMove: store.move,
+  storeSettled: store.settled,
+  storeNames: store.names,
+  storeGet: store.get,
 };
 if (BENCH) {
   window.DravellePage.figures = () => ({
@@ -146,22 +162,24 @@ Object.defineProperty(window, "dravelle", {
 });
 
 input.listen();
+history.listen({ settled: store.whenSettled });
 window.addEventListener("resize", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 fitPage();
 
-// The fonts load while the app's script and wasm arrive; main waits for them and the lock.
+// The fonts load while the app's script and wasm arrive; main waits for them and for the
+// store, read under the lock.
 const assets = Promise.all([
   painter.loadFonts().then(() => {
     marks.fonts = performance.now();
     painter.prepare();
   }),
-  lock.running,
+  stored,
 ]);
 window.Module = {
   preRun: [() => {
     addRunDependency("page-assets");
-    assets.then(() => removeRunDependency("page-assets"),
+    assets.then(() => { if (!app.isStopped()) removeRunDependency("page-assets"); },
       (error) => fail("the page could not load its files", error));
   }],
   instantiateWasm(imports, receive) {

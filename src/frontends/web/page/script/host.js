@@ -19,58 +19,8 @@ export function log(text) {
   console.info(`dravelle: ${text}`);
 }
 
-// ---- storage: the save file's bytes, one character a byte, and the page's own texts ----
-/// Keeps `bytes` under `key`; true once they read back the same.
-export function storePut(key, bytes) {
-  let text = "";
-  for (let i = 0; i < bytes.length; i += 8192) {
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-  }
-  try {
-    localStorage.setItem(key, text);
-    return localStorage.getItem(key) === text;
-  } catch (error) {
-    console.warn(`storage refused ${key}: ${error.name}`);
-    return false;
-  }
-}
-
-export function storeRemove(key) {
-  try {
-    localStorage.removeItem(key);
-    return true;
-  } catch (error) {
-    return false;
-  }
-}
-
-/// The keys that start with `prefix`, without it.
-export function storeNames(prefix) {
-  try {
-    const names = [];
-    for (let i = 0; i < localStorage.length; ++i) {
-      const key = localStorage.key(i);
-      if (key !== null && key.startsWith(prefix)) names.push(key.slice(prefix.length));
-    }
-    return names;
-  } catch (error) {
-    return [];
-  }
-}
-
-/// The bytes under `key`, or null.
-export function storeGet(key) {
-  let text;
-  try {
-    text = localStorage.getItem(key);
-  } catch (error) {
-    return null;
-  }
-  if (text === null) return null;
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 255;
-  return bytes;
-}
+// ---- storage: the save file's folder (store.js) and the page's own texts ----
+export { createStore } from "./store.js";
 
 /// A text of the page's own (not the save file), or null.
 export function readText(key) {
@@ -166,41 +116,72 @@ export function notifyAt(item) {
     item.title, { ...notificationOptions(item), showTrigger: new window.TimestampTrigger(item.at) }));
 }
 
-// ---- one running copy ----
-// Each page keeps its own copy of the save file, so of two pages running the app the later
-// write would drop the other's days: the app runs in one page at a time, and another asks to
-// take over.
-const APP_LOCK = "dravelle-app";
-const WAITING_AFTER_MS = 1000;  // a reload's own page may hold the lock a moment longer
+// ---- one running copy (handover.js) ----
+export { runHere } from "./handover.js";
 
-/// Holds the app's lock for the page's life. Resolves once it is held; `waiting()` runs when
-/// another page has held it for a while, `lost()` when another page took it over. `takeOver`
-/// asks for the lock from the page that holds it.
-export function runHere({ waiting, lost }) {
-  if (!navigator.locks || typeof navigator.locks.request !== "function") {
-    return { running: Promise.resolve(), takeOver() {} };
+// ---- the history kept: persistent storage, the home screen, files out ----
+/// Whether the page runs from the home screen, where browsers keep its storage.
+export function installed() {
+  return (typeof matchMedia === "function" && matchMedia("(display-mode: standalone)").matches) ||
+    navigator.standalone === true;
+}
+
+/// Resolves to whether the browser has promised to keep the page's storage.
+export function persisted() {
+  if (!navigator.storage || typeof navigator.storage.persisted !== "function") {
+    return Promise.resolve(false);
   }
-  let running = false;
-  let ask = null;
-  const held = new Promise((resolve) => {
-    const hold = (lock) => {
-      if (lock === null || running) return undefined;
-      running = true;
-      resolve();
-      return new Promise(() => {});  // held for the page's life
-    };
-    const onError = (error) => {
-      if (running && error && error.name === "AbortError") lost();
-    };
-    ask = (options) => navigator.locks.request(APP_LOCK, options, hold).catch(onError);
-    navigator.locks.request(APP_LOCK, { ifAvailable: true }, (lock) => {
-      if (lock !== null) return hold(lock);
-      setTimeout(() => {
-        if (!running) waiting();
-      }, WAITING_AFTER_MS);
-      ask({});
-      return undefined;
-    }).catch(onError);
-  });
-  return { running: held, takeOver: () => ask({ steal: true }) };
+  return navigator.storage.persisted().catch(() => false);
+}
+
+/// Asks the browser to keep the page's storage (inside a tap, where some browsers ask the user);
+/// resolves to whether it will.
+export function persist() {
+  if (!navigator.storage || typeof navigator.storage.persist !== "function") {
+    return Promise.resolve(false);
+  }
+  return navigator.storage.persist().catch(() => false);
+}
+
+let installPrompt = null;
+window.addEventListener("beforeinstallprompt", (event) => {
+  event.preventDefault();  // offered from the page's own card instead
+  installPrompt = event;
+});
+
+/// Offers the browser's own install dialog where it has one; resolves to "installed",
+/// "dismissed", or "none" where the user must use the browser's menu.
+export function install() {
+  if (installPrompt === null) return Promise.resolve("none");
+  const offer = installPrompt;
+  installPrompt = null;
+  return Promise.resolve(offer.prompt()).then(() => offer.userChoice)
+    .then((choice) => (choice && choice.outcome === "accepted" ? "installed" : "dismissed"), () => "none");
+}
+
+function download(name, bytes, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+  return "downloaded";
+}
+
+/// Hands `bytes` out as the file `name`: through the share sheet where it takes files, else as
+/// a download. Resolves to "shared", "downloaded" or "cancelled".
+export function saveFile(name, bytes, type = "text/plain") {
+  let file = null;
+  try {
+    file = new File([bytes], name, { type });
+  } catch (error) { /* no File constructor: a download */ }
+  if (file !== null && typeof navigator.canShare === "function" && navigator.canShare({ files: [file] })) {
+    return navigator.share({ files: [file], title: name }).then(() => "shared", (error) => (
+      error && error.name === "AbortError" ? "cancelled" : download(name, bytes, type)));
+  }
+  return Promise.resolve(download(name, bytes, type));
 }
