@@ -15,6 +15,9 @@ std::string DayDoneControl::message() const {
            "\r\n"
            "To SPEED UP your progress, download our FULL version.";
   }
+  // A write still committing, or a lock held a moment by another copy, is no failure: until it
+  // is one or the other, the screen says only that the day is done.
+  if (storage.saving()) return "You're done for today!";
   if (storage.problem() == SaveProblem::NoFolder) {
     return "You're done for today!\r\n"
            "Dravelle has no data folder, so your feedback\r\n"

@@ -445,6 +445,13 @@ bool SaveStorage::all_saved() const {
   return state_->held.empty() && !state_->problem.has_value() && state_->files.settled();
 }
 
+bool SaveStorage::saving() const {
+  if (all_saved()) return false;
+  const State& state = *state_;
+  if (!state.problem) return state.held.empty();
+  return state.problem == SaveProblem::Busy && state.busy_frames < kBusyPatience;
+}
+
 std::optional<SaveProblem> SaveStorage::take_failure_notice() {
   State& state = *state_;
   if (!state.problem || state.problem_told) return std::nullopt;

@@ -95,6 +95,9 @@ class SaveStorage {
   /// Whether everything the actions wrote is lasting: false while an action is held, after a
   /// write whose lasting is unsure, and while the file system has not settled its writes.
   [[nodiscard]] bool all_saved() const;
+  /// Whether what is not yet lasting is still on its way, with nothing to tell: the file system
+  /// settling its writes, or another copy holding the lock for less than about two seconds.
+  [[nodiscard]] bool saving() const;
   /// Once per run of failed saves, the problem to tell the user; nothing when all is saved, the
   /// user has been told, or the lock has been busy for less than about two seconds.
   [[nodiscard]] std::optional<SaveProblem> take_failure_notice();

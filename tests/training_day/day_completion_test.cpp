@@ -7,6 +7,7 @@
 
 #include "core/reminder_messages.hpp"
 #include "tests/training_day/day_steps.hpp"
+#include "tools/kit/forwarding_file_system.hpp"
 
 namespace dravelle::test {
 namespace {
@@ -265,6 +266,32 @@ TEST(DayCompletion, AFullDiskIsToldOnceAndTheDayIsWrittenWhenSpaceReturns) {
   EXPECT_TRUE(h.stored("Dailytotal", "3").has_value());
   EXPECT_EQ(h.stored("save1", "Progress"), "122") << "the rating is written too";
   EXPECT_TRUE(h.app().storage().all_saved());
+  EXPECT_TRUE(events_with(h.events(), "message_box").empty());
+}
+
+// A store that commits its writes later, as the browser's does: while the rating's write is on
+// its way the screen claims nothing, neither stored nor failed; once it commits, it says stored.
+TEST(DayCompletion, AWriteStillCommittingIsNeitherStoredNorFailed) {
+  struct LateFiles : kit::ForwardingFileSystem {
+    bool committed = true;
+    bool settled() override { return committed; }
+  } files;
+  Harness h(files, save_at(112, 40, 3));
+  (void)ready_for_last_done(h);
+  h.tap(kMidX, kDoneY);
+  ASSERT_EQ(h.screen(), "feedback_control");
+  h.frames(kInputDelay);
+  files.committed = false;
+  h.tap(kMidX, kTooEasyY);
+  ASSERT_EQ(h.screen(), "day_done_control");
+  h.frames(1);
+  EXPECT_FALSE(h.app().storage().all_saved());
+  EXPECT_EQ(body(h.draw()), "You're done for today!");
+  files.committed = true;
+  h.frames(1);
+  const auto text = body(h.draw());
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("has been stored"), std::string::npos) << *text;
   EXPECT_TRUE(events_with(h.events(), "message_box").empty());
 }
 

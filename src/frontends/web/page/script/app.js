@@ -19,7 +19,6 @@ export function stop() {
 }
 
 export const isStopped = () => stopped;
-}
 
 export function tap(x, y) {
   if (running && !stopped) Module._dravelle_tap(x, y);
