@@ -22,7 +22,7 @@
 #include "screens/save_close.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/sim_run.hpp"
-#include "tools/kit/forwarding_file_system.hpp"
+#include "tools/kit/fault_file_system.hpp"
 #include "tools/robustness/app_walker.hpp"
 
 namespace dravelle::test {
@@ -204,7 +204,7 @@ TEST(HeldSavesTest, QuitWithTheDiskFullSavesTheHeldDayOrSaysItIsLost) {
   };
   for (const Row row : {Row{"room again at quit", true}, Row{"still full at quit", false}}) {
     SCOPED_TRACE(row.name);
-    kit::FaultyFileSystem disk;
+    kit::FaultFileSystem disk;
     Harness h(disk, kReturningSave);
     disk.fail(kit::FileCall::Write, ENOSPC);
     AppWalker walker(h.sim(), 3);

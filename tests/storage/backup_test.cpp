@@ -10,13 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "counting_file_system.hpp"
+#include "save_folder.hpp"
 #include "storage/save_file.hpp"
 #include "tools/kit/backups.hpp"
+#include "tools/kit/files.hpp"
+#include "tools/kit/fixed_clock.hpp"
 #include "tools/kit/history.hpp"
 
 namespace dravelle::test {
 namespace {
+
+using kit::FixedClock;
+using kit::read_file;
+using kit::TempDir;
+using kit::write_file;
 
 const std::string kStoredHistory = kit::save_text({.total = 300, .days = 3});
 

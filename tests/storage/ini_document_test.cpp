@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/number_text.hpp"
-#include "counting_file_system.hpp"
+#include "save_folder.hpp"
 
 namespace dravelle::ini {
 namespace {

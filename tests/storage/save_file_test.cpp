@@ -21,10 +21,20 @@
 #include <gtest/gtest.h>
 
 #include "core/number_text.hpp"
-#include "counting_file_system.hpp"
+#include "save_folder.hpp"
+#include "tools/kit/fault_file_system.hpp"
+#include "tools/kit/files.hpp"
+#include "tools/kit/fixed_clock.hpp"
 
 namespace dravelle::test {
 namespace {
+
+using kit::FaultFileSystem;
+using kit::FileCall;
+using kit::FixedClock;
+using kit::read_file;
+using kit::TempDir;
+using kit::write_file;
 
 namespace fs = std::filesystem;
 

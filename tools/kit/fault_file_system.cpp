@@ -32,6 +32,10 @@ bool FaultFileSystem::fails(FileCall call) {
     }
   }
   if (failing) errno = fail_errno;
+  if (const int error = failing_kinds_[static_cast<std::size_t>(call)]; error != 0) {
+    errno = error;
+    failing = true;
+  }
   return failing;
 }
 

@@ -1,6 +1,6 @@
 // The one fault-injecting file system of the tests and tools: the real file system with every
-// call counted, any numbered call made to fail once or for good, writes cut short or
-// interrupted, and the calls that change files kept for a replay.
+// call counted, any numbered call made to fail once or for good, a kind of call failing until
+// mended, writes cut short or interrupted, and the calls that change files kept for a replay.
 #pragma once
 
 #include <array>
@@ -36,6 +36,8 @@ struct JournalEntry {
 ///   list_directory, numbered from 1 over all kinds) fails with `fail_errno`, and with
 ///   Persistence::Stays so does every later call of that step's kind;
 /// - every open() of a file named `fail_open_of` fails with `fail_errno`;
+/// - every call of a kind given to fail() fails with its own errno until mend(): a full disk is
+///   `fail(FileCall::Write, ENOSPC)`;
 /// - a write() takes at most `write_chunk` bytes, and the first is interrupted (EINTR) when
 ///   `interrupt_first_write` is set;
 /// - `before_rename` runs just before each rename: another writer's moment to step in.
@@ -58,6 +60,10 @@ class FaultFileSystem final : public ForwardingFileSystem {
   /// Numbers every call from 1 again: counts, steps and journal are forgotten, and the numbered
   /// faults (fail_at, fail_to, fail_at_step) are off.
   void reset();
+  /// From now on every call of kind `call` fails with `error`, whatever its number.
+  void fail(FileCall call, int error) { failing_kinds_[static_cast<std::size_t>(call)] = error; }
+  /// The kinds given to fail() reach the real file system again.
+  void mend() { failing_kinds_ = {}; }
 
   FileCall fail_call = FileCall::Open;
   int fail_at = 0;               ///< 0: no call of fail_call fails
@@ -77,6 +83,7 @@ class FaultFileSystem final : public ForwardingFileSystem {
   void note(JournalEntry entry) { journal_.push_back(std::move(entry)); }
 
   std::array<int, kFileCallKinds> counts_{};
+  std::array<int, kFileCallKinds> failing_kinds_{};  // by kind: the errno it fails with, or 0
   std::vector<FileCall> steps_;
   std::optional<FileCall> failing_step_;  // the kind that fails for good, once a step has failed
   std::vector<JournalEntry> journal_;

@@ -73,25 +73,4 @@ class ForwardingFileSystem : public FileSystem {
   PosixFileSystem real_;
 };
 
-/// The real file system with chosen kinds of call failing, for as long as they are set to:
-/// a full disk is `fail(FileCall::Write, ENOSPC)` until `mend()`.
-class FaultyFileSystem final : public ForwardingFileSystem {
- public:
-  /// From now on every call of kind `call` fails with `error`.
-  void fail(FileCall call, int error) { errors_[static_cast<std::size_t>(call)] = error; }
-  /// Every call reaches the real file system again.
-  void mend() { errors_ = {}; }
-
- protected:
-  bool fails(FileCall call) override {
-    const int error = errors_[static_cast<std::size_t>(call)];
-    if (error == 0) return false;
-    errno = error;
-    return true;
-  }
-
- private:
-  std::array<int, kFileCallKinds> errors_{};
-};
-
 }  // namespace dravelle::kit

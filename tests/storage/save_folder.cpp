@@ -1,13 +1,12 @@
-#include "counting_file_system.hpp"
+#include "save_folder.hpp"
 
-#include <algorithm>
-#include <cerrno>
+#include "tools/kit/files.hpp"
 
 namespace dravelle::test {
 
 std::vector<std::string> set_aside_copies(const std::filesystem::path& dir) {
   std::vector<std::string> copies;
-  for (const auto& path : kit::set_aside_paths(dir)) copies.push_back(read_file(path));
+  for (const auto& path : kit::set_aside_paths(dir)) copies.push_back(kit::read_file(path));
   return copies;
 }
 

@@ -1,28 +1,13 @@
-// Test helpers for the save file: the kit's fault-injecting file system, temporary folder, fixed
-// clock and file helpers, and what the tests read of the folder.
+// What the storage tests read of the save file's folder, and a double's bits.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "tools/kit/fault_file_system.hpp"
-#include "tools/kit/files.hpp"
-#include "tools/kit/fixed_clock.hpp"
-
 namespace dravelle::test {
-
-using kit::FaultFileSystem;
-using kit::FileCall;
-using kit::FixedClock;
-using kit::read_file;
-using kit::TempDir;
-using kit::write_file;
 
 /// A double's bits, to compare two doubles exactly (-0 and 0 apart); libc++ 13 has no bit_cast.
 [[nodiscard]] inline std::uint64_t bits_of(double value) {
