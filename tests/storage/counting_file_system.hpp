@@ -1,5 +1,6 @@
 // Test helpers for the save file: a file system that counts its calls and can make one of them
-// fail, and the kit's temporary folder, fixed clock and file helpers.
+// fail, the kit's temporary folder, fixed clock and file helpers, and in the browser build the
+// storage on the page's in-memory files.
 #pragma once
 
 #include <array>
@@ -14,6 +15,13 @@
 #include "tools/kit/files.hpp"
 #include "tools/kit/fixed_clock.hpp"
 #include "tools/kit/forwarding_file_system.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include <utility>
+
+#include "frontends/web/memory_files.hpp"
+#include "storage/save_file.hpp"
+#endif
 
 namespace dravelle::test {
 
@@ -64,5 +72,21 @@ class CountingFileSystem final : public kit::ForwardingFileSystem {
  private:
   std::array<int, kit::kFileCallKinds> counts_{};
 };
+
+#ifdef __EMSCRIPTEN__
+struct MemoryFilesHolder {
+  web::MemoryFiles memory_files;
+};
+
+/// In the browser build the save file runs on the in-memory files as the page mends them, so a
+/// storage given no file system gets those instead of the bare POSIX calls.
+class SaveStorage : private MemoryFilesHolder, public dravelle::SaveStorage {
+ public:
+  SaveStorage(std::filesystem::path directory, const Clock& clock)
+      : dravelle::SaveStorage(std::move(directory), clock, memory_files) {}
+  SaveStorage(std::filesystem::path directory, const Clock& clock, FileSystem& files)
+      : dravelle::SaveStorage(std::move(directory), clock, files) {}
+};
+#endif
 
 }  // namespace dravelle::test

@@ -75,7 +75,7 @@ BrowserFiles::BrowserFiles(std::string directory, std::string prefix)
 
 std::vector<std::string> BrowserFiles::restore() {
   std::vector<std::string> failed;
-  (void)posix_.make_directories(directory_.c_str());
+  (void)MemoryFiles::make_directories(directory_.c_str());
   char* joined = page_store_names(prefix_.c_str());
   std::string_view names(joined);
   while (!names.empty()) {
@@ -123,7 +123,7 @@ bool BrowserFiles::store(const char* path, const std::string& key) {
 int BrowserFiles::rename(const char* from, const char* to) {
   const std::string key = key_of(to);
   if (!key.empty() && !store(from, key)) return -1;
-  if (posix_.rename(from, to) != 0) return -1;
+  if (MemoryFiles::rename(from, to) != 0) return -1;
   const std::string old_key = key_of(from);
   if (!old_key.empty()) (void)page_store_remove(old_key.c_str());
   return 0;
@@ -131,13 +131,13 @@ int BrowserFiles::rename(const char* from, const char* to) {
 
 int BrowserFiles::link(const char* from, const char* to) {
   struct stat seen {};
-  if (posix_.lstat(to, &seen) == 0) {
+  if (MemoryFiles::lstat(to, &seen) == 0) {
     errno = EEXIST;
     return -1;
   }
   const std::string key = key_of(to);
   if (!key.empty() && !store(from, key)) return -1;
-  if (posix_.link(from, to) != 0) {
+  if (MemoryFiles::link(from, to) != 0) {
     const int error = errno;
     if (!key.empty()) (void)page_store_remove(key.c_str());
     errno = error;
@@ -147,7 +147,7 @@ int BrowserFiles::link(const char* from, const char* to) {
 }
 
 int BrowserFiles::unlink(const char* path) {
-  if (posix_.unlink(path) != 0) return -1;
+  if (MemoryFiles::unlink(path) != 0) return -1;
   const std::string key = key_of(path);
   if (!key.empty()) (void)page_store_remove(key.c_str());
   return 0;
