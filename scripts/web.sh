@@ -2,12 +2,9 @@
 # Builds the browser app and serves its site folder on 127.0.0.1, printing the address.
 #   scripts/web.sh [PORT]      (default 8080; Ctrl-C stops the server)
 # The folder (build/emscripten/site) is static: any static web host can serve it as it is.
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 port="${1:-8080}"
-./scripts/ensure-packages.sh
-cmake --preset emscripten >/dev/null
-cmake --build --preset emscripten -j "${DRAVELLE_JOBS:-6}" --target dravelle_site
-site="$PWD/build/emscripten/site"
+build_preset emscripten dravelle_site
+site="$root/build/emscripten/site"
 echo "Dravelle: http://127.0.0.1:$port/  (serving $site)"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
