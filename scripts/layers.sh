@@ -7,11 +7,13 @@
 #   or of a target it links, directly or through others. A header belongs to the target that
 #   builds the .cpp of the same name beside it, else to the targets built in its folder. So the
 #   include check follows the CMake files as they are, with no table of its own.
-# Prints the link graph first. Usage: scripts/layers.sh [BUILD_DIR...] (build/ci and
-# build/emscripten unless told; each must be configured).
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-(($#)) || set -- build/ci build/emscripten
+# Prints the link graph first. Usage: scripts/layers.sh [BUILD_DIR...]: without folders it
+# configures the presets ci, emscripten, bench and fuzz (no build is needed) and checks all four.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+if ((!$#)); then
+  for preset in ci emscripten bench fuzz; do configure_preset "$preset"; done
+  set -- build/ci build/emscripten build/bench build/fuzz
+fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
