@@ -11,8 +11,8 @@
 #include "bench/history_dir.hpp"
 
 #include "tools/kit/files.hpp"
-#include "tools/robustness/screen_walk.hpp"
 #include "tools/robustness/app_walker.hpp"
+#include "tools/robustness/screen_walk.hpp"
 
 namespace {
 

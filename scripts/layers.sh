@@ -91,8 +91,8 @@ for entry in model["configurations"][0]["targets"]:
 
 def owners(path):
     """The targets a file of the source folder belongs to."""
-    stem, ext = os.path.splitext(path)
-    built = {t for t, paths in sources.items() if path in paths or stem + ".cpp" in paths}
+    source = os.path.splitext(path)[0] + ".cpp"
+    built = {t for t, paths in sources.items() if path in paths or source in paths}
     return built or folder_targets.get(os.path.dirname(path), set())
 
 def resolve(including, name, target):
