@@ -11,8 +11,8 @@
 #include "bench/history_dir.hpp"
 
 #include "tools/kit/files.hpp"
-#include "tools/kit/screen_walk.hpp"
 #include "tools/robustness/app_walker.hpp"
+#include "tools/robustness/screen_walk.hpp"
 
 namespace {
 
@@ -42,7 +42,7 @@ void BM_ScreenFrame(benchmark::State& state, const kit::ScreenRoute& route) {
   const kit::TempDir dir;
   kit::write_file(dir.save_path(), kit::save_text(save));
   Simulator sim(dir.path(), SystemKind::Other, 1);
-  kit::walk(sim, route);
+  walk_route(sim, route);
   const std::string reached = screen_of(sim);
   if (reached != route.screen) {
     state.SkipWithError(("reached " + reached + " instead").c_str());

@@ -14,7 +14,7 @@
 
 #include "frontends/sdl/screenshot.hpp"
 #include "tools/kit/files.hpp"
-#include "tools/kit/screen_walk.hpp"
+#include "tools/robustness/screen_walk.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ DrawList frame_of(const dravelle::kit::ScreenRoute& route) {
   const dravelle::kit::TempDir dir;
   dravelle::kit::prepare(dir.path(), route);
   dravelle::Simulator sim(dir.path(), dravelle::SystemKind::Other, 1);
-  dravelle::kit::walk(sim, route);
+  dravelle::walk_route(sim, route);
   sim.frames(20);
   return sim.app().runtime().last_draw();
 }

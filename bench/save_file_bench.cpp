@@ -9,10 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/history_dir.hpp"
-#include "tools/kit/fixed_clock.hpp"
-
-#include "platform/platform.hpp"
 #include "storage/save_file.hpp"
+#include "tools/kit/fixed_clock.hpp"
 
 namespace {
 

@@ -4,12 +4,8 @@
 # whole file at every opening) for the same history length, from this same run.
 #
 #   scripts/bench.sh            DRAVELLE_MONKEY_STEPS / DRAVELLE_MONKEY_SEED change the monkey run
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-jobs="${DRAVELLE_JOBS:-2}"
-./scripts/ensure-packages.sh
-cmake --preset bench -DDRAVELLE_TESTS=ON >/dev/null
-cmake --build --preset bench -j "$jobs"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+build_preset bench
 out=build/bench/results
 mkdir -p "$out"
 for bench in build/bench/bench/*_bench; do

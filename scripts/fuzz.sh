@@ -4,13 +4,9 @@
 # as crash-*, to be added as a row of the bad-input table in tests/robustness.
 #
 #   scripts/fuzz.sh [SECONDS]
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 seconds="${1:-60}"
-jobs="${DRAVELLE_JOBS:-2}"
-./scripts/ensure-packages.sh
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+build_preset fuzz
 mkdir -p build/fuzz/corpus
 cd build/fuzz
 ./fuzz/save_file_fuzz -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=./ \

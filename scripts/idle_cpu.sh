@@ -2,16 +2,12 @@
 # What a still screen costs: CPU time over wall time of dravelle on its start screen and of the
 # bare SDL2 window that waits for events, each for the same seconds under a virtual display.
 #   scripts/idle_cpu.sh [SECONDS]      (10 unless told; uses the bench build)
-set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$root/tests/desktop/test_display.sh"  # layout_click
 seconds="${1:-10}"
 if [[ -z "${DISPLAY:-}" ]]; then
-  "$root/scripts/ensure-packages.sh"
-  cd "$root"
-  cmake --preset bench >/dev/null
-  cmake --build --preset bench --target dravelle frame_bench_floor >/dev/null
-  exec xvfb-run -a -s '-screen 0 640x1000x24' "$0" "$seconds"
+  build_preset bench dravelle frame_bench_floor >/dev/null
+  exec xvfb-run -a -s '-screen 0 640x1000x24' "$root/scripts/idle_cpu.sh" "$seconds"
 fi
 app="$root/build/bench/src/frontends/sdl/dravelle"
 floor="$root/build/bench/bench/frame_bench_floor"

@@ -2,15 +2,15 @@
 # Regenerates docs/screens/*.png: every screen of the app, driven by dravelle-sim and drawn with
 # the window's own drawing code. Usage: scripts/screens.sh [BUILD_DIR] (default build/default).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build/default}"
+given="${1:+$(realpath -m "$1")}"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+build="${given:-$root/build/default}"
 sim="$build/tools/sim/dravelle-sim"
 route="$build/tools/kit/dravelle-route"
 out="$root/docs/screens"
-if [[ -z "${1:-}" ]]; then
+if [[ -z "$given" ]]; then
   # The default build is made here, so that the pictures never come from a stale driver.
-  "$root/scripts/ensure-packages.sh"
-  (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target dravelle-sim dravelle-route)
+  build_preset default dravelle-sim dravelle-route
 fi
 for tool in "$sim" "$route"; do
   [[ -x "$tool" ]] || { echo "screens.sh: $tool not found; build dravelle-sim and dravelle-route first" >&2; exit 1; }

@@ -4,15 +4,11 @@
 # bare window draws with SDL's default renderer (OpenGL where there is one) and, as a second
 # floor, on its window surface, which is how dravelle draws.
 #   scripts/startup.sh [RUNS]      (9 unless told; uses the bench build)
-set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 runs="${1:-9}"
 if [[ -z "${DISPLAY:-}" ]]; then
-  "$root/scripts/ensure-packages.sh"
-  cd "$root"
-  cmake --preset bench >/dev/null
-  cmake --build --preset bench --target dravelle frame_bench_floor >/dev/null
-  exec xvfb-run -a -s '-screen 0 640x1000x24' "$0" "$runs"
+  build_preset bench dravelle frame_bench_floor >/dev/null
+  exec xvfb-run -a -s '-screen 0 640x1000x24' "$root/scripts/startup.sh" "$runs"
 fi
 app="$root/build/bench/src/frontends/sdl/dravelle"
 floor="$root/build/bench/bench/frame_bench_floor"

@@ -2,14 +2,10 @@
 # Builds Dravelle with warnings as errors and runs the whole test suite, installing what is missing;
 # then the browser build, with its core and storage tests as wasm under node and its page driven
 # in headless chromium (those need the native driver built first, to compare with).
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-./scripts/ensure-packages.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # The suite also runs once under a comma-decimal locale.
 ./scripts/locale.sh || echo "de_DE.UTF-8 could not be set up; its run is skipped" >&2
-cmake --preset ci
-cmake --build --preset ci -j "${DRAVELLE_JOBS:-6}"
+build_preset ci
 ctest --preset ci "$@"
-cmake --preset emscripten
-cmake --build --preset emscripten -j "${DRAVELLE_JOBS:-6}"
+build_preset emscripten
 ctest --preset emscripten "$@"

@@ -5,12 +5,9 @@
 # mobile preset (bench/web/lighthouse.mjs): the four scores and every failing audit.
 # DRAVELLE_BENCH_RUNS (default 10) sets the number of page loads for the first-frame median,
 # DRAVELLE_BENCH_SLOW_RUNS (default 5) the number of cold slow loads.
-set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
-./scripts/ensure-packages.sh
-cmake --preset ci >/dev/null && cmake --build --preset ci -j "${DRAVELLE_JOBS:-6}" --target dravelle-route
-cmake --preset emscripten >/dev/null && cmake --build --preset emscripten -j "${DRAVELLE_JOBS:-6}" --target dravelle_site
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+build_preset ci dravelle-route
+build_preset emscripten dravelle_site
 (cd tests/web && npm ci --no-audit --no-fund >/dev/null)
 (cd bench/web && npm ci --no-audit --no-fund >/dev/null)
 site="$root/build/emscripten/site"

@@ -50,9 +50,8 @@ constexpr std::array<DayPlan, 72> kPlan{{
 std::optional<DayPlan> plan_for(ProgressCode code) {
   if (!code.is_valid()) return std::nullopt;
   // Rows run in code order, nine per level and three per stage.
-  const auto index = static_cast<std::size_t>((code.level() - 1) * 9 + (code.stage() - 1) * 3 +
-                                              (code.difficulty() - 1));
-  return kPlan[index];
+  const int row = (code.level() - 1) * 9 + (code.stage() - 1) * 3 + (code.difficulty() - 1);
+  return kPlan[static_cast<std::size_t>(row)];
 }
 
 int rest_seconds(ProgressCode code) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -56,8 +57,8 @@ TEST(NumberTextTest, FormatsTheShortestExactText) {
       {"largest", DBL_MAX, "1.7976931348623157e+308"},
       {"smallest normal", DBL_MIN, "2.2250738585072014e-308"},
       {"smallest subnormal", 5e-324, "5e-324"},
-      {"infinity", INFINITY, "inf"},
-      {"negative infinity", -INFINITY, "-inf"},
+      {"infinity", std::numeric_limits<double>::infinity(), "inf"},
+      {"negative infinity", -std::numeric_limits<double>::infinity(), "-inf"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

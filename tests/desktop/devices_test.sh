@@ -7,9 +7,10 @@ app="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
 need_tools "devices test" Xvfb xdpyinfo timeout
 work="$(mktemp -d)"
+# shellcheck disable=SC2317  # runs from the EXIT trap
 cleanup() {
-  [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n "${app_pid:-}" ]]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [[ -n "${x_pid:-}" ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -9,9 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
 need_tools "instance test" Xvfb xdotool xdpyinfo timeout
 work="$(mktemp -d)"
 pids=()
+declare -A pid_of=()
+# shellcheck disable=SC2317  # runs from the EXIT trap
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n "${x_pid:-}" ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -26,7 +28,7 @@ start() {
   mkdir -p "$work/$1.cwd"
   (cd "$work/$1.cwd" && exec env XDG_DATA_HOME="$2" "$app") >"$work/$1.log" 2>&1 &
   pids+=($!)
-  eval "$1_pid=$!"
+  pid_of[$1]=$!
   for _ in $(seq 100); do grep -q 'first frame' "$work/$1.log" && return 0; sleep 0.1; done
   fail "$1 showed no frame:"; cat "$work/$1.log"
   return 1
@@ -44,7 +46,7 @@ if ((rc != 0)) || [[ "$(wc -l <"$work/second.err")" != 1 ]] || ! grep -q "alread
 else
   echo "ok   second launch: $(cat "$work/second.err")"
 fi
-kill -0 "$first_pid" 2>/dev/null || fail "the first app did not survive the second launch"
+kill -0 "${pid_of[first]}" 2>/dev/null || fail "the first app did not survive the second launch"
 
 start other "$work/other-data" && echo "ok   another folder runs beside it"
 
@@ -53,13 +55,14 @@ mkdir -p "$work/odd/Dravelle/Dravelle/instance.lock"
 rc=0
 timeout 20 env XDG_DATA_HOME="$work/odd" "$app" >"$work/odd.out" 2>"$work/odd.err" || rc=$?
 if ((rc != 1)) || [[ "$(wc -l <"$work/odd.err")" != 1 ]] || ! grep -q "not a regular file" "$work/odd.err"; then
-  fail "instance.lock as a directory: exit $rc:"; cat "$work/odd.out" "$work/odd.err"
+  fail "instance.lock as a directory: exit $rc:"
+  cat "$work/odd.out" "$work/odd.err"
 else
   echo "ok   instance.lock as a directory: $(cat "$work/odd.err")"
 fi
-kill -TERM "$other_pid" "$first_pid"
-wait "$other_pid" || fail "the app on the other folder did not quit cleanly"
-wait "$first_pid" || fail "the first app did not quit cleanly"
+kill -TERM "${pid_of[other]}" "${pid_of[first]}"
+wait "${pid_of[other]}" || fail "the app on the other folder did not quit cleanly"
+wait "${pid_of[first]}" || fail "the first app did not quit cleanly"
 
 # No data folder: its parent is a file, so it cannot be made.
 touch "$work/file"
@@ -71,8 +74,8 @@ click 320 780             # Settings
 sleep 0.6
 click 500 430             # Hard: a save
 sleep 0.6
-kill -TERM "$nowhere_pid"
-wait "$nowhere_pid" || fail "the app without a data folder did not quit cleanly"
+kill -TERM "${pid_of[nowhere]}"
+wait "${pid_of[nowhere]}" || fail "the app without a data folder did not quit cleanly"
 saved="$(find "$work/nowhere.cwd" -name 'savedata.ini*' | head -5)"
 [[ -z "$saved" ]] || fail "saved without a data folder: $saved"
 [[ "$(grep -c 'no data folder' "$work/nowhere.log")" == 1 ]] || { fail "no data folder not said once:"; cat "$work/nowhere.log"; }

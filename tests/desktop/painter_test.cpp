@@ -14,7 +14,7 @@
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 #include "tests/support/harness.hpp"
-#include "tools/kit/screen_walk.hpp"
+#include "tools/robustness/screen_walk.hpp"
 
 namespace dravelle::sdl {
 namespace {
@@ -44,7 +44,7 @@ std::map<std::string, DrawList> tour() {
     const std::optional<std::string> save = widest_save(route);
     test::Harness h(save ? std::optional<std::string_view>(*save) : std::nullopt);
     h.platform().set_clock(from_civil(CivilTime{2026, 3, 2, 9, 0, 0}));
-    kit::walk(h.sim(), route);
+    walk_route(h.sim(), route);
     EXPECT_EQ(h.screen(), route.screen) << route.name;
     for (int i = 0; i < 40; ++i) {
       h.frames(1);

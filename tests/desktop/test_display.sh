@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the desktop tests that run the real app (and scripts/idle_cpu.sh): their tool check,
 # a virtual display and a click in layout units.
 
@@ -13,6 +14,7 @@ need_tools() {
 # start_display WIDTHxHEIGHT: an Xvfb of that size in $work. It picks a free display itself and
 # names it once it takes connections, so that test runs side by side never share one. Sets
 # display (":N") and x_pid, and returns once the display answers.
+# shellcheck disable=SC2034,SC2154  # work comes from the caller; display and x_pid go back to it
 start_display() {
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   x_pid=$!

@@ -8,8 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
 need_tools "window test" Xvfb xdotool xdpyinfo import convert
 work="$(mktemp -d)"
 cleanup() {
-  [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+  if [[ -n "${app_pid:-}" ]]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [[ -n "${x_pid:-}" ]]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

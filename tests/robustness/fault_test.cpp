@@ -63,8 +63,7 @@ class Scratch {
  public:
   Scratch() : disk_(root_.path() / "disk", "64m") {}
   fs::path fresh() {
-    const fs::path dir =
-        (disk_.mounted() ? disk_.path() : root_.path()) / std::to_string(serial_++);
+    fs::path dir = (disk_.mounted() ? disk_.path() : root_.path()) / std::to_string(serial_++);
     fs::create_directories(dir);
     return dir;
   }
@@ -293,7 +292,7 @@ class DiskModel {
     std::string to;
     int inode;
   };
-  int add_inode(std::string bytes) {
+  int add_inode(const std::string& bytes) {
     inodes_.push_back(Inode{bytes, bytes});
     return static_cast<int>(inodes_.size()) - 1;
   }

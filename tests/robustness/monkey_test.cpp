@@ -110,7 +110,7 @@ class Monkey {
       walker_.step();
       quiet_frames_ = 0;
       frames_ += static_cast<std::int64_t>(harness_.app().runtime().frame() - start);
-    } else if (kind < 700) {
+    } else if (kind < 700) {  // NOLINT(bugprone-branch-clone): the last band taps as well
       tap();
     } else if (kind < 850) {
       const int gap = uniform(1, 60);

@@ -1,4 +1,5 @@
-// What the storage tests read of the save file's folder, and a double's bits.
+// What the storage tests read of the save file's folder, a double's bits, and in the browser
+// build the storage on the page's in-memory files.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,13 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <utility>
+
+#include "frontends/web/memory_files.hpp"
+#include "storage/save_file.hpp"
+#endif
 
 namespace dravelle::test {
 
@@ -21,5 +29,21 @@ namespace dravelle::test {
 [[nodiscard]] std::vector<std::string> set_aside_copies(const std::filesystem::path& dir);
 /// The names in `dir` that start with "savedata.ini.tmp": temp files of any copy of the app.
 [[nodiscard]] std::vector<std::string> temp_files(const std::filesystem::path& dir);
+
+#ifdef __EMSCRIPTEN__
+struct MemoryFilesHolder {
+  web::MemoryFiles memory_files;
+};
+
+/// In the browser build the save file runs on the in-memory files as the page mends them, so a
+/// storage given no file system gets those instead of the bare POSIX calls.
+class SaveStorage : private MemoryFilesHolder, public dravelle::SaveStorage {
+ public:
+  SaveStorage(std::filesystem::path directory, const Clock& clock)
+      : dravelle::SaveStorage(std::move(directory), clock, memory_files) {}
+  SaveStorage(std::filesystem::path directory, const Clock& clock, FileSystem& files)
+      : dravelle::SaveStorage(std::move(directory), clock, files) {}
+};
+#endif
 
 }  // namespace dravelle::test

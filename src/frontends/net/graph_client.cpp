@@ -212,7 +212,7 @@ bool GraphClient::pause_for(milliseconds pause) {
 }
 
 void GraphClient::run_login(const LoginJob& job) {
-  const auto fail = [this](std::string why) {
+  const auto fail = [this](const std::string& why) {
     note("facebook login failed: " + why);
     set_state(State::Failed);
   };

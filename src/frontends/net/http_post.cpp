@@ -9,7 +9,7 @@
 namespace dravelle::net {
 namespace {
 
-constexpr std::size_t kMaxBody = 256 * 1024;  // a Graph answer is a few hundred bytes
+constexpr std::size_t kMaxBody = std::size_t{256} * 1024;  // a Graph answer is a few hundred bytes
 
 void global_init() {
   static std::once_flag once;

@@ -19,6 +19,7 @@ using StateJson = nlohmann::ordered_json;
 
 /// The "save" part of the state, made once for each version of the storage and kept, so that a
 /// state at a long history costs no more than at a short one while the file stays as it is.
+// NOLINTNEXTLINE(bugprone-exception-escape): its implicit move is the JSON library's noexcept one
 class SaveJsonCache {
  public:
   /// The save as a JSON value: sections and keys in sorted order, or null without a file.

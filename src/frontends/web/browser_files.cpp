@@ -82,7 +82,7 @@ BrowserFiles::BrowserFiles(std::string directory, std::string prefix)
 
 std::vector<std::string> BrowserFiles::restore() {
   std::vector<std::string> failed;
-  (void)posix_.make_directories(directory_.c_str());
+  (void)MemoryFiles::make_directories(directory_.c_str());
   char* joined = page_store_names(prefix_.c_str());
   std::string_view names(joined);
   while (!names.empty()) {
@@ -147,7 +147,7 @@ bool BrowserFiles::move_stored(const char* from, const std::string& key, const c
 
 bool BrowserFiles::make_room(const char* from, const std::string& key) {
   struct stat info {};
-  const long long size = posix_.stat(moved_->to_path.c_str(), &info) == 0 ? info.st_size : -1;
+  const long long size = MemoryFiles::stat(moved_->to_path.c_str(), &info) == 0 ? info.st_size : -1;
   const std::string note =
       "The damaged copy of this file (" + std::to_string(size) +
       " bytes) did not fit in the browser's storage beside the new one, so only this note is "
@@ -164,7 +164,7 @@ bool BrowserFiles::make_room(const char* from, const std::string& key) {
     (void)page_store_put(key.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
                          static_cast<int>(bytes.size()));
   }
-  (void)posix_.unlink(moved_->to_path.c_str());
+  (void)MemoryFiles::unlink(moved_->to_path.c_str());
   errno = ENOSPC;
   return false;
 }
@@ -179,7 +179,7 @@ int BrowserFiles::rename(const char* from, const char* to) {
     return -1;
   }
   moved_.reset();
-  if (posix_.rename(from, to) != 0) return -1;
+  if (MemoryFiles::rename(from, to) != 0) return -1;
   const std::string old_key = key_of(from);
   if (!old_key.empty()) (void)page_store_remove(old_key.c_str());
   return 0;
@@ -187,7 +187,7 @@ int BrowserFiles::rename(const char* from, const char* to) {
 
 int BrowserFiles::link(const char* from, const char* to) {
   struct stat seen {};
-  if (posix_.lstat(to, &seen) == 0) {
+  if (MemoryFiles::lstat(to, &seen) == 0) {
     errno = EEXIST;
     return -1;
   }
@@ -197,7 +197,7 @@ int BrowserFiles::link(const char* from, const char* to) {
   if (!key.empty() && !store(from, key) && (errno != ENOSPC || !move_stored(from, key, to))) {
     return -1;
   }
-  if (posix_.link(from, to) != 0) {
+  if (MemoryFiles::link(from, to) != 0) {
     const int error = errno;
     if (moved_) {
       std::string bytes;
@@ -218,7 +218,7 @@ int BrowserFiles::link(const char* from, const char* to) {
 }
 
 int BrowserFiles::unlink(const char* path) {
-  if (posix_.unlink(path) != 0) return -1;
+  if (MemoryFiles::unlink(path) != 0) return -1;
   const std::string key = key_of(path);
   if (!key.empty()) (void)page_store_remove(key.c_str());
   return 0;

@@ -1,4 +1,4 @@
-// The save file's folder in the browser: the in-memory file system, with every file that is put
+// The save file's folder in the browser: the in-memory files, with every file that is put
 // in place by a rename or a link copied into the page's storage before the call returns. The page
 // writes localStorage at once and IndexedDB in a transaction that commits a little later; only
 // that commit outlasts a killed browser, so the folder is settled only once it is done. A full or
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "storage/file_system.hpp"
+#include "frontends/web/memory_files.hpp"
 
 namespace dravelle::web {
 
 /// The folder's files as kept in the page's storage, by name.
-class BrowserFiles final : public FileSystem {
+class BrowserFiles final : public MemoryFiles {
  public:
   /// Keeps the files of `directory` (one level, no subfolders) under keys "`prefix`NAME".
   BrowserFiles(std::string directory, std::string prefix);
@@ -23,28 +23,9 @@ class BrowserFiles final : public FileSystem {
   /// names it could not read are returned for the log.
   std::vector<std::string> restore();
 
-  int open(const char* path, int flags, mode_t mode) override {
-    return posix_.open(path, flags, mode);
-  }
-  ssize_t read(int fd, void* buffer, std::size_t size) override {
-    return posix_.read(fd, buffer, size);
-  }
-  ssize_t write(int fd, const void* data, std::size_t size) override {
-    return posix_.write(fd, data, size);
-  }
-  int fstat(int fd, struct stat* info) override { return posix_.fstat(fd, info); }
-  int stat(const char* path, struct stat* info) override { return posix_.stat(path, info); }
-  int lstat(const char* path, struct stat* info) override { return posix_.lstat(path, info); }
-  int fsync(int fd) override { return posix_.fsync(fd); }
-  int close(int fd) override { return posix_.close(fd); }
   int rename(const char* from, const char* to) override;
   int link(const char* from, const char* to) override;
   int unlink(const char* path) override;
-  int make_directories(const char* path) override { return posix_.make_directories(path); }
-  int flock(int fd, int operation) override { return posix_.flock(fd, operation); }
-  int list_directory(const char* path, std::vector<std::string>& names) override {
-    return posix_.list_directory(path, names);
-  }
   /// False from a write until the page's durable copy of it has committed.
   bool settled() override;
 
@@ -68,7 +49,6 @@ class BrowserFiles final : public FileSystem {
   // note, or when even that is not enough, everything goes back as it was.
   bool make_room(const char* from, const std::string& key);
 
-  PosixFileSystem posix_;
   std::string directory_;
   std::string prefix_;
   std::optional<Moved> moved_;
