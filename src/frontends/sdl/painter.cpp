@@ -11,39 +11,22 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 #include "platform/layout_space.hpp"
 
 namespace dravelle::sdl {
 using frontend::label_of;
-using frontend::line_left;
-using frontend::line_top;
 using frontend::Rgb;
-using frontend::split_lines;
 using frontend::SpriteLabel;
 
 namespace {
 
-// The face file and pixel size of each of the app's fonts, at one unit a pixel.
-struct FontFace {
-  Font font;
-  const char* file;
-  int size;
-};
-
-// Sizes chosen so that the longest line of every screen fits inside 640 units and the record
-// rows, 30 units apart, do not touch.
-constexpr std::array<FontFace, 4> kFaces{{
-    {Font::Numeral, "DejaVuSans-Bold.ttf", 110},
-    {Font::Title, "DejaVuSans-Bold.ttf", 46},
-    {Font::Heading, "DejaVuSans-Bold.ttf", 28},
-    {Font::Body, "DejaVuSans.ttf", 19},
-}};
-constexpr const char* kLabelFace = "DejaVuSans-Bold.ttf";
-
-constexpr SDL_Color kRoomColour{0xFF, 0xF8, 0xEE, 0xFF};
-constexpr SDL_Color kStripColour{0xF1, 0xE6, 0xD6, 0xFF};
+// The face files of the two weights that the fonts' looks name.
+constexpr const char* kRegularFace = "DejaVuSans.ttf";
+constexpr const char* kBoldFace = "DejaVuSans-Bold.ttf";
+constexpr const char* kLabelFace = kBoldFace;
 
 // Keeps the text cache from growing without end if some screen drew ever-new numbers.
 constexpr std::size_t kMaxCachedLines = 4096;
@@ -116,10 +99,10 @@ Painter::~Painter() {
 }
 
 bool Painter::load_fonts(const std::filesystem::path& folder, std::string& error) {
-  for (const FontFace& face : kFaces) {
-    const std::string path = (folder / face.file).string();
-    fonts_[index_of(face.font)] = TTF_OpenFont(path.c_str(), face.size);
-    if (fonts_[index_of(face.font)] == nullptr) {
+  for (const frontend::FontLook& look : frontend::kFontLooks) {
+    const std::string path = (folder / (look.bold ? kBoldFace : kRegularFace)).string();
+    fonts_[index_of(look.font)] = TTF_OpenFont(path.c_str(), look.size);
+    if (fonts_[index_of(look.font)] == nullptr) {
       error = "font " + path + ": " + TTF_GetError();
       return false;
     }
@@ -242,10 +225,12 @@ void Painter::rasterise_new(const DrawList& draw) {
 
 void Painter::clear() {
   const SDL_Rect room{0, 0, kLayoutWidth, kContentBottom};
-  SDL_SetRenderDrawColor(renderer_, kRoomColour.r, kRoomColour.g, kRoomColour.b, kRoomColour.a);
+  const Rgb room_colour = frontend::kRoomColour;
+  SDL_SetRenderDrawColor(renderer_, room_colour.r, room_colour.g, room_colour.b, 0xFF);
   SDL_RenderFillRect(renderer_, &room);
   const SDL_Rect strip{0, kContentBottom, kLayoutWidth, kLayoutHeight - kContentBottom};
-  SDL_SetRenderDrawColor(renderer_, kStripColour.r, kStripColour.g, kStripColour.b, kStripColour.a);
+  const Rgb strip_colour = frontend::kStripColour;
+  SDL_SetRenderDrawColor(renderer_, strip_colour.r, strip_colour.g, strip_colour.b, 0xFF);
   SDL_RenderFillRect(renderer_, &strip);
 }
 
@@ -280,18 +265,14 @@ const Painter::Image* Painter::line_image(Font font, Color color, std::string_vi
 }
 
 void Painter::draw_text(const TextCommand& text) {
-  const double step = line_height(text.font);
-  int index = 0;
-  for (std::string_view line : split_lines(text.text)) {
-    if (!line.empty()) {
-      if (const Image* image = line_image(text.font, text.color, line)) {
-        const SDL_FRect at{static_cast<float>(line_left(text.align, text.x, image->w)),
-                           static_cast<float>(line_top(text.y, index, step)),
-                           static_cast<float>(image->w), static_cast<float>(image->h)};
-        SDL_RenderCopyF(renderer_, image->texture, nullptr, &at);
-      }
+  frontend::place_text(text, *this, placed_);
+  for (const frontend::PlacedLine& line : placed_) {
+    if (line.text.empty()) continue;
+    if (const Image* image = line_image(text.font, text.color, line.text)) {
+      const SDL_FRect at{static_cast<float>(line.left), static_cast<float>(line.top),
+                         static_cast<float>(image->w), static_cast<float>(image->h)};
+      SDL_RenderCopyF(renderer_, image->texture, nullptr, &at);
     }
-    ++index;
   }
 }
 

@@ -10,21 +10,12 @@
 #include <vector>
 
 #include "frontends/shared/ad_overlay.hpp"
+#include "frontends/shared/text_layout.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/platform.hpp"
 #include "platform/runtime.hpp"
 
 namespace dravelle::frontend {
-
-/// Font measurements in layout units, from the real fonts or a stand-in in tests.
-class TextMetrics {
- public:
-  virtual ~TextMetrics() = default;
-  /// Width of one line of text.
-  [[nodiscard]] virtual double width(Font font, std::string_view line) const = 0;
-  /// Distance from one line's top to the next one's.
-  [[nodiscard]] virtual double line_height(Font font) const = 0;
-};
 
 /// A key from the keyboard, as far as the prompt cares.
 enum class PromptKey { Digit, Backspace, Confirm, Cancel };

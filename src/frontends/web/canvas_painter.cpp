@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 
@@ -12,6 +13,7 @@ EM_JS(void, page_label, (const char* sprite, const char* text, int size, int cho
                          int dx, int dy), {
   DravellePage.label(UTF8ToString(sprite), UTF8ToString(text), size, chosen, other, dx, dy);
 });
+EM_JS(void, page_font, (int font, int bold, int size), { DravellePage.font(font, bold !== 0, size); });
 EM_JS(void, page_begin, (), { DravellePage.begin(); });
 EM_JS(void, page_text, (const char* line, int font, double x, double y, int white), {
   DravellePage.text(UTF8ToString(line), font, x, y, white !== 0);
@@ -39,7 +41,9 @@ CanvasPainter::CanvasPainter() {
     page_label(std::string(label.sprite).c_str(), std::string(label.text).c_str(), label.size,
                packed(label.chosen), packed(label.other), label.dx, label.dy);
   }
-  for (int font = 0; font < 4; ++font) {
+  for (const frontend::FontLook& look : frontend::kFontLooks) {
+    const int font = static_cast<int>(look.font);
+    page_font(font, look.bold ? 1 : 0, look.size);
     line_heights_[static_cast<std::size_t>(font)] = page_line_height(font);
   }
 }
@@ -49,25 +53,13 @@ void CanvasPainter::begin() {
 }
 
 void CanvasPainter::draw(const DrawList& draw) {
-  std::string scratch;
   for (const DrawCommand& command : draw.commands()) {
     if (const auto* text = std::get_if<TextCommand>(&command)) {
-      const double step = line_height(text->font);
-      int index = 0;
-      for (const std::string_view line : frontend::split_lines(text->text)) {
-        if (!line.empty()) {
-          scratch.assign(line);
-          // A left-aligned line needs no measuring.
-          const double left =
-              text->align == Align::Left
-                  ? text->x
-                  : frontend::line_left(
-                        text->align, text->x,
-                        page_text_width(static_cast<int>(text->font), scratch.c_str()));
-          page_text(scratch.c_str(), static_cast<int>(text->font), left,
-                    frontend::line_top(text->y, index, step), text->color == Color::White ? 1 : 0);
-        }
-        ++index;
+      frontend::place_text(*text, *this, placed_);
+      for (const frontend::PlacedLine& line : placed_) {
+        if (line.text.empty()) continue;
+        page_text(line.text.c_str(), static_cast<int>(text->font), line.left, line.top,
+                  text->color == Color::White ? 1 : 0);
       }
     } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
       page_sprite(sprite->sprite.c_str(), sprite->frame, sprite->x, sprite->y);

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "frontends/shared/overlays.hpp"
+#include "frontends/shared/text_layout.hpp"
 #include "platform/draw_list.hpp"
 
 namespace dravelle::web {
@@ -12,7 +14,8 @@ namespace dravelle::web {
 /// The canvas, in layout units; the page's script scales them to the backing store's pixels.
 class CanvasPainter final : public frontend::TextMetrics {
  public:
-  /// Hands the pictures' labels to the page, which puts them on the preloaded pictures.
+  /// Hands the fonts' sizes and the pictures' labels to the page, which puts the labels on the
+  /// preloaded pictures.
   CanvasPainter();
 
   /// Starts a frame: the backgrounds of the rooms and of the banner strip.
@@ -25,6 +28,7 @@ class CanvasPainter final : public frontend::TextMetrics {
 
  private:
   std::array<double, 4> line_heights_{};
+  std::vector<frontend::PlacedLine> placed_;  // scratch for the lines of one text
 };
 
 }  // namespace dravelle::web
