@@ -23,10 +23,12 @@ using frontend::SpriteLabel;
 
 namespace {
 
-// The face files of the two weights that the fonts' looks name.
-constexpr const char* kRegularFace = "DejaVuSans.ttf";
-constexpr const char* kBoldFace = "DejaVuSans-Bold.ttf";
-constexpr const char* kLabelFace = kBoldFace;
+constexpr SDL_Color sdl_colour(Rgb c) {
+  return SDL_Color{c.r, c.g, c.b, 0xFF};
+}
+
+constexpr SDL_Color kRoomColour = sdl_colour(frontend::kRoomColour);
+constexpr SDL_Color kStripColour = sdl_colour(frontend::kStripColour);
 
 // Keeps the text cache from growing without end if some screen drew ever-new numbers.
 constexpr std::size_t kMaxCachedLines = 4096;
@@ -36,7 +38,7 @@ std::size_t index_of(Font font) {
 }
 
 SDL_Color sdl_colour(Color color) {
-  return color == Color::White ? SDL_Color{0xFF, 0xFF, 0xFF, 0xFF} : SDL_Color{0, 0, 0, 0xFF};
+  return sdl_colour(color == Color::White ? frontend::kWhiteText : frontend::kBlackText);
 }
 
 // "spr_easy.1.svg" is frame 1 of "spr_easy"; "spr_done.svg" is frame 0 of "spr_done".
@@ -79,7 +81,7 @@ std::unique_ptr<Painter> Painter::create(SDL_Renderer* renderer,
   std::unique_ptr<Painter> painter(new Painter(renderer));
   if (!painter->load_fonts(assets / "fonts", error)) return nullptr;
   if (!painter->list_sprites(assets / "sprites", error)) return nullptr;
-  painter->label_face_ = assets / "fonts" / kLabelFace;
+  painter->label_face_ = assets / "fonts" / frontend::kLabelFace;
   return painter;
 }
 
@@ -99,10 +101,10 @@ Painter::~Painter() {
 }
 
 bool Painter::load_fonts(const std::filesystem::path& folder, std::string& error) {
-  for (const frontend::FontLook& look : frontend::kFontLooks) {
-    const std::string path = (folder / (look.bold ? kBoldFace : kRegularFace)).string();
-    fonts_[index_of(look.font)] = TTF_OpenFont(path.c_str(), look.size);
-    if (fonts_[index_of(look.font)] == nullptr) {
+  for (const frontend::FontLook& face : frontend::kFonts) {
+    const std::string path = (folder / face.file).string();
+    fonts_[index_of(face.font)] = TTF_OpenFont(path.c_str(), face.size);
+    if (fonts_[index_of(face.font)] == nullptr) {
       error = "font " + path + ": " + TTF_GetError();
       return false;
     }
@@ -225,12 +227,10 @@ void Painter::rasterise_new(const DrawList& draw) {
 
 void Painter::clear() {
   const SDL_Rect room{0, 0, kLayoutWidth, kContentBottom};
-  const Rgb room_colour = frontend::kRoomColour;
-  SDL_SetRenderDrawColor(renderer_, room_colour.r, room_colour.g, room_colour.b, 0xFF);
+  SDL_SetRenderDrawColor(renderer_, kRoomColour.r, kRoomColour.g, kRoomColour.b, kRoomColour.a);
   SDL_RenderFillRect(renderer_, &room);
   const SDL_Rect strip{0, kContentBottom, kLayoutWidth, kLayoutHeight - kContentBottom};
-  const Rgb strip_colour = frontend::kStripColour;
-  SDL_SetRenderDrawColor(renderer_, strip_colour.r, strip_colour.g, strip_colour.b, 0xFF);
+  SDL_SetRenderDrawColor(renderer_, kStripColour.r, kStripColour.g, kStripColour.b, kStripColour.a);
   SDL_RenderFillRect(renderer_, &strip);
 }
 

@@ -1,6 +1,6 @@
-// How the drawing front ends look: the sizes of the four fonts and the background colours. The
-// draw list names fonts, never sizes; the desktop painter, the browser painter and the page's
-// static files (its colours, read from this file when the site is made) all take them from here.
+// How the app looks on every drawing front end: the rooms' colours, the bars beside the layout
+// space, and the face and size of each font. The desktop painter reads these; the browser build
+// writes them into the page's script and style when it puts the site together.
 #pragma once
 
 #include <array>
@@ -10,35 +10,41 @@
 
 namespace dravelle::frontend {
 
-/// One of the app's fonts: its weight and its pixel size at one layout unit a pixel.
+/// One of the app's fonts at one unit a pixel.
 struct FontLook {
   Font font;
+  const char* file;  ///< the DejaVu face file that front ends load
   bool bold;
   int size;
 };
 
-/// The four fonts, by Font's order. Body text stands 24 units tall (13.5 CSS px on a phone 360 px
-/// wide) and its lines 28 apart, inside the record rows' 30; headings and button labels 32;
-/// titles larger.
-inline constexpr std::array<FontLook, 4> kFontLooks{{
-    {Font::Numeral, true, 110},
-    {Font::Title, true, 52},
-    {Font::Heading, true, 32},
-    {Font::Body, false, 24},
+/// Body text stands 24 units tall (13.5 CSS px on a phone 360 px wide) and its lines 28 apart,
+/// inside the record rows' 30; headings and button labels 32; titles larger. A line too wide for
+/// the screen at these sizes is broken (place_text), never shrunk.
+inline constexpr std::array<FontLook, 4> kFonts{{
+    {Font::Numeral, "DejaVuSans-Bold.ttf", true, 110},
+    {Font::Title, "DejaVuSans-Bold.ttf", true, 52},
+    {Font::Heading, "DejaVuSans-Bold.ttf", true, 32},
+    {Font::Body, "DejaVuSans.ttf", false, 24},
 }};
-
-/// The look of `font`.
-[[nodiscard]] constexpr const FontLook& font_look(Font font) {
-  return kFontLooks[static_cast<std::size_t>(font)];
-}
-
+static_assert(kFonts[0].font == Font::Numeral && kFonts[1].font == Font::Title &&
+                  kFonts[2].font == Font::Heading && kFonts[3].font == Font::Body,
+              "the page finds a font by its number");
 /// No line of text comes nearer than this to the screen's left or right edge.
 inline constexpr double kTextMargin = 16;
+/// The face of the pictures' labels (bold).
+inline constexpr const char* kLabelFace = "DejaVuSans-Bold.ttf";
+/// The family name the browser gives the two faces.
+inline constexpr const char* kFontFamily = "Dravelle Sans";
 
-// The page's files read the two colours below from these lines, so each keeps its one-line form.
-/// The rooms' background, behind every screen and around the layout on a screen of another shape.
+/// Behind the screens, above the banner's strip.
 inline constexpr Rgb kRoomColour{0xFF, 0xF8, 0xEE};
-/// The banner strip's background, below y = 900.
+/// Behind the advert banner.
 inline constexpr Rgb kStripColour{0xF1, 0xE6, 0xD6};
+/// Beside the layout space when the window's shape differs from it.
+inline constexpr Rgb kBarColour{0x26, 0x32, 0x38};
+/// Text in Color::White and Color::Black.
+inline constexpr Rgb kWhiteText{0xFF, 0xFF, 0xFF};
+inline constexpr Rgb kBlackText{0x00, 0x00, 0x00};
 
 }  // namespace dravelle::frontend

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 
@@ -13,7 +12,6 @@ EM_JS(void, page_label, (const char* sprite, const char* text, int size, int cho
                          int dx, int dy), {
   DravellePage.label(UTF8ToString(sprite), UTF8ToString(text), size, chosen, other, dx, dy);
 });
-EM_JS(void, page_font, (int font, int bold, int size), { DravellePage.font(font, bold !== 0, size); });
 EM_JS(void, page_begin, (), { DravellePage.begin(); });
 EM_JS(void, page_text, (const char* line, int font, double x, double y, int white), {
   DravellePage.text(UTF8ToString(line), font, x, y, white !== 0);
@@ -41,9 +39,7 @@ CanvasPainter::CanvasPainter() {
     page_label(std::string(label.sprite).c_str(), std::string(label.text).c_str(), label.size,
                packed(label.chosen), packed(label.other), label.dx, label.dy);
   }
-  for (const frontend::FontLook& look : frontend::kFontLooks) {
-    const int font = static_cast<int>(look.font);
-    page_font(font, look.bold ? 1 : 0, look.size);
+  for (int font = 0; font < 4; ++font) {
     line_heights_[static_cast<std::size_t>(font)] = page_line_height(font);
   }
 }

@@ -14,8 +14,7 @@ namespace dravelle::web {
 /// The canvas, in layout units; the page's script scales them to the backing store's pixels.
 class CanvasPainter final : public frontend::TextMetrics {
  public:
-  /// Hands the fonts' sizes and the pictures' labels to the page, which puts the labels on the
-  /// preloaded pictures.
+  /// Hands the pictures' labels to the page, which puts them on the preloaded pictures.
   CanvasPainter();
 
   /// Starts a frame: the backgrounds of the rooms and of the banner strip.
