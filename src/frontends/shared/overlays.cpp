@@ -1,7 +1,9 @@
 #include "frontends/shared/overlays.hpp"
 
+#include <algorithm>
 #include <array>
-#include <limits>
+
+#include "frontends/shared/number_field.hpp"
 
 #include "frontends/shared/text_layout.hpp"
 
@@ -22,9 +24,10 @@ struct Box {
 // The prompt: a panel over a shade, its text, the field, a keypad of ten digits and a delete
 // key, Cancel and OK. Sizes match the pictures in assets/sprites.
 constexpr Box kPanel{320, 500, 560, 600};
-constexpr double kPromptTextTop = 228;
-constexpr double kTextWidth = 500;
-constexpr Box kField{320, 372, 320, 64};
+constexpr double kPromptTextTop = 224;
+constexpr double kTextWidth = 520;
+constexpr Box kField{320, 358, 320, 64};
+constexpr double kRefusalTop = 394;  // between the field and the keypad
 constexpr std::array<double, 3> kKeyColumns{200, 320, 440};
 constexpr std::array<double, 4> kKeyRows{462, 532, 602, 672};
 constexpr double kKeyW = 110;
@@ -85,26 +88,54 @@ NumberPrompt::NumberPrompt(int id, std::string text, int default_number)
   if (default_number >= 0) field_ = std::to_string(default_number);
 }
 
+namespace {
+
+// Characters of UTF-8 text, counted by their lead bytes.
+std::size_t characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+}  // namespace
+
+bool NumberPrompt::can_confirm() const {
+  return read_field(field_).reading == FieldReading::Number;
+}
+
 int NumberPrompt::number() const {
-  long long value = 0;
-  for (const char c : field_) {
-    value = value * 10 + (c - '0');
-    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  }
-  return static_cast<int>(value);
+  return read_field(field_).number;
+}
+
+std::string_view NumberPrompt::refusal() const {
+  return frontend::refusal(read_field(field_).reading);
 }
 
 void NumberPrompt::type_digit(int digit) {
   if (digit < 0 || digit > 9) return;
-  if (fresh_ || field_ == "0") field_.clear();
+  // A digit on a lone zero replaces it, as on a calculator.
+  if (field_ == "0") field_.clear();
+  type_text(std::string(1, static_cast<char>('0' + digit)));
+}
+
+void NumberPrompt::type_text(std::string_view text) {
+  if (fresh_) field_.clear();
   fresh_ = false;
-  if (field_.size() >= kMaxDigits) return;
-  field_ += static_cast<char>('0' + digit);
+  std::size_t count = characters(field_);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool lead = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (lead && count++ >= kMaxCharacters) break;
+    field_ += text[i];
+  }
 }
 
 void NumberPrompt::backspace() {
   fresh_ = false;
-  if (!field_.empty()) field_.pop_back();
+  while (!field_.empty()) {
+    const bool lead = (static_cast<unsigned char>(field_.back()) & 0xC0) != 0x80;
+    field_.pop_back();
+    if (lead) break;
+  }
 }
 
 int OverlayDialogs::prompt_number(std::string_view text, int default_number) {
@@ -148,6 +179,9 @@ bool OverlayDialogs::key(PromptInput input) {
   switch (input.key) {
     case PromptKey::Digit:
       prompts_.front().type_digit(input.digit);
+      break;
+    case PromptKey::Text:
+      prompts_.front().type_text(input.text);
       break;
     case PromptKey::Backspace:
       prompts_.front().backspace();
@@ -206,6 +240,9 @@ void OverlayDialogs::draw(DrawList& draw) const {
   sprite(draw, "ui_field", kField);
   if (!prompt.field().empty()) {
     centred_text(draw, metrics_, prompt.field(), Font::Heading, kField);
+  }
+  if (const std::string_view word = prompt.refusal(); !word.empty()) {
+    draw.text(word, Font::Body, 320, kRefusalTop);
   }
   for (const Key& key : kKeys) {
     sprite(draw, "ui_key", key.box);

@@ -18,35 +18,45 @@
 namespace dravelle::frontend {
 
 /// A key from the keyboard, as far as the prompt cares.
-enum class PromptKey { Digit, Backspace, Confirm, Cancel };
+enum class PromptKey { Digit, Text, Backspace, Confirm, Cancel };
 
-/// One key press; `digit` holds 0 to 9 for PromptKey::Digit.
+/// One key press; `digit` holds 0 to 9 for PromptKey::Digit, `text` what was typed or pasted
+/// for PromptKey::Text.
 struct PromptInput {
-  PromptKey key = PromptKey::Digit;
-  int digit = 0;
+  // Implicit, so that a key reads as {PromptKey::Confirm} in a table of keys.
+  PromptInput(PromptKey k, int d = 0, std::string t = {}) : key(k), digit(d), text(std::move(t)) {}
+  PromptKey key;
+  int digit;
+  std::string text;
 };
 
-/// A number prompt as the user edits it.
+/// A number prompt as the user edits it. The field holds whatever was typed or pasted, as typed;
+/// the shared number-field rules decide whether OK answers it.
 class NumberPrompt {
  public:
-  /// The field holds the longest run of digits the user can type.
-  static constexpr std::size_t kMaxDigits = 10;
+  /// The field holds no more characters than this; what goes past it is dropped, and a field
+  /// this long is refused anyway.
+  static constexpr std::size_t kMaxCharacters = 16;
 
   /// Opens with `default_number` in the field; the first digit typed replaces it.
   NumberPrompt(int id, std::string text, int default_number);
 
   [[nodiscard]] int id() const { return id_; }
   [[nodiscard]] const std::string& text() const { return text_; }
-  /// The digits in the field, as shown.
+  /// The field, as shown.
   [[nodiscard]] const std::string& field() const { return field_; }
-  /// An empty field cannot be confirmed.
-  [[nodiscard]] bool can_confirm() const { return !field_.empty(); }
+  /// Only a field that reads as a number can be confirmed.
+  [[nodiscard]] bool can_confirm() const;
   /// The field's number; one too large for an int reads as the largest int.
   [[nodiscard]] int number() const;
+  /// The short word shown under a field that cannot be confirmed; empty when there is none.
+  [[nodiscard]] std::string_view refusal() const;
 
-  /// Types a digit (0 to 9); ignored once the field is full.
+  /// Types a digit (0 to 9).
   void type_digit(int digit);
-  /// Deletes the last digit.
+  /// Types or pastes `text` (UTF-8) at the end of the field.
+  void type_text(std::string_view text);
+  /// Deletes the last character.
   void backspace();
 
  private:

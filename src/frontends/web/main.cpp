@@ -17,6 +17,7 @@
 #include "frontends/shared/frame_loop.hpp"
 #include "frontends/shared/house_ads.hpp"
 #include "frontends/shared/layout_fit.hpp"
+#include "frontends/shared/number_field.hpp"
 #include "frontends/shared/overlays.hpp"
 #include "frontends/web/browser_files.hpp"
 #include "frontends/web/canvas_painter.hpp"
@@ -199,9 +200,9 @@ EMSCRIPTEN_KEEPALIVE void dravelle_wake() {
   if (the_app != nullptr) the_app->wake();
 }
 
-EMSCRIPTEN_KEEPALIVE void dravelle_prompt_answer(int id, int confirmed, const char* digits) {
+EMSCRIPTEN_KEEPALIVE void dravelle_prompt_answer(int id, int confirmed, const char* field) {
   if (the_app != nullptr) {
-    the_app->facilities().prompt_answered(id, confirmed != 0, digits);
+    the_app->facilities().prompt_answered(id, confirmed != 0, field);
     the_app->wake();
   }
 }
@@ -218,6 +219,12 @@ EMSCRIPTEN_KEEPALIVE void dravelle_stored_reminder(double days, const char* titl
   if (the_app != nullptr) {
     the_app->facilities().stored_reminder(dravelle::DateTime{days}, title, message);
   }
+}
+
+// The word the prompt shows under its field, by the rules every prompt shares: empty for a
+// number and for an empty field.
+EMSCRIPTEN_KEEPALIVE const char* dravelle_field_refusal(const char* field) {
+  return dravelle::frontend::refusal(dravelle::frontend::read_field(field).reading).data();
 }
 
 // The text stays valid until the next call.

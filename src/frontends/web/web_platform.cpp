@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "core/date_time.hpp"
+#include "frontends/shared/number_field.hpp"
 
 // clang-format off
 EM_JS(double, page_local_days, (), { return DravellePage.localDays(); });
@@ -36,19 +37,16 @@ WebFacilities::WebFacilities(frontend::InAppNotifications& banners)
       banners_(banners),
       random_(std::random_device{}()) {}
 
-void WebFacilities::prompt_answered(int id, bool confirmed, std::string_view digits) {
+void WebFacilities::prompt_answered(int id, bool confirmed, std::string_view field) {
   if (recorder_.open_prompt() != id) return;
   if (!confirmed) {
     (void)recorder_.cancel_prompt();
     return;
   }
-  // The desktop's rules for the field: digits only, too large reads as the largest int.
-  frontend::NumberPrompt field(id, "", 0);
-  for (const char c : digits) {
-    if (c >= '0' && c <= '9') field.type_digit(c - '0');
-  }
-  if (!field.can_confirm()) return;
-  (void)recorder_.answer_prompt(field.number());
+  // The page waits for a field that reads as a number; whatever else reaches here is not one.
+  const frontend::FieldVerdict verdict = frontend::read_field(field);
+  if (verdict.reading != frontend::FieldReading::Number) return;
+  (void)recorder_.answer_prompt(verdict.number);
 }
 
 void WebFacilities::share_done(int id, bool shared, std::string_view reason) {

@@ -43,8 +43,9 @@ class WebFacilities final : public Sound,
     return recorder_.take_events();
   }
 
-  /// The page's answer to prompt `id`: the digits typed, or a cancel.
-  void prompt_answered(int id, bool confirmed, std::string_view digits);
+  /// The page's answer to prompt `id`: the field as typed, answered only when it reads as a
+  /// number, or a cancel.
+  void prompt_answered(int id, bool confirmed, std::string_view field);
   /// The page's word on share `id`: shared, or not with the reason for the log.
   void share_done(int id, bool shared, std::string_view reason);
   /// A reminder kept from an earlier visit: shown in the page at its time, or at once if past.
