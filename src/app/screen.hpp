@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "app/app_context.hpp"
 #include "app/bands.hpp"
@@ -51,6 +52,13 @@ class Screen : public Controller {
 /// A screen whose taps are a table of bands, each with an action of type `Action`.
 template <class Action>
 class BandScreen : public Screen {
+ public:
+  [[nodiscard]] std::vector<TapArea> tap_areas() const final {
+    std::vector<TapArea> areas;
+    for (const Band<Action>& band : bands()) areas.push_back(TapArea{band.x, band.y});
+    return areas;
+  }
+
  protected:
   using Screen::Screen;
 

@@ -221,6 +221,19 @@ bool OverlayDialogs::tap(Tap tap) {
   return false;
 }
 
+std::optional<int> OverlayDialogs::part_at(Tap tap) const {
+  if (!prompts_.empty()) {
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+      if (kKeys[i].box.holds(tap)) return static_cast<int>(i);
+    }
+    if (kOk.holds(tap)) return static_cast<int>(kKeys.size());
+    if (kCancel.holds(tap)) return static_cast<int>(kKeys.size()) + 1;
+    return static_cast<int>(kKeys.size()) + 2;
+  }
+  if (!messages_.empty()) return 0;
+  return std::nullopt;
+}
+
 void OverlayDialogs::draw(DrawList& draw) const {
   const auto measure = [this](Font font) {
     return [this, font](std::string_view line) { return metrics_.width(font, line); };
@@ -272,8 +285,12 @@ void InAppNotifications::frame(DateTime now) {
   if (--frames_left_ == 0) shown_.pop_front();
 }
 
+bool InAppNotifications::holds(Tap tap) const {
+  return !shown_.empty() && kNoteBanner.holds(tap);
+}
+
 bool InAppNotifications::tap(Tap tap) {
-  if (shown_.empty() || !kNoteBanner.holds(tap)) return false;
+  if (!holds(tap)) return false;
   shown_.pop_front();
   frames_left_ = 0;
   return true;
@@ -299,6 +316,19 @@ bool Overlays::tap(Tap tap) {
   }
   if (dialogs_.tap(tap)) return true;
   return notifications_.tap(tap);
+}
+
+std::optional<int> Overlays::part_at(Tap tap) const {
+  // Each overlay numbers its parts from its own base, so that no two overlays share a number.
+  constexpr int kInterstitialParts = 0;
+  constexpr int kNoteParts = 10;
+  constexpr int kDialogParts = 100;
+  if (ads_ != nullptr && ads_->interstitial_visible()) {
+    return kInterstitialParts + (kInterstitialClose.holds(tap) ? 1 : 0);
+  }
+  if (const std::optional<int> part = dialogs_.part_at(tap)) return kDialogParts + *part;
+  if (notifications_.holds(tap)) return kNoteParts;
+  return std::nullopt;
 }
 
 void Overlays::draw(DrawList& draw) const {

@@ -85,6 +85,9 @@ class OverlayDialogs final : public Dialogs {
   bool key(PromptInput input);
   /// A tap; true when a dialog was on screen and took it, so the app must not see it.
   bool tap(Tap tap);
+  /// The part of the dialog on screen under `tap` (a key, a button, or elsewhere on it), each
+  /// its own number; nothing when no dialog is on screen.
+  [[nodiscard]] std::optional<int> part_at(Tap tap) const;
   /// Draws the message and the prompt, the prompt on top.
   void draw(DrawList& draw) const;
 
@@ -115,6 +118,8 @@ class InAppNotifications final : public Notifications {
   void frame(DateTime now);
   /// A tap; true when it hit the banner, which it then closes.
   bool tap(Tap tap);
+  /// Whether a tap at `tap` would hit the banner.
+  [[nodiscard]] bool holds(Tap tap) const;
   void draw(DrawList& draw) const;
   /// Notifications still waiting for their time.
   [[nodiscard]] std::size_t pending() const { return pending_.size(); }
@@ -147,6 +152,9 @@ class Overlays {
   void frame(DateTime now);
   /// A tap in layout units; true when an overlay took it, false when it belongs to the app.
   bool tap(Tap tap);
+  /// Which part of an overlay a tap at `tap` would land on, each part its own number; nothing
+  /// when the tap would belong to the app.
+  [[nodiscard]] std::optional<int> part_at(Tap tap) const;
   /// A key for the prompt; false when nothing took it.
   bool key(PromptInput input) { return dialogs_.key(input); }
   /// Draws the overlays over the app's frame, in their stacking order.
