@@ -714,8 +714,11 @@ class WebKitContext {
 
   async start() {
     const port = await freePort();
+    // The browser's caches and settings stay in a folder of this session's own.
+    this.home = scratchDir();
     this.service = spawn(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
-      env: { ...process.env, DISPLAY: this.display, GDK_SCALE: "3", TZ: "UTC" },
+      env: { ...process.env, DISPLAY: this.display, GDK_SCALE: "3", TZ: "UTC",
+        XDG_CACHE_HOME: this.home.dir, XDG_CONFIG_HOME: this.home.dir, XDG_DATA_HOME: this.home.dir },
       stdio: "ignore",
     });
     const { Builder } = await import("selenium-webdriver");
@@ -820,6 +823,8 @@ class WebKitContext {
       try { process.kill(this.service.pid); } catch { /* gone */ }
       this.service = null;
     }
+    if (this.home) this.home.remove();
+    this.home = null;
   }
 }
 
@@ -833,7 +838,7 @@ async function webkitBrowser(site) {
       return context;
     },
     async close() {
-      for (const context of contexts) await context.close();
+      for (const context of contexts) await WebKitContext.prototype.close.call(context);
       x.stop();
     },
   };
@@ -855,8 +860,8 @@ export async function launchProfile(dir, phone, { site } = {}) {
   if (ENGINE === "webkit") {
     const browser = await webkitBrowser(site);
     const context = await browser.newContext({ phone });
-    const close = context.close.bind(context);
-    context.close = async () => { await close(); await browser.close(); };
+    // The display goes with the context.
+    context.close = async () => { await browser.close(); };
     return context;
   }
   return chromiumProfile(dir, phone);
