@@ -63,7 +63,7 @@ async function cpuOver(page, seconds) {
 const server = await serve(root);
 const browser = await launch();
 try {
-  const app = `${server.url}app/`;
+  const app = `${server.url}app/?bench`;  // ?bench: the page keeps its figures
   const bare = `${server.url}bare.html`;
   const floor = `${server.url}floor.html`;
   const appTimes = [];

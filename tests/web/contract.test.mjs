@@ -58,7 +58,7 @@ for (const phone of Object.keys(PHONES)) {
   test(`one canvas is the layout, letterboxed and sharp, on a page that stays put, on ${phone}`, async () => {
     await withSite(async ({ url, browser }) => {
       const page = await (await browser.newContext(PHONES[phone])).newPage();
-      await openApp(page, url);
+      await openApp(page, `${url}?bench`);
       const shape = await page.evaluate(() => {
         const canvas = document.querySelector("canvas");
         const box = canvas.getBoundingClientRect();
@@ -117,7 +117,7 @@ test("a damaged picture is the only one missing, and one with names of its own s
       await route.fulfill({ response, body: `${await response.text()}\n` +
         `Object.assign(self.DRAVELLE_SPRITES, ${JSON.stringify(extra)});\n` });
     });
-    await openApp(page, url);
+    await openApp(page, `${url}?bench`);
     const [ready, sprites] = await page.evaluate(() => [
       window.DravellePage.figures().readyAtFirstFrame.pictures,
       Object.keys(self.DRAVELLE_SPRITES).length]);
@@ -131,7 +131,7 @@ test("a damaged picture is the only one missing, and one with names of its own s
 test("a still screen is not drawn again; a changing one is", async () => {
   await withSite(async ({ url, browser }) => {
     const page = await (await browser.newContext(PHONES.android)).newPage();
-    await openApp(page, url);
+    await openApp(page, `${url}?bench`);
     const session = new Session(page);
     await closeAdvert(session);
     await session.onScreen("start_control");

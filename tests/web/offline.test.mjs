@@ -88,7 +88,7 @@ test("a new build's files replace the cached ones at the next visit", async () =
     assert.equal(before.length, 1);
 
     // A "new build": a changed page script and the service worker that names its hash.
-    const script = join(copy.dir, "dravelle-page.js");
+    const script = join(copy.dir, "script", "boot.js");
     writeFileSync(script, `${readFileSync(script, "utf8")}\nwindow.DRAVELLE_NEW_BUILD = true;\n`);
     const sw = join(copy.dir, "sw.js");
     writeFileSync(sw, readFileSync(sw, "utf8").replace(/dravelle-[0-9a-f]+/, "dravelle-0000000000000001"));

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 #include "platform/layout_space.hpp"
@@ -25,25 +26,12 @@ using frontend::SpriteLabel;
 
 namespace {
 
-// The face file and pixel size of each of the app's fonts, at one unit a pixel.
-struct FontFace {
-  Font font;
-  const char* file;
-  int size;
-};
+constexpr SDL_Color sdl_colour(Rgb c) {
+  return SDL_Color{c.r, c.g, c.b, 0xFF};
+}
 
-// Sizes chosen so that the longest line of every screen fits inside 640 units and the record
-// rows, 30 units apart, do not touch.
-constexpr std::array<FontFace, 4> kFaces{{
-    {Font::Numeral, "DejaVuSans-Bold.ttf", 110},
-    {Font::Title, "DejaVuSans-Bold.ttf", 46},
-    {Font::Heading, "DejaVuSans-Bold.ttf", 28},
-    {Font::Body, "DejaVuSans.ttf", 19},
-}};
-constexpr const char* kLabelFace = "DejaVuSans-Bold.ttf";
-
-constexpr SDL_Color kRoomColour{0xFF, 0xF8, 0xEE, 0xFF};
-constexpr SDL_Color kStripColour{0xF1, 0xE6, 0xD6, 0xFF};
+constexpr SDL_Color kRoomColour = sdl_colour(frontend::kRoomColour);
+constexpr SDL_Color kStripColour = sdl_colour(frontend::kStripColour);
 
 // Keeps the text cache from growing without end if some screen drew ever-new numbers.
 constexpr std::size_t kMaxCachedLines = 4096;
@@ -53,7 +41,7 @@ std::size_t index_of(Font font) {
 }
 
 SDL_Color sdl_colour(Color color) {
-  return color == Color::White ? SDL_Color{0xFF, 0xFF, 0xFF, 0xFF} : SDL_Color{0, 0, 0, 0xFF};
+  return sdl_colour(color == Color::White ? frontend::kWhiteText : frontend::kBlackText);
 }
 
 // "spr_easy.1.svg" is frame 1 of "spr_easy"; "spr_done.svg" is frame 0 of "spr_done".
@@ -96,7 +84,7 @@ std::unique_ptr<Painter> Painter::create(SDL_Renderer* renderer,
   std::unique_ptr<Painter> painter(new Painter(renderer));
   if (!painter->load_fonts(assets / "fonts", error)) return nullptr;
   if (!painter->list_sprites(assets / "sprites", error)) return nullptr;
-  painter->label_face_ = assets / "fonts" / kLabelFace;
+  painter->label_face_ = assets / "fonts" / frontend::kLabelFace;
   return painter;
 }
 
@@ -116,7 +104,7 @@ Painter::~Painter() {
 }
 
 bool Painter::load_fonts(const std::filesystem::path& folder, std::string& error) {
-  for (const FontFace& face : kFaces) {
+  for (const frontend::FontLook& face : frontend::kFonts) {
     const std::string path = (folder / face.file).string();
     fonts_[index_of(face.font)] = TTF_OpenFont(path.c_str(), face.size);
     if (fonts_[index_of(face.font)] == nullptr) {

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontends/shared/look.hpp"
 #include "platform/layout_space.hpp"
 
 namespace dravelle::sdl {
 namespace {
 
-// Beside the layout space when the window's shape differs from it.
-constexpr SDL_Color kBarColour{0x26, 0x32, 0x38, 0xFF};
+using frontend::kBarColour;
 
 std::uint32_t* row_of(SDL_Surface* surface, int y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +

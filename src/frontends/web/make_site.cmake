@@ -2,8 +2,36 @@
 # from the app's icon; then a service worker whose cache is named by a hash of all of it, so that
 # a new build replaces the cached one at the next visit.
 file(REMOVE_RECURSE ${SITE})
-file(MAKE_DIRECTORY ${SITE}/fonts ${SITE}/icons)
-file(COPY ${PAGE}/index.html ${PAGE}/dravelle-page.js ${PAGE}/manifest.webmanifest DESTINATION ${SITE})
+file(MAKE_DIRECTORY ${SITE}/fonts ${SITE}/icons ${SITE}/script)
+file(COPY ${PAGE}/manifest.webmanifest DESTINATION ${SITE})
+foreach(script IN LISTS SCRIPTS)
+  file(COPY ${PAGE}/script/${script} DESTINATION ${SITE}/script)
+endforeach()
+
+# The look (layout space, colours, fonts) comes from the app's C++, for the script and the style.
+execute_process(COMMAND ${NODE} ${LOOK_TOOL} OUTPUT_VARIABLE look RESULT_VARIABLE failed
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(failed)
+  message(FATAL_ERROR "the page's look: ${LOOK_TOOL} failed")
+endif()
+file(WRITE ${SITE}/script/look.js
+  "// Written by the build from the app's C++ (page_look.cpp): do not edit.\n"
+  "export const LOOK = Object.freeze(${look});\n")
+string(JSON family GET "${look}" family)
+string(JSON room GET "${look}" colours room)
+string(JSON bars GET "${look}" colours bars)
+# Every module is fetched at once, not one import after another.
+set(preloads "")
+foreach(script IN LISTS SCRIPTS ITEMS look.js)
+  string(APPEND preloads "<link rel=\"modulepreload\" href=\"script/${script}\">\n")
+endforeach()
+string(STRIP "${preloads}" preloads)
+file(READ ${PAGE}/index.html html)
+string(REPLACE "@FONT_FAMILY@" "${family}" html "${html}")
+string(REPLACE "@ROOM_COLOUR@" "${room}" html "${html}")
+string(REPLACE "@BAR_COLOUR@" "${bars}" html "${html}")
+string(REPLACE "@MODULE_PRELOADS@" "${preloads}" html "${html}")
+file(WRITE ${SITE}/index.html "${html}")
 get_filename_component(built_dir ${BUILT_JS} DIRECTORY)
 file(COPY ${BUILT_JS} ${built_dir}/dravelle.wasm DESTINATION ${SITE})
 # The app's texts are Latin: the faces keep Latin-1 and the common punctuation, a twentieth of

@@ -1,0 +1,47 @@
+// How the app looks on every drawing front end: the rooms' colours, the bars beside the layout
+// space, and the face and size of each font. The desktop painter reads these; the browser build
+// writes them into the page's script and style when it puts the site together.
+#pragma once
+
+#include <array>
+
+#include "frontends/shared/sprite_labels.hpp"
+#include "platform/draw_list.hpp"
+
+namespace dravelle::frontend {
+
+/// One of the app's fonts at one unit a pixel.
+struct FontLook {
+  Font font;
+  const char* file;  ///< the DejaVu face file that front ends load
+  bool bold;
+  int size;
+};
+
+/// Sizes chosen so that the longest line of every screen fits inside 640 units and the record
+/// rows, 30 units apart, do not touch.
+inline constexpr std::array<FontLook, 4> kFonts{{
+    {Font::Numeral, "DejaVuSans-Bold.ttf", true, 110},
+    {Font::Title, "DejaVuSans-Bold.ttf", true, 46},
+    {Font::Heading, "DejaVuSans-Bold.ttf", true, 28},
+    {Font::Body, "DejaVuSans.ttf", false, 19},
+}};
+static_assert(kFonts[0].font == Font::Numeral && kFonts[1].font == Font::Title &&
+                  kFonts[2].font == Font::Heading && kFonts[3].font == Font::Body,
+              "the page finds a font by its number");
+/// The face of the pictures' labels (bold).
+inline constexpr const char* kLabelFace = "DejaVuSans-Bold.ttf";
+/// The family name the browser gives the two faces.
+inline constexpr const char* kFontFamily = "Dravelle Sans";
+
+/// Behind the screens, above the banner's strip.
+inline constexpr Rgb kRoomColour{0xFF, 0xF8, 0xEE};
+/// Behind the advert banner.
+inline constexpr Rgb kStripColour{0xF1, 0xE6, 0xD6};
+/// Beside the layout space when the window's shape differs from it.
+inline constexpr Rgb kBarColour{0x26, 0x32, 0x38};
+/// Text in Color::White and Color::Black.
+inline constexpr Rgb kWhiteText{0xFF, 0xFF, 0xFF};
+inline constexpr Rgb kBlackText{0x00, 0x00, 0x00};
+
+}  // namespace dravelle::frontend

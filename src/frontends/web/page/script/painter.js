@@ -1,0 +1,269 @@
+// The canvas painter: fits the layout space into the screen, loads the fonts and pictures, and
+// draws what the app's painter hands it (rooms, text, pictures with their labels).
+import { LOOK } from "./look.js";
+
+const { width: LAYOUT_WIDTH, height: LAYOUT_HEIGHT, contentBottom: CONTENT_BOTTOM } = LOOK.layout;
+const FAMILY = `"${LOOK.family}"`;
+// Numeral, Title, Heading, Body: the desktop's faces and sizes, one unit a pixel.
+const FONTS = LOOK.fonts.map((f) => `${f.bold ? "bold " : ""}${f.size}px ${FAMILY}`);
+const FACES = [`19px ${FAMILY}`, `bold 19px ${FAMILY}`];
+
+export const canvas = document.getElementById("app");
+const context = canvas.getContext("2d", { alpha: false });
+const safe = document.getElementById("safe");
+
+let pixelsPerUnit = 1;
+let resized = true;
+const pictures = new Map();  // name -> [{ image, x, y, w, h } by frame], a place in the sheet
+const labels = new Map();    // name -> label
+let stamped = new Map();     // name -> [{ picture, frame, surface }] at pixelsPerUnit
+let stampedAt = 0;
+const ascents = [];
+const lineHeights = [];
+
+// ---- fitting the layout into the screen ----
+function insets() {
+  const style = getComputedStyle(safe);
+  return {
+    top: parseFloat(style.paddingTop) || 0, right: parseFloat(style.paddingRight) || 0,
+    bottom: parseFloat(style.paddingBottom) || 0, left: parseFloat(style.paddingLeft) || 0,
+  };
+}
+
+/// Places the canvas in the middle of the safe area, as large as fits; returns its box in CSS
+/// pixels for the layers that sit over it.
+export function fit() {
+  const inset = insets();
+  const width = Math.max(1, window.innerWidth - inset.left - inset.right);
+  const height = Math.max(1, window.innerHeight - inset.top - inset.bottom);
+  const scale = Math.min(width / LAYOUT_WIDTH, height / LAYOUT_HEIGHT);
+  const w = LAYOUT_WIDTH * scale;
+  const h = LAYOUT_HEIGHT * scale;
+  const box = { left: inset.left + (width - w) / 2, top: inset.top + (height - h) / 2, width: w, height: h };
+  canvas.style.left = `${box.left}px`;
+  canvas.style.top = `${box.top}px`;
+  canvas.style.width = `${w}px`;
+  canvas.style.height = `${h}px`;
+  const dpr = window.devicePixelRatio || 1;
+  canvas.width = Math.max(1, Math.round(w * dpr));
+  canvas.height = Math.max(1, Math.round(h * dpr));
+  pixelsPerUnit = canvas.width / LAYOUT_WIDTH;
+  resized = true;
+  return box;
+}
+
+/// A point of the page (CSS pixels) in layout units.
+export function toLayout(clientX, clientY) {
+  const rect = canvas.getBoundingClientRect();
+  return { x: (clientX - rect.left) * LAYOUT_WIDTH / rect.width,
+           y: (clientY - rect.top) * LAYOUT_HEIGHT / rect.height };
+}
+
+/// Fills the canvas with the page's colour, not an empty canvas's black.
+export function blank() {
+  context.setTransform(1, 0, 0, 1, 0, 0);
+  context.fillStyle = LOOK.colours.bars;
+  context.fillRect(0, 0, canvas.width, canvas.height);
+}
+
+// ---- pictures ----
+// "spr_easy.1.svg" is frame 1 of "spr_easy"; "spr_done.svg" is frame 0 of "spr_done".
+function splitName(file) {
+  const stem = file.replace(/\.svg$/, "");
+  const dot = stem.lastIndexOf(".");
+  if (dot < 0) return { name: stem, frame: 0 };
+  const frame = Number(stem.slice(dot + 1));
+  if (!/^\d+$/.test(stem.slice(dot + 1)) || frame > 63) return null;
+  return { name: stem.slice(0, dot), frame };
+}
+
+// All pictures go into one SVG document, side by side: the browser builds a document for every
+// SVG image it loads, and seventy of them cost more than the rest of the start together.
+const SHEET_WIDTH = 2048;
+const SHEET_GAP = 8;
+
+// Only pictures that a shared document cannot change go into the sheet: those with a size of
+// their own and no names or style rules (which would reach the other pictures). The others
+// load alone.
+function placePictures(files) {
+  const placed = [];
+  const alone = [];
+  let x = 0;
+  let y = 0;
+  let rowHeight = 0;
+  for (const file of Object.keys(files)) {
+    const parts = splitName(file);
+    if (parts === null) continue;
+    const text = files[file];
+    const root = /<svg\b([^>]*)>/.exec(text);
+    const size = (attribute) => root && Number((new RegExp(`\\b${attribute}="([0-9.]+)"`)
+      .exec(root[1]) || [])[1]);
+    const w = size("width");
+    const h = size("height");
+    if (!(w > 0) || !(h > 0) || /\b[xy]="/.test(root[1]) || /\bid\s*=|<style\b/.test(text)) {
+      alone.push({ file, parts });
+      continue;
+    }
+    if (x > 0 && x + w > SHEET_WIDTH) {
+      x = 0;
+      y += rowHeight + SHEET_GAP;
+      rowHeight = 0;
+    }
+    placed.push({ file, parts, x, y, w, h,
+                  svg: text.slice(root.index).replace(/^<svg\b/, `<svg x="${x}" y="${y}"`) });
+    x += Math.ceil(w) + SHEET_GAP;
+    rowHeight = Math.max(rowHeight, Math.ceil(h));
+  }
+  return { placed, alone, height: y + rowHeight };
+}
+
+function pictureImage(svg) {
+  const image = new Image();
+  image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
+  return image.decode().then(() => image);
+}
+
+function keepPicture(parts, picture) {
+  if (!pictures.has(parts.name)) pictures.set(parts.name, []);
+  pictures.get(parts.name)[parts.frame] = picture;
+}
+
+function loadAlone(files, list) {
+  return Promise.all(list.map(({ file, parts }) => pictureImage(files[file]).then((image) => {
+    keepPicture(parts, { image, x: 0, y: 0, w: image.naturalWidth, h: image.naturalHeight });
+  }, () => console.warn(`picture ${file} could not be read`))));
+}
+
+/// Loads every picture of sprites.js; a picture that cannot be read is only missing.
+export function loadPictures() {
+  const files = self.DRAVELLE_SPRITES || {};
+  const { placed, alone, height } = placePictures(files);
+  const sheet = `<svg xmlns="http://www.w3.org/2000/svg" width="${SHEET_WIDTH}" height="${height}">` +
+    `${placed.map((p) => p.svg).join("\n")}</svg>`;
+  const inSheet = placed.length === 0 ? Promise.resolve() : pictureImage(sheet).then((image) => {
+    for (const p of placed) keepPicture(p.parts, { image, x: p.x, y: p.y, w: p.w, h: p.h });
+  }, () => loadAlone(files, placed));  // one spoilt picture spoils the sheet: only it is missing
+  return Promise.all([inSheet, loadAlone(files, alone)]);
+}
+
+/// Loads both faces; rejects when one of them cannot be downloaded.
+export function loadFonts() {
+  return Promise.all(FACES.map((face) => document.fonts.load(face)));
+}
+
+/// Reads the fonts' line metrics, once they are there.
+export function measureFonts() {
+  for (let i = 0; i < FONTS.length; ++i) {
+    context.font = FONTS[i];
+    const m = context.measureText("Hg");
+    ascents[i] = m.fontBoundingBoxAscent;
+    lineHeights[i] = Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+  }
+}
+
+/// What was there when the first frame was drawn: both faces, and how many pictures.
+export function readiness() {
+  return {
+    fonts: FACES.every((face) => document.fonts.check(face)),
+    pictures: Array.from(pictures.values()).reduce(
+      (n, frames) => n + frames.filter((picture) => picture && picture.image.complete).length, 0),
+  };
+}
+
+function rgb(packed) {
+  return `rgb(${(packed >> 16) & 255}, ${(packed >> 8) & 255}, ${packed & 255})`;
+}
+
+// Stamps hold one density and the labels of their time: a new one of either draws them again.
+function forgetStamps() {
+  stamped = new Map();
+  stampedAt = pixelsPerUnit;
+}
+
+// The frames a picture has, each drawn at the screen's density when a frame first shows it.
+function framesOf(name) {
+  let list = stamped.get(name);
+  if (list === undefined) {
+    list = [];
+    (pictures.get(name) || []).forEach((picture, frame) => {
+      if (picture) list.push({ picture, frame, surface: null });
+    });
+    stamped.set(name, list);
+  }
+  return list;
+}
+
+function stamp(name, entry) {
+  const { picture, frame } = entry;
+  const { w, h } = picture;
+  const surface = document.createElement("canvas");
+  surface.width = Math.max(1, Math.ceil(w * pixelsPerUnit));
+  surface.height = Math.max(1, Math.ceil(h * pixelsPerUnit));
+  const c = surface.getContext("2d");
+  c.drawImage(picture.image, picture.x, picture.y, w, h, 0, 0, surface.width, surface.height);
+  const label = labels.get(name);
+  if (label) {
+    c.setTransform(surface.width / w, 0, 0, surface.height / h, 0, 0);
+    c.font = `bold ${label.size}px ${FAMILY}`;
+    const m = c.measureText(label.text);
+    const textHeight = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+    c.fillStyle = rgb(frame === 0 ? label.chosen : label.other);
+    c.textAlign = "center";
+    c.textBaseline = "alphabetic";
+    c.fillText(label.text, w / 2 + label.dx,
+               Math.trunc((h - textHeight) / 2) + label.dy + m.fontBoundingBoxAscent);
+  }
+  entry.surface = surface;
+}
+
+// ---- what the app's painter calls ----
+/// The label that `sprite` carries, in the colours of its frames.
+export function label(sprite, text, size, chosen, other, dx, dy) {
+  labels.set(sprite, { text, size, chosen, other, dx, dy });
+  stampedAt = 0;
+}
+
+/// Whether the canvas changed size since the last call (the app then draws the whole frame).
+export function takeResized() {
+  const was = resized;
+  resized = false;
+  return was;
+}
+
+/// Starts a frame: the room and the banner's strip.
+export function begin() {
+  if (stampedAt !== pixelsPerUnit) forgetStamps();
+  context.setTransform(pixelsPerUnit, 0, 0, canvas.height / LAYOUT_HEIGHT, 0, 0);
+  context.fillStyle = LOOK.colours.room;
+  context.fillRect(0, 0, LAYOUT_WIDTH, CONTENT_BOTTOM);
+  context.fillStyle = LOOK.colours.strip;
+  context.fillRect(0, CONTENT_BOTTOM, LAYOUT_WIDTH, LAYOUT_HEIGHT - CONTENT_BOTTOM);
+  context.textBaseline = "alphabetic";
+  context.textAlign = "left";
+}
+
+/// One line of text, its top at y.
+export function text(line, font, x, y, white) {
+  context.font = FONTS[font];
+  context.fillStyle = white ? LOOK.colours.white : LOOK.colours.black;
+  context.fillText(line, x, y + ascents[font]);
+}
+
+/// A frame of a picture, centred on (x, y).
+export function sprite(name, frame, x, y) {
+  const frames = framesOf(name);
+  if (frames.length === 0) return;
+  const entry = frames[((frame % frames.length) + frames.length) % frames.length];
+  if (entry.surface === null) stamp(name, entry);
+  const { w, h } = entry.picture;
+  context.drawImage(entry.surface, x - w / 2, y - h / 2, w, h);
+}
+
+/// The width of a line in layout units.
+export function textWidth(font, line) {
+  context.font = FONTS[font];
+  return context.measureText(line).width;
+}
+
+/// The line height of a font in layout units.
+export const lineHeight = (font) => lineHeights[font];
