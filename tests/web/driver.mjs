@@ -668,12 +668,14 @@ class WebKitPage extends BasePage {
 
   async evaluate(fn, arg) {
     await this.#focus();
-    const result = await this.driver.executeAsyncScript(
+    // As JSON text: WebDriver's own encoding does not keep the order of an object's keys.
+    const result = JSON.parse(await this.driver.executeAsyncScript(
       "const done = arguments[arguments.length - 1];" +
       `Promise.resolve().then(() => (${fn})(arguments[0]))` +
-      ".then((value) => done({ value: value === undefined ? null : value })," +
-      " (error) => done({ error: String(error && error.stack || error) }));", arg === undefined ? null : arg);
-    if (result && "error" in result) throw new Error(`in the page: ${result.error}`);
+      ".then((value) => done(JSON.stringify({ value: value === undefined ? null : value }))," +
+      " (error) => done(JSON.stringify({ error: String(error && error.stack || error) })));",
+      arg === undefined ? null : arg));
+    if ("error" in result) throw new Error(`in the page: ${result.error}`);
     return result.value;
   }
 
