@@ -15,6 +15,11 @@ export const localDays = () => daysOf(Date.now());
 export const isIos = () => /iPhone|iPad|iPod/.test(navigator.userAgent) ||
   (/Macintosh/.test(navigator.userAgent) && navigator.maxTouchPoints > 1);
 
+/// True when the page runs as an app from the home screen: the display-mode query, or Safari's
+/// own navigator.standalone, which is all that older iPhones report.
+export const installed = () => window.matchMedia("(display-mode: standalone)").matches ||
+  navigator.standalone === true;
+
 export function log(text) {
   console.info(`dravelle: ${text}`);
 }
