@@ -23,6 +23,22 @@ bool has_alsa_playback() {
   return false;
 }
 
+// Where libpipewire connects: PIPEWIRE_REMOTE names the socket, in the runtime folder unless it
+// is a full path.
+bool has_pipewire_socket() {
+  std::string remote = variable("PIPEWIRE_REMOTE");
+  if (remote.empty()) remote = "pipewire-0";
+  std::filesystem::path socket(remote);
+  if (socket.is_relative()) {
+    std::string folder = variable("PIPEWIRE_RUNTIME_DIR");
+    if (folder.empty()) folder = variable("XDG_RUNTIME_DIR");
+    if (folder.empty()) return false;
+    socket = std::filesystem::path(folder) / socket;
+  }
+  std::error_code ec;
+  return std::filesystem::exists(socket, ec);
+}
+
 }  // namespace
 
 Session Session::current() {
@@ -34,6 +50,7 @@ Session Session::current() {
   session.alsa_playback = has_alsa_playback();
   std::error_code ec;
   session.oss_playback = std::filesystem::exists("/dev/dsp", ec);
+  session.pipewire = has_pipewire_socket();
   return session;
 }
 
@@ -47,9 +64,11 @@ std::vector<std::string> video_drivers(const Session& session) {
 
 std::vector<std::string> audio_drivers(const Session& session) {
   if (!session.audio_driver.empty()) return {session.audio_driver};
-  // The sound servers answer quietly when they are not running; the device drivers are asked
-  // only when a device is there.
-  std::vector<std::string> drivers{"pulseaudio", "pipewire"};
+  // PulseAudio's library answers quietly when no server runs; PipeWire's prints its own lines
+  // (a missing client.conf, a failed connect), so it is asked only when its socket is there, and
+  // the device drivers only when a device is.
+  std::vector<std::string> drivers{"pulseaudio"};
+  if (session.pipewire) drivers.emplace_back("pipewire");
   if (session.alsa_playback) drivers.emplace_back("alsa");
   if (session.oss_playback) drivers.emplace_back("dsp");
   return drivers;

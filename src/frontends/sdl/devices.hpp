@@ -16,6 +16,7 @@ struct Session {
   bool wayland = false;        // WAYLAND_DISPLAY is set
   bool alsa_playback = false;  // a playback device under /dev/snd
   bool oss_playback = false;   // /dev/dsp exists
+  bool pipewire = false;       // a PipeWire server's socket is there
 
   /// The session of this process.
   [[nodiscard]] static Session current();

@@ -94,6 +94,8 @@ window.DravellePage = {
       readyAtFirstFrame = painter.readiness();
     }
     document.body.dataset.started = "1";
+    // How it was opened: "standalone" from the home screen, or "browser"; the tests read it.
+    document.body.dataset.display = host.installed() ? "standalone" : "browser";
     reminders.resume(app.storedReminder);
   },
   // sound
