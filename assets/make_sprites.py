@@ -10,6 +10,7 @@ import math
 import pathlib
 
 OUT = pathlib.Path(__file__).resolve().parent / "sprites"
+ICONS = pathlib.Path(__file__).resolve().parent / "icons"
 
 TEAL = "#00796B"
 TEAL_DARK = "#00695C"
@@ -274,6 +275,20 @@ def icon():
         body += f'<rect x="40" y="{18 + 95 * 1.7 - 2:.1f}" width="140" height="6" rx="3" fill="{TEAL_LIGHT}"/>\n'
         body += figure(pose, near="#FFFFFF", far="#B2DFDB", scale=1.7, dx=25, dy=18)
         write(f"spr_icon.{frame}", svg(size, size, body))
+        if frame == 0:
+            home_screen_icon(body, size)
+
+
+def home_screen_icon(icon, size):
+    """The installed app's icon: opaque and full-bleed, the round icon inside the middle 80 %
+    that a system's mask always keeps, so that it can be cut to any shape (and iOS rounds it)."""
+    full = 512
+    scale = full * 0.8 / size
+    offset = (full - size * scale) / 2
+    body = f'<rect width="{full}" height="{full}" fill="{TEAL}"/>\n'
+    body += f'<g transform="translate({offset:.1f} {offset:.1f}) scale({scale:.4f})">\n{icon}</g>\n'
+    ICONS.mkdir(exist_ok=True)
+    (ICONS / "app_icon.svg").write_text(svg(full, full, body))
 
 
 def overlay_parts():

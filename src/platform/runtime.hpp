@@ -33,6 +33,7 @@ enum class Room { Start, Training, Record, Setting };
 struct Tap {
   double x = 0;
   double y = 0;
+  friend bool operator==(const Tap&, const Tap&) = default;
 };
 
 /// Where a tap fires one of a screen's buttons: the band its tap handler tests, in layout units.

@@ -105,6 +105,7 @@ MirrorItem button(const TapArea& area, std::string_view name, Tap tap) {
   item.right = clip(area.x.high, 0, kLayoutWidth);
   item.top = clip(area.y.low, 0, kLayoutHeight);
   item.bottom = clip(area.y.high, 0, kLayoutHeight);
+  item.band = {item.left, item.top, item.right, item.bottom};
   item.tap = tap;
   return item;
 }
@@ -162,6 +163,7 @@ std::optional<MirrorItem> name_band(const TapArea& area, std::vector<Picture>& p
   best_text->used = true;
   MirrorItem item = button(area, one_line(best_text->command->text), best_tap);
   // The text is what the finger sees of this button.
+  item.font = best_text->command->font;
   item.left = best_text->left;
   item.right = best_text->right;
   item.top = best_text->top;
@@ -228,6 +230,7 @@ ScreenMirror mirror_screen(const Runtime& runtime, const DrawList& screens,
                                                                : MirrorRole::Text;
     titled |= item.role == MirrorRole::Title;
     item.text = one_line(text.command->text);
+    item.font = text.command->font;
     item.left = text.left;
     item.top = text.top;
     item.right = text.right;

@@ -3,6 +3,7 @@
 // could press is offered, named by the label of its picture, in the order a reader reads them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,13 +28,16 @@ enum class MirrorRole {
 /// One text or button, with where it stands in layout units.
 struct MirrorItem {
   MirrorRole role = MirrorRole::Text;
-  std::string text;  ///< the text, or the button's name; lines joined by a space
-  double left = 0;   ///< a text's lines, or a button's band cut to the layout space
+  std::string text;        ///< the text, or the button's name; lines joined by a space
+  Font font = Font::Body;  ///< a text's font, or the font of a text drawn as a button
+  double left = 0;         ///< a text's lines, a button drawn as a text's lines, or a button's band
   double top = 0;
   double right = 0;
   double bottom = 0;
-  std::string sprite;           ///< a button's picture, when it is one; else empty
-  Tap tap;                      ///< a button: where a tap presses it
+  std::array<double, 4>
+      band{};          ///< a button's band cut to the layout space: left, top, right, bottom
+  std::string sprite;  ///< a button's picture, when it is one; else empty
+  Tap tap;             ///< a button: where a tap presses it
   std::optional<bool> pressed;  ///< a choice button (difficulty, level): whether it is chosen
   friend bool operator==(const MirrorItem&, const MirrorItem&) = default;
 };

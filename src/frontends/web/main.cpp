@@ -19,6 +19,7 @@
 #include "frontends/shared/layout_fit.hpp"
 #include "frontends/shared/number_field.hpp"
 #include "frontends/shared/overlays.hpp"
+#include "frontends/shared/screen_mirror.hpp"
 #include "frontends/web/browser_files.hpp"
 #include "frontends/web/canvas_painter.hpp"
 #include "frontends/web/web_platform.hpp"
@@ -29,7 +30,9 @@ EM_JS(void, page_click_samples, (const std::int16_t* samples, int count, int rat
   DravellePage.clickSamples(HEAP16.slice(samples >> 1, (samples >> 1) + count), rate);
 });
 EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; });
-EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
+// A hidden page, or one that asks for the phone to be turned upright: the app waits.
+EM_JS(int, page_hidden, (), { return document.hidden || DravellePage.paused() ? 1 : 0; });
+EM_JS(void, page_mirror, (const char* json), { DravellePage.mirror(UTF8ToString(json)); });
 EM_JS(void, page_started, (), { DravellePage.started(); });
 EM_JS(void, page_drawn, (double ms), { DravellePage.drawn(ms); });
 // clang-format on
@@ -40,6 +43,48 @@ namespace {
 constexpr const char* kDataDirectory = "/data";
 constexpr const char* kStoragePrefix = "dravelle/";
 constexpr std::uint64_t kTicksPerSecond = 1'000'000;  // the frame clock counts microseconds
+
+const char* role_name(frontend::MirrorRole role) {
+  switch (role) {
+    case frontend::MirrorRole::Title:
+      return "title";
+    case frontend::MirrorRole::Text:
+      return "text";
+    case frontend::MirrorRole::Count:
+      return "count";
+    case frontend::MirrorRole::Note:
+      return "note";
+    case frontend::MirrorRole::Button:
+      return "button";
+  }
+  return "text";
+}
+
+// The mirror as the page's mirror module reads it.
+std::string mirror_json(const frontend::ScreenMirror& mirror) {
+  StateJson items = StateJson::array();
+  for (const frontend::MirrorItem& item : mirror.items) {
+    StateJson j{{"role", role_name(item.role)},
+                {"text", item.text},
+                {"box", {item.left, item.top, item.right, item.bottom}}};
+    if (item.role == frontend::MirrorRole::Button) {
+      j["tap"] = {item.tap.x, item.tap.y};
+      j["band"] = item.band;
+    }
+    if (!item.sprite.empty()) {
+      j["sprite"] = item.sprite;
+    } else {
+      j["font"] = static_cast<int>(item.font);
+    }
+    if (item.pressed) j["pressed"] = *item.pressed;
+    items.push_back(std::move(j));
+  }
+  return dump_line(StateJson{{"screen", mirror.screen},
+                             {"room", mirror.room},
+                             {"covered", mirror.covered},
+                             {"bands", mirror.bands},
+                             {"items", std::move(items)}});
+}
 
 class WebApp {
  public:
@@ -70,6 +115,18 @@ class WebApp {
     loop_->tap(*tap);
     wake();
   }
+
+  // A press and what follows it; a press outside the layout space is none.
+  void press(double x, double y, double slop) {
+    loop_->cancel_press();
+    if (const auto at = frontend::layout_tap(x, y)) loop_->press(*at, slop);
+  }
+  void move(double x, double y) { loop_->move(Tap{x, y}); }
+  void release(double x, double y) {
+    loop_->release(Tap{x, y});
+    wake();
+  }
+  void cancel_press() { loop_->cancel_press(); }
 
   // Something from the page reached the app: its next step runs when due, not after a nap.
   void wake() {
@@ -144,6 +201,13 @@ class WebApp {
     if (!overlays_.covers_app()) painter_.draw(loop_->screens());
     painter_.draw(loop_->overlays());
     page_drawn(emscripten_get_now() - began);
+    // The mirror goes to the page only when what it offers changed: a still screen costs nothing.
+    frontend::ScreenMirror mirror = frontend::mirror_screen(app_->runtime(), loop_->screens(),
+                                                            overlays_, loop_->overlays(), painter_);
+    if (mirror != mirror_) {
+      mirror_ = std::move(mirror);
+      page_mirror(mirror_json(mirror_).c_str());
+    }
     if (!drawn_once_) {
       drawn_once_ = true;
       page_started();
@@ -173,6 +237,7 @@ class WebApp {
   RecordedAds ads_;
   std::unique_ptr<App> app_;
   std::unique_ptr<frontend::FrameLoop> loop_;
+  frontend::ScreenMirror mirror_;
   bool started_ = false;
   bool drawn_once_ = false;
   bool paint_requested_ = false;
@@ -193,6 +258,25 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void dravelle_tap(double x, double y) {
   if (the_app != nullptr) the_app->tap(x, y);
+}
+
+// A finger or button down at (x, y) in layout units: a tap if it comes up on the same button
+// having moved less than `slop` units.
+EMSCRIPTEN_KEEPALIVE void dravelle_press(double x, double y, double slop) {
+  if (the_app != nullptr) the_app->press(x, y, slop);
+}
+
+EMSCRIPTEN_KEEPALIVE void dravelle_move(double x, double y) {
+  if (the_app != nullptr) the_app->move(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void dravelle_release(double x, double y) {
+  if (the_app != nullptr) the_app->release(x, y);
+}
+
+// The browser took the pointer over (a zoom, a scroll): the press is no tap.
+EMSCRIPTEN_KEEPALIVE void dravelle_cancel_press() {
+  if (the_app != nullptr) the_app->cancel_press();
 }
 
 // The page changed size: the picture is drawn again at the next step.

@@ -2,9 +2,11 @@
 // page (window.DravellePage: the painter, the host and the rest), runs dravelle.js once there is
 // a lock to run under, and says so on a card when something it needs does not come.
 import * as app from "./app.js";
+import * as back from "./back.js";
 import * as dialogs from "./dialogs.js";
 import * as host from "./host.js";
 import * as input from "./input.js";
+import * as mirror from "./mirror.js";
 import * as painter from "./painter.js";
 import * as reminders from "./reminders.js";
 import * as sound from "./sound.js";
@@ -35,8 +37,23 @@ function fail(what, error) {
   failed.hidden = false;
 }
 
+// A phone on its side would show the layout a third of its size: a card asks to turn it, and the
+// app waits under it. A tablet on its side keeps the layout, legible at its height.
+const TURN_BELOW_CSS_PX = 500;
+const turn = document.getElementById("turn");
+turn.addEventListener("cancel", (event) => event.preventDefault());
+let turned = false;
+
 function fitPage() {
   dialogs.place(painter.fit());
+  mirror.refit();
+  const sideways = window.innerWidth > window.innerHeight && window.innerHeight < TURN_BELOW_CSS_PX;
+  if (sideways !== turned) {
+    turned = sideways;
+    if (turned) turn.showModal(); else turn.close();
+    mirror.cover(turned);
+    if (!turned) mirror.focusTitle();
+  }
   app.wake();
 }
 
@@ -83,6 +100,7 @@ window.DravellePage = {
   sprite: painter.sprite,
   textWidth: painter.textWidth,
   lineHeight: painter.lineHeight,
+  still: painter.still,
   drawn(ms) {
     if (!BENCH) return;
     drawTimes.push(ms);
@@ -98,6 +116,12 @@ window.DravellePage = {
     document.body.dataset.display = host.installed() ? "standalone" : "browser";
     reminders.resume(app.storedReminder);
   },
+  // the screen's mirror for screen readers and keyboards, and where back goes
+  mirror(json) {
+    mirror.update(json);
+    back.follow(mirror.room() === "rm_start" && !mirror.covered());
+  },
+  paused: () => turned,
   // sound
   clickSamples(data, rate) {
     marks.main = performance.now();
@@ -126,12 +150,20 @@ if (BENCH) {
 
 // The test contract: the driver's state object, frozen.
 Object.defineProperty(window, "dravelle", {
-  value: Object.freeze({ state: () => deepFreeze(app.state()) }),
+  value: Object.freeze({
+    state: () => deepFreeze(app.state()),
+    // What the screen reader and the keyboard are offered, with its boxes in CSS pixels.
+    mirror: () => deepFreeze(mirror.snapshot()),
+  }),
   writable: false,
   configurable: false,
 });
 
 input.listen();
+mirror.listen();
+dialogs.whenClosed(mirror.focusTitle);
+reminders.whenCardCloses(mirror.focusTitle);
+back.whenBack(() => dialogs.dismiss() || reminders.dismissCard() || mirror.closeCover());
 window.addEventListener("resize", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 

@@ -39,19 +39,53 @@ function arm(item) {
   host.notifyAt(item).then(() => update(item.at, { trigger: true }), () => armTimer(item));
 }
 
+// ---- asking for leave to notify ----
+// Asked once, from a tap on a card that says why, after the first training day: never on a tap
+// meant for the app, and never again once the card was shown, whatever the answer.
+const ASKED_KEY = "dravelle-reminder-card";
+const card = document.getElementById("remind-card");
+let onCardClosed = () => {};
+
+function offerReminders() {
+  if (!("Notification" in window) || Notification.permission !== "default") return;
+  if (host.readText(ASKED_KEY) !== null || card.open) return;
+  host.writeText(ASKED_KEY, "shown");
+  card.showModal();
+  card.querySelector("#remind-yes").focus();
+}
+
+function closeCard() {
+  if (!card.open) return;
+  card.close();
+  onCardClosed();
+}
+
+document.getElementById("remind-yes").addEventListener("click", () => {
+  closeCard();
+  host.askNotifications().then((granted) => {
+    if (granted) read().forEach(arm);
+  });
+});
+document.getElementById("remind-no").addEventListener("click", closeCard);
+card.addEventListener("cancel", (event) => {
+  event.preventDefault();  // Escape is "Not now"
+  closeCard();
+});
+
+/// Whether the card is up.
+export const asking = () => card.open;
+
+/// `then` runs when the card closes, by either button or Escape.
+export function whenCardCloses(then) {
+  onCardClosed = then;
+}
+
 /// A reminder the app sets for `at` (epoch milliseconds).
 export function remind(at, title, message, data) {
   const item = { at, title, message, data, trigger: false, shown: false };
   write(read().filter((r) => r.at !== at).concat([item]));
   arm(item);
-}
-
-/// On a tap: asks for leave to notify once there is a reminder to show.
-export function askPermission() {
-  if (read().length === 0) return;
-  host.askNotifications().then((granted) => {
-    if (granted) read().forEach(arm);
-  });
+  offerReminders();
 }
 
 /// At the first frame: reminders of earlier visits go to `toApp(days, title, message)`, the due
@@ -69,4 +103,11 @@ export function resume(toApp) {
     }
   }
   write(keep);
+}
+
+/// Closes the card as "Not now" does; false when it is not up.
+export function dismissCard() {
+  if (!card.open) return false;
+  closeCard();
+  return true;
 }
