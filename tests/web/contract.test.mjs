@@ -94,10 +94,12 @@ for (const phone of Object.keys(PHONES)) {
       assert.equal(shape.backing.w, Math.round(shape.box.w * shape.dpr));
       assert.equal(shape.backing.h, Math.round(shape.box.h * shape.dpr));
       assert.ok(shape.scroll <= 0);
-      for (const part of ["width=device-width", "user-scalable=no", "viewport-fit=cover"]) {
+      for (const part of ["width=device-width", "viewport-fit=cover"]) {
         assert.ok(shape.meta.includes(part), part);
       }
-      assert.equal(shape.touchAction, "none");
+      // The user may zoom: a pinch zooms the page, one finger only taps.
+      for (const part of ["user-scalable", "maximum-scale"]) assert.ok(!shape.meta.includes(part), part);
+      assert.equal(shape.touchAction, "pinch-zoom");
       assert.equal(shape.userSelect, "none");
       assert.equal(shape.menuPrevented, true);
       // Fonts and every picture were there before the first frame was drawn.

@@ -137,7 +137,7 @@ test("a reminder whose time passed while the page was closed is shown at the nex
   });
 });
 
-test("notification permission is asked on a tap, not before", async () => {
+test("notification permission is never asked on a tap meant for the app", async () => {
   await withSite(async ({ url, browser }) => {
     const context = await browser.newContext({ phone: "android" });
     const session = await started(context, url, () => {
@@ -153,7 +153,9 @@ test("notification permission is asked on a tap, not before", async () => {
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => window.asked), 0, "not asked before a tap");
     await tapLayout(page, 588, 56);  // the interstitial's close button
-    await page.waitForFunction(() => window.asked === 1);
+    await page.waitForTimeout(300);
+    // Only the reminder card asks (phone.test.mjs).
+    assert.equal(await page.evaluate(() => window.asked), 0, "not asked on a tap");
     await context.close();
   });
 });
@@ -214,7 +216,7 @@ test("the screen is kept on during a set from the first tap, and again after the
   });
 });
 
-test("the fitness prompt's number field: digits only, no OK when empty, Cancel answers no", async () => {
+test("the fitness prompt's number field: no OK for what is not a number, nor when empty, Cancel answers no", async () => {
   await withSite(async ({ url, browser }) => {
     const context = await browser.newContext({ phone: "iphone" });
     const session = await started(context, url);
@@ -224,7 +226,9 @@ test("the fitness prompt's number field: digits only, no OK when empty, Cancel a
     await field.waitFor({ state: "visible" });
     await field.fill("");
     await field.pressSequentially("1a2-");
-    assert.equal(await field.inputValue(), "12");
+    // What was typed stays as typed, and is refused (phone.test.mjs has the whole table).
+    assert.equal(await field.inputValue(), "1a2-");
+    assert.equal(await page.locator("#prompt-ok").isDisabled(), true);
     await field.fill("");
     await field.dispatchEvent("input");
     assert.equal(await page.locator("#prompt-ok").isDisabled(), true);

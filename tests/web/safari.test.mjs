@@ -85,7 +85,8 @@ test("opened from the home screen, the app knows it and keeps to the safe area; 
       envInsets: CSS.supports("padding-top", "env(safe-area-inset-top)"),
     }));
     assert.equal(meta.capable, "yes");
-    assert.equal(meta.bar, "black-translucent");
+    // Dark text on a light bar: the room's light colour would hide a translucent bar's white text.
+    assert.equal(meta.bar, "default");
     assert.ok(meta.viewport.includes("viewport-fit=cover"));
     assert.equal(meta.envInsets, true);
     const icon = await page.evaluate(async () => {

@@ -45,7 +45,9 @@ turn.addEventListener("cancel", (event) => event.preventDefault());
 let turned = false;
 
 function fitPage() {
-  dialogs.place(painter.fit());
+  const box = painter.fit();
+  dialogs.place(box);
+  reminders.place(box);
   mirror.refit();
   const sideways = window.innerWidth > window.innerHeight && window.innerHeight < TURN_BELOW_CSS_PX;
   if (sideways !== turned) {
@@ -119,7 +121,7 @@ window.DravellePage = {
   // the screen's mirror for screen readers and keyboards, and where back goes
   mirror(json) {
     mirror.update(json);
-    back.follow(mirror.room() === "rm_start" && !mirror.covered());
+    back.follow(mirror.room() === "rm_start");
   },
   paused: () => turned,
   // sound

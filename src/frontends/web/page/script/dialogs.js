@@ -1,5 +1,5 @@
-// The page's own dialogs over the canvas: the number prompt and the message box, both modal
-// dialogs that Escape cancels or closes.
+// The page's own dialogs over the canvas: the number prompt, a modal dialog, and the message
+// box, which leaves the screen behind it working; Escape cancels the one and closes the other.
 import * as app from "./app.js";
 
 const promptDialog = document.getElementById("prompt");
@@ -25,9 +25,10 @@ export const open = () => promptDialog.open || messageDialog.open;
 
 /// Sizes the dialogs to the layout's `box` (CSS pixels); they stand in its middle.
 export function place(box) {
-  for (const dialog of [promptDialog, messageDialog]) {
-    dialog.style.width = `${Math.min(box.width * 0.86, 520)}px`;
-  }
+  promptDialog.style.width = `${Math.min(box.width * 0.86, 520)}px`;
+  messageDialog.style.left = `${box.left + box.width * 0.1}px`;
+  messageDialog.style.width = `${box.width * 0.8}px`;
+  messageDialog.style.top = `${box.top + box.height * 0.36}px`;
 }
 
 // ---- the number prompt ----
@@ -80,7 +81,8 @@ const messages = [];
 function showMessage() {
   if (messageDialog.open || messages.length === 0) return;
   messageText.textContent = messages.shift();
-  messageDialog.showModal();
+  // It does not stop the app: the screen behind it still takes taps.
+  messageDialog.show();
   messageOk.focus();
 }
 function closeMessage() {
@@ -89,9 +91,8 @@ function closeMessage() {
   if (!open()) onClosed();
 }
 messageOk.addEventListener("click", closeMessage);
-messageDialog.addEventListener("cancel", (event) => {
-  event.preventDefault();
-  closeMessage();
+messageDialog.addEventListener("keydown", (event) => {
+  if (event.key === "Escape") closeMessage();
 });
 
 export function message(text) {

@@ -5,11 +5,13 @@
 // when the keyboard reaches them, and the texts are read, not shown.
 import * as app from "./app.js";
 import { LOOK } from "./look.js";
-import { layoutBox, pictureSize } from "./painter.js";
+import { labelSize, layoutBox, pictureSize } from "./painter.js";
 
+const screenRegion = document.getElementById("screen");
 const root = document.getElementById("mirror");
 const live = document.getElementById("mirror-live");
-const LIVE_EVERY_MS = 10000;  // a countdown is spoken at most every ten seconds, and at 0
+const LIVE_EVERY_MS = 10000;
+const FONT_NAMES = ["numeral", "title", "heading", "body"];  // by the app's Font  // a countdown is spoken at most every ten seconds, and at 0
 
 let model = null;
 let items = [];  // { item, element } in reading order
@@ -79,7 +81,7 @@ const sameShape = (a, b) => a.screen === b.screen && a.covered === b.covered &&
 
 /// Moves focus to the screen's title, unless a dialog of the page holds it.
 export function focusTitle() {
-  if (document.querySelector("dialog[open]") || root.inert) return;
+  if (document.querySelector("dialog[open]") || screenRegion.inert) return;
   const title = root.querySelector("h1");
   if (title) title.focus({ preventScroll: true });
 }
@@ -116,7 +118,7 @@ export function update(json) {
   items = model.items.map((item) => ({ item, element: make(item) }));
   for (const entry of items) fill(entry.element, entry.item);
   root.replaceChildren(...items.map((entry) => entry.element));
-  root.setAttribute("aria-label", model.covered ? "Advert" : "Dravelle");
+  screenRegion.setAttribute("aria-label", model.covered ? "Advert" : "Dravelle");
   if (previous === null || previous.screen !== model.screen || previous.covered !== model.covered) {
     spoken = { at: performance.now() };
     live.textContent = "";
@@ -137,8 +139,7 @@ export function refit() {
 
 /// Hides the mirror from everyone (a card of the page covers the app) or shows it again.
 export function cover(covered) {
-  root.inert = covered;
-  if (covered) root.setAttribute("aria-hidden", "true"); else root.removeAttribute("aria-hidden");
+  screenRegion.inert = covered;
 }
 
 /// The room the app is in ("rm_start"), once it has drawn.
@@ -166,7 +167,14 @@ export function snapshot() {
         out.band = cssBox(item.band);
         if (item.pressed !== undefined) out.pressed = item.pressed;
       }
-      if (item.font !== undefined) out.px = LOOK.fonts[item.font].size * scale;
+      if (item.font !== undefined) {
+        out.font = FONT_NAMES[item.font];
+        out.px = LOOK.fonts[item.font].size * scale;
+      } else if (item.sprite && labelSize(item.sprite) !== null) {
+        out.font = "label";
+        out.px = labelSize(item.sprite) * scale;
+      }
+      if (item.sprite) out.sprite = item.sprite;
       return out;
     }),
   };

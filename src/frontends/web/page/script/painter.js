@@ -283,3 +283,9 @@ export function pictureSize(name) {
 const lessMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
 /// Whether the user asks for less motion: the start screen's icon then stands still.
 export const still = () => lessMotion.matches;
+
+/// The pixel size of a picture's label at one unit a pixel; null when it has none.
+export function labelSize(name) {
+  const label = labels.get(name);
+  return label ? label.size : null;
+}

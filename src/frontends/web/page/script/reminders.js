@@ -41,7 +41,8 @@ function arm(item) {
 
 // ---- asking for leave to notify ----
 // Asked once, from a tap on a card that says why, after the first training day: never on a tap
-// meant for the app, and never again once the card was shown, whatever the answer.
+// meant for the app, and never again once the card was shown, whatever the answer. The card
+// stands over the top of the screen and does not stop it: the rating below still takes taps.
 const ASKED_KEY = "dravelle-reminder-card";
 const card = document.getElementById("remind-card");
 let onCardClosed = () => {};
@@ -50,7 +51,7 @@ function offerReminders() {
   if (!("Notification" in window) || Notification.permission !== "default") return;
   if (host.readText(ASKED_KEY) !== null || card.open) return;
   host.writeText(ASKED_KEY, "shown");
-  card.showModal();
+  card.show();
   card.querySelector("#remind-yes").focus();
 }
 
@@ -67,10 +68,16 @@ document.getElementById("remind-yes").addEventListener("click", () => {
   });
 });
 document.getElementById("remind-no").addEventListener("click", closeCard);
-card.addEventListener("cancel", (event) => {
-  event.preventDefault();  // Escape is "Not now"
-  closeCard();
+card.addEventListener("keydown", (event) => {
+  if (event.key === "Escape") closeCard();  // Escape is "Not now"
 });
+
+/// Lays the card over the top of the layout's `box` (CSS pixels).
+export function place(box) {
+  card.style.left = `${box.left + box.width * 0.05}px`;
+  card.style.width = `${box.width * 0.9}px`;
+  card.style.top = `${box.top + box.height * 0.02}px`;
+}
 
 /// Whether the card is up.
 export const asking = () => card.open;
