@@ -440,3 +440,26 @@ test("the message box is a labelled dialog axe finds nothing in, and Escape clos
   await dialog.waitFor({ state: "hidden" });
   await context.close();
 });
+
+// ---- less motion ----
+test("a user who asks for less motion sees the start screen's icon stand still", async () => {
+  const { context, page } = await newPage();
+  await page.native.emulateMedia({ reducedMotion: "reduce" });
+  await openApp(page, site.url);
+  const session = new Session(page);
+  await closeAdvert(session);
+  await session.onScreen("start_control");
+  const box = await page.locator("#app").boundingBox();
+  const icon = { x: box.x + box.width * 0.3, y: box.y + box.height * 0.2,
+                 width: box.width * 0.4, height: box.height * 0.24 };
+  const frames = new Set();
+  const drawn = new Set();
+  for (let i = 0; i < 6; ++i) {
+    frames.add((await page.native.screenshot({ clip: icon })).toString("base64"));
+    drawn.add(JSON.stringify((await session.read()).draw.find((c) => c.sprite === "spr_icon")));
+    await sleep(300);
+  }
+  assert.ok(drawn.size > 1, "the app's animation goes on");
+  assert.equal(frames.size, 1, "the icon stands still");
+  await context.close();
+});
