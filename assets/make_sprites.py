@@ -10,6 +10,7 @@ import math
 import pathlib
 
 OUT = pathlib.Path(__file__).resolve().parent / "sprites"
+ICONS = pathlib.Path(__file__).resolve().parent / "icons"
 
 TEAL = "#00796B"
 TEAL_DARK = "#00695C"
@@ -26,7 +27,11 @@ CARD_EDGE = "#EAD9C0"
 FLOOR = "#BCAAA4"
 MAT = "#FFE0B2"
 
-BUTTON_W, BUTTON_H = 400, 64
+# A button is as tall as its band allows, so that what the finger sees is what it can hit: 84 of
+# the usual 100-unit bands; the start screen's buttons stand 70 apart, and its last band is 85
+# high, so they are 68 (80 % of 85) and still leave a gap between them.
+BUTTON_W, BUTTON_H = 520, 84
+MENU_W, MENU_H = 480, 68
 
 
 def svg(w, h, body):
@@ -58,8 +63,8 @@ def pill(w, h, fill, stroke=None, radius=None):
     )
 
 
-def button(name, color):
-    write(name, svg(BUTTON_W, BUTTON_H, pill(BUTTON_W, BUTTON_H, color)))
+def button(name, color, w=BUTTON_W, h=BUTTON_H):
+    write(name, svg(w, h, pill(w, h, color)))
 
 
 # A figure is a set of joints in a 100 x 100 box; limbs are thick round strokes.
@@ -204,8 +209,9 @@ def arrow(x1, y1, x2, y2, color=ORANGE):
 
 
 def starting_positions():
-    w = h = 300
-    s = 2.3
+    # Below five lines of instructions that end at y = 370, centred at 520.
+    w = h = 280
+    s = 2.15
     # Squats and lunges: front view, feet under the shoulders.
     for name in ("spr_1_startingposition", "spr_3_startingposition"):
         dx, dy = (w - 100 * s) / 2, 20
@@ -253,8 +259,8 @@ def progress_bars():
 
 def choices():
     for name in ("spr_easy", "spr_normal", "spr_hard"):
-        write(f"{name}.0", svg(150, 54, pill(150, 54, TEAL, radius=14)))
-        write(f"{name}.1", svg(150, 54, pill(150, 54, "#FFFFFF", stroke=TEAL, radius=14)))
+        write(f"{name}.0", svg(156, 54, pill(156, 54, TEAL, radius=14)))
+        write(f"{name}.1", svg(156, 54, pill(156, 54, "#FFFFFF", stroke=TEAL, radius=14)))
     for level in range(1, 9):
         write(f"spr_{level}.0", svg(56, 56, pill(56, 56, TEAL, radius=14)))
         write(f"spr_{level}.1", svg(56, 56, pill(56, 56, "#FFFFFF", stroke=TEAL, radius=14)))
@@ -269,6 +275,20 @@ def icon():
         body += f'<rect x="40" y="{18 + 95 * 1.7 - 2:.1f}" width="140" height="6" rx="3" fill="{TEAL_LIGHT}"/>\n'
         body += figure(pose, near="#FFFFFF", far="#B2DFDB", scale=1.7, dx=25, dy=18)
         write(f"spr_icon.{frame}", svg(size, size, body))
+        if frame == 0:
+            home_screen_icon(body, size)
+
+
+def home_screen_icon(icon, size):
+    """The installed app's icon: opaque and full-bleed, the round icon inside the middle 80 %
+    that a system's mask always keeps, so that it can be cut to any shape (and iOS rounds it)."""
+    full = 512
+    scale = full * 0.8 / size
+    offset = (full - size * scale) / 2
+    body = f'<rect width="{full}" height="{full}" fill="{TEAL}"/>\n'
+    body += f'<g transform="translate({offset:.1f} {offset:.1f}) scale({scale:.4f})">\n{icon}</g>\n'
+    ICONS.mkdir(exist_ok=True)
+    (ICONS / "app_icon.svg").write_text(svg(full, full, body))
 
 
 def overlay_parts():
@@ -321,6 +341,9 @@ def main():
         ("spr_record", INDIGO),
         ("spr_setting", INDIGO),
         ("spr_moreapps", ORANGE),
+    ):
+        button(name, color, MENU_W, MENU_H)
+    for name, color in (
         ("spr_start_today", TEAL),
         ("spr_main_menu", INDIGO),
         ("spr_tutorial", PURPLE),
@@ -338,9 +361,10 @@ def main():
     choices()
     icon()
     # The small pictures of the overview, then the large ones of the set screen.
-    exercise("spr_1_100", 72, 84, [SQUAT_DEEP])
-    exercise("spr_2_100", 72, 84, [HIP_EXTENSION])
-    exercise("spr_3_100", 72, 84, [LUNGE])
+    # Narrow enough to leave room for the rep counts beside them, which stand at fixed places.
+    exercise("spr_1_100", 50, 80, [SQUAT_DEEP])
+    exercise("spr_2_100", 50, 80, [HIP_EXTENSION])
+    exercise("spr_3_100", 50, 80, [LUNGE])
     exercise("spr_1_200", 280, 196, [STAND, SQUAT_DEEP])
     exercise("spr_2_200", 280, 196, [ALL_FOURS, HIP_EXTENSION])
     exercise("spr_3_200", 280, 196, [STAND, LUNGE])

@@ -88,7 +88,7 @@ async function cpuOver(page, seconds) {
 }
 
 const server = await serve(root);
-const browser = await launch();
+const browser = await launchChromium();
 try {
   const app = `${server.url}app/?bench`;  // ?bench: the page keeps its figures
   const bare = `${server.url}bare.html`;
@@ -125,7 +125,7 @@ try {
   // The busiest screen: the record's first page, with a history behind it; every frame drawn
   // whole for three seconds by telling the page its size changed.
   const context = await browser.newContext(PHONES.android);
-  const page = await context.newPage();
+  const page = wrapChromiumPage(await context.newPage());
   const data = mkdtempSync(join(tmpdir(), "dravelle-bench-data-"));
   const script = execFileSync(route, ["record_1", data]).toString().trim().split("\n");
   await page.goto(app);
@@ -159,8 +159,8 @@ try {
     return window.DravellePage.figures().drawTimes.slice(start);
   });
   await page.waitForTimeout(500);
-  const appCpu = await cpuOver(page, 10);
-  const settledCpu = await cpuOver(page, 10);  // the next 10 s: a screen still for a while
+  const appCpu = await cpuOver(page.native, 10);
+  const settledCpu = await cpuOver(page.native, 10);  // the next 10 s: a screen still for a while
   await context.close();
 
   const bareContext = await browser.newContext(PHONES.android);

@@ -54,6 +54,7 @@ void Runtime::launch() {
 
 void Runtime::adopt(std::unique_ptr<Controller> controller) {
   Controller& ref = *controller;
+  ref.serial_ = ++created_;
   controllers_.push_back(std::move(controller));
   // Creation runs at once, inside whatever handler asked for it.
   ++depth_;
@@ -86,6 +87,16 @@ void Runtime::enter(Room room) {
   if (rooms_) {
     if (auto controller = rooms_(*this, room)) adopt(std::move(controller));
   }
+}
+
+std::vector<TapArea> Runtime::tap_areas() const {
+  std::vector<TapArea> areas;
+  for (const auto& controller : controllers_) {
+    if (!controller->live_) continue;
+    const std::vector<TapArea> own = controller->tap_areas();
+    areas.insert(areas.end(), own.begin(), own.end());
+  }
+  return areas;
 }
 
 std::vector<Controller*> Runtime::snapshot() const {

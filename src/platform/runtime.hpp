@@ -20,6 +20,7 @@
 #include "platform/draw_list.hpp"
 #include "platform/frame_rate.hpp"
 #include "platform/platform.hpp"
+#include "platform/span.hpp"
 
 namespace dravelle {
 
@@ -33,6 +34,17 @@ enum class Room { Start, Training, Record, Setting };
 struct Tap {
   double x = 0;
   double y = 0;
+  friend bool operator==(const Tap&, const Tap&) = default;
+};
+
+/// Where a tap fires one of a screen's buttons: the band its tap handler tests, in layout units.
+struct TapArea {
+  Span x;
+  Span y;
+  [[nodiscard]] constexpr bool contains(Tap tap) const {
+    return x.contains(tap.x) && y.contains(tap.y);
+  }
+  friend constexpr bool operator==(const TapArea&, const TapArea&) = default;
 };
 
 /// Screens belong to a room and end when it is left; background controllers live on.
@@ -68,6 +80,14 @@ class Controller {
   /// Runs once when the controller ends, by whatever path.
   virtual void on_end() {}
 
+  /// The bands its tap handler tests, in the order it tests them; none for a controller without
+  /// buttons. For front ends that need to know where the buttons are: what counts as a tap, and
+  /// what a screen reader or a keyboard is offered.
+  [[nodiscard]] virtual std::vector<TapArea> tap_areas() const { return {}; }
+  /// One more than the number of controllers created before it in this run: tells a screen from
+  /// the one it handed over to, even of the same kind.
+  [[nodiscard]] std::uint64_t serial() const { return serial_; }
+
  protected:
   explicit Controller(Runtime& runtime) : runtime_(runtime) {}
 
@@ -82,6 +102,7 @@ class Controller {
   Runtime& runtime_;
   std::array<int, 2> timers_{0, 0};  // frames to go; 0 is disarmed
   bool live_ = true;
+  std::uint64_t serial_ = 0;
 };
 
 /// Owns the live controllers and steps them frame by frame.
@@ -131,6 +152,8 @@ class Runtime {
   [[nodiscard]] const DrawList& last_draw() const { return draw_; }
   /// Live controllers in creation order.
   [[nodiscard]] std::vector<const Controller*> live_controllers() const;
+  /// The tap areas of every live controller, in the order a tap is handed to them.
+  [[nodiscard]] std::vector<TapArea> tap_areas() const;
 
  private:
   friend class Controller;
@@ -153,6 +176,7 @@ class Runtime {
   DrawList draw_;
   Room room_ = Room::Start;
   std::uint64_t frame_ = 0;
+  std::uint64_t created_ = 0;
   int depth_ = 0;
   bool pending_restart_ = false;
   bool has_pending_room_ = false;

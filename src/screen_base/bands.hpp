@@ -1,36 +1,10 @@
 // Tap bands: a button's hit area as an interval of y and, on some screens, of x.
 #pragma once
 
-#include <limits>
-
 #include "platform/runtime.hpp"
+#include "platform/span.hpp"
 
 namespace dravelle {
-
-/// Whether an interval's bound belongs to it.
-enum class Edge { Open, Closed };
-
-/// An interval of one coordinate. Bounds are strict unless marked Closed.
-struct Span {
-  double low = -std::numeric_limits<double>::infinity();
-  double high = std::numeric_limits<double>::infinity();
-  Edge low_edge = Edge::Open;
-  Edge high_edge = Edge::Open;
-
-  [[nodiscard]] constexpr bool contains(double v) const {
-    const bool above = low_edge == Edge::Closed ? v >= low : v > low;
-    const bool below = high_edge == Edge::Closed ? v <= high : v < high;
-    return above && below;
-  }
-};
-
-/// Any x: the band spans the whole width.
-inline constexpr Span kAnyX{};
-
-/// The strict interval low < v < high.
-constexpr Span open_span(double low, double high) {
-  return Span{low, high};
-}
 
 /// One button's band and what it does.
 template <class Action>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "screen_base/app_context.hpp"
 #include "screen_base/bands.hpp"
@@ -59,6 +60,13 @@ class Screen : public Controller {
 /// A screen whose taps are a table of bands, each with an action of type `Action`.
 template <class Action>
 class BandScreen : public Screen {
+ public:
+  [[nodiscard]] std::vector<TapArea> tap_areas() const final {
+    std::vector<TapArea> areas;
+    for (const Band<Action>& band : bands()) areas.push_back(TapArea{band.x, band.y});
+    return areas;
+  }
+
  protected:
   /// `bands` is the screen's table, tested in order, each band by itself; it must outlive the
   /// screen (a constexpr table at the top of the screen's file).

@@ -22,7 +22,6 @@ namespace {
 using frontend::click_samples;
 using frontend::contrast_ratio;
 using frontend::Rgb;
-using frontend::split_lines;
 using frontend::sprite_labels;
 using frontend::SpriteLabel;
 
@@ -96,23 +95,20 @@ TEST_F(PainterTest, EveryPictureTheScreensDrawExistsWithItsFrames) {
   }
 }
 
-TEST_F(PainterTest, EveryTextFitsTheScreenContentArea) {
+TEST_F(PainterTest, EveryLineIsDrawnInsideTheScreenContentArea) {
   Painter& painter = shots_->painter();
+  std::vector<frontend::PlacedLine> lines;
   for (const auto& [name, draw] : *frames_) {
     for (const DrawCommand& command : draw.commands()) {
       const auto* text = std::get_if<TextCommand>(&command);
       if (text == nullptr) continue;
       SCOPED_TRACE(name + ": " + text->text);
-      int index = 0;
-      for (std::string_view line : split_lines(text->text)) {
-        const double w = painter.width(text->font, line);
-        const double left = text->align == Align::Left ? text->x : text->x - w / 2;
-        EXPECT_GE(left, 0);
-        EXPECT_LE(left + w, 640);
-        const double bottom = text->y + (index + 1) * painter.line_height(text->font);
-        EXPECT_GE(text->y, 100);
-        EXPECT_LE(bottom, 900);
-        ++index;
+      frontend::place_text(*text, painter, lines);
+      for (const frontend::PlacedLine& line : lines) {
+        EXPECT_GE(line.left, 0) << line.text;
+        EXPECT_LE(line.left + line.width, 640) << line.text;
+        EXPECT_GE(line.top, 100);
+        EXPECT_LE(line.top + painter.line_height(text->font), 900) << line.text;
       }
     }
   }

@@ -2,6 +2,8 @@
 // platform: where taps go, how frames are paced and when a picture is shown.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/frontends/looped_app.hpp"
 
 namespace dravelle::frontend {
@@ -31,6 +33,70 @@ TEST(FrameLoop, ATapGoesToTheOverlayThatTakesItOrElseToTheApp) {
     EXPECT_EQ(a.overlays.dialogs().message() != nullptr, row.message_after);
     EXPECT_EQ(a.sounds(), 1u) << "one click either way";
   }
+}
+
+// A press is a tap only if it comes up over the same button, having moved less than the slop;
+// then it is one tap, where it went down, with one click. The start screen's bands are 70 high.
+TEST(FrameLoop, APressIsATapOnlyIfItComesUpOnTheSameButtonWithoutSliding) {
+  constexpr double kSlop = 16;  // ten CSS pixels on a phone 360 px wide
+  struct Row {
+    const char* name;
+    Tap down;
+    std::vector<Tap> moves;
+    Tap up;
+    Room room_after;
+    std::size_t clicks;
+  };
+  const Row rows[] = {
+      {"press and release on Training", {320, 500}, {}, {322, 503}, Room::Training, 1},
+      {"a finger that wobbles a little",
+       {320, 500},
+       {{326, 504}, {318, 498}},
+       {321, 501},
+       Room::Training,
+       1},
+      {"slides away off the button",
+       {320, 500},
+       {{320, 530}, {320, 620}},
+       {320, 620},
+       Room::Start,
+       0},
+      {"slides away and comes back", {320, 500}, {{320, 560}}, {320, 500}, Room::Start, 0},
+      {"released on the next button, inside the slop", {320, 530}, {}, {320, 540}, Room::Start, 0},
+      {"a press on bare screen is a tap that only clicks",
+       {320, 300},
+       {},
+       {320, 302},
+       Room::Start,
+       1},
+      {"a slide over bare screen is no tap", {320, 200}, {}, {320, 300}, Room::Start, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LoopedApp a;
+    a.run(20);  // past the start screen's input delay
+    (void)a.sounds();
+    a.loop.press(row.down, kSlop);
+    for (const Tap& at : row.moves) a.loop.move(at);
+    a.run(2);
+    EXPECT_EQ(a.sounds(), 0u) << "nothing happens on the way down";
+    a.loop.release(row.up);
+    a.run(2);
+    EXPECT_EQ(a.app.runtime().room(), row.room_after);
+    EXPECT_EQ(a.sounds(), row.clicks);
+  }
+}
+
+TEST(FrameLoop, APressTheSystemTakesOverIsNoTap) {
+  LoopedApp a;
+  a.run(20);
+  (void)a.sounds();
+  a.loop.press({320, 500}, 16);
+  a.loop.cancel_press();
+  a.loop.release({320, 500});
+  a.run(2);
+  EXPECT_EQ(a.app.runtime().room(), Room::Start);
+  EXPECT_EQ(a.sounds(), 0u);
 }
 
 TEST(FrameLoop, FramesRunAtTheirPaceAndAPictureIsShownOnlyWhenItChanges) {

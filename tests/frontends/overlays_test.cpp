@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "frontends/shared/overlays.hpp"
 #include "tests/frontends/looped_app.hpp"
@@ -37,10 +38,17 @@ TEST(NumberPrompt, TheDefaultStandsUntilTheFirstDigitReplacesIt) {
       {"backspace edits the default", {{PromptKey::Backspace}, digit(5)}, "15"},
       {"backspace to empty", {{PromptKey::Backspace}, {PromptKey::Backspace}}, ""},
       {"a leading zero gives way", {digit(0), digit(7)}, "7"},
-      {"the field stops at ten digits",
+      {"the field shows an eleventh digit, to refuse it",
        {digit(1), digit(2), digit(3), digit(4), digit(5), digit(6), digit(7), digit(8), digit(9),
-        digit(0), digit(1), digit(2)},
-       "1234567890"},
+        digit(0), digit(1)},
+       "12345678901"},
+      {"pasted text replaces the default as it stands", {{PromptKey::Text, 0, "3.7"}}, "3.7"},
+      {"backspace takes a whole character",
+       {{PromptKey::Text, 0, "1\xd9\xa3"}, {PromptKey::Backspace}},
+       "1"},
+      {"the field stops at sixteen characters",
+       {{PromptKey::Text, 0, "12345678901234567890"}},
+       "1234567890123456"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -76,6 +84,66 @@ TEST(NumberPrompt, ANumberTooLargeForAnIntSaturates) {
     EXPECT_EQ(answers[0].id, id);
     EXPECT_TRUE(answers[0].confirmed);
     EXPECT_EQ(answers[0].number, row.number);
+  }
+}
+
+// What typing or pasting into the field gives at OK: a number only for a whole number of ASCII
+// digits; anything else is refused with a word under the field and OK waits. The page's prompt
+// reads its field by the same rules (tests/web).
+TEST(NumberPrompt, OnlyAWholeNumberOfDigitsIsAnswered) {
+  struct Row {
+    const char* name;
+    const char* typed;
+    std::optional<int> answer;  // none: refused, the prompt stays open
+    const char* word;
+  } const rows[] = {
+      {"digits", "15", 15, ""},
+      {"leading zeros", "007", 7, ""},
+      {"a decimal point", "3.7", std::nullopt, "Digits 0-9 only"},
+      {"a minus sign", "-5", std::nullopt, "Digits 0-9 only"},
+      {"an exponent", "1e3", std::nullopt, "Digits 0-9 only"},
+      {"a space between digits", "12 34", std::nullopt, "Digits 0-9 only"},
+      {"an Arabic-Indic digit", "\xd9\xa3", std::nullopt, "Digits 0-9 only"},
+      {"eleven digits", "12345678901", std::nullopt, "At most 10 digits"},
+      {"ten digits past the largest int", "9999999999", std::numeric_limits<int>::max(), ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool pasted : {false, true}) {
+      SCOPED_TRACE(pasted ? "pasted" : "typed one character at a time");
+      FakeMetrics metrics;
+      OverlayDialogs dialogs(metrics);
+      const int id = dialogs.prompt_number("How many?", 10);
+      if (pasted) {
+        dialogs.key({PromptKey::Text, 0, row.typed});
+      } else {
+        for (const char* c = row.typed; *c != 0; ++c) dialogs.key({PromptKey::Text, 0, {*c}});
+      }
+      EXPECT_EQ(dialogs.prompt()->field(), row.typed);
+      EXPECT_EQ(dialogs.prompt()->refusal(), row.word);
+      DrawList draw;
+      dialogs.draw(draw);
+      bool word_drawn = false;
+      for (const DrawCommand& command : draw.commands()) {
+        if (const auto* t = std::get_if<TextCommand>(&command)) word_drawn |= t->text == row.word;
+      }
+      EXPECT_EQ(word_drawn, !row.answer.has_value());
+      // Enter on the keyboard, then OK on the screen, which a refused field leaves open.
+      dialogs.key({PromptKey::Confirm});
+      if (!row.answer) {
+        EXPECT_TRUE(dialogs.tap(kOk));
+      }
+      const auto answers = dialogs.take_answers();
+      if (row.answer) {
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].id, id);
+        EXPECT_TRUE(answers[0].confirmed);
+        EXPECT_EQ(answers[0].number, *row.answer);
+      } else {
+        EXPECT_TRUE(answers.empty());
+        EXPECT_NE(dialogs.prompt(), nullptr) << "OK waits";
+      }
+    }
   }
 }
 

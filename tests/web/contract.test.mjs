@@ -6,7 +6,9 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { PHONES, SITE, Session, closeAdvert, openApp, scratchDir, state, withSite } from "./lib.mjs";
+import {
+  PHONES, SITE, Session, closeAdvert, openApp, scratchDir, skipUnless, state, withSite,
+} from "./lib.mjs";
 
 const SIM = process.env.DRAVELLE_SIM;
 
@@ -25,7 +27,7 @@ for (const phone of Object.keys(PHONES)) {
     assert.ok(SIM, "DRAVELLE_SIM names the headless driver");
     const driver = driverState();
     await withSite(async ({ url, browser }) => {
-      const page = await (await browser.newContext(PHONES[phone])).newPage();
+      const page = await (await browser.newContext({ phone })).newPage();
       await openApp(page, url);
       const first = await state(page);
       assert.deepEqual(Object.keys(first), Object.keys(driver));
@@ -57,7 +59,7 @@ for (const phone of Object.keys(PHONES)) {
 
   test(`one canvas is the layout, letterboxed and sharp, on a page that stays put, on ${phone}`, async () => {
     await withSite(async ({ url, browser }) => {
-      const page = await (await browser.newContext(PHONES[phone])).newPage();
+      const page = await (await browser.newContext({ phone })).newPage();
       await openApp(page, `${url}?bench`);
       const shape = await page.evaluate(() => {
         const canvas = document.querySelector("canvas");
@@ -74,7 +76,9 @@ for (const phone of Object.keys(PHONES)) {
           scroll: document.scrollingElement.scrollHeight - innerHeight,
           meta: document.querySelector('meta[name="viewport"]').content,
           touchAction: style.touchAction,
-          userSelect: getComputedStyle(document.body).userSelect,
+          // WebKit knows only the prefixed name.
+          userSelect: getComputedStyle(document.body).userSelect ||
+            getComputedStyle(document.body).webkitUserSelect,
           menuPrevented: menu.defaultPrevented,
           ready: window.DravellePage.figures().readyAtFirstFrame,
           sprites: Object.keys(self.DRAVELLE_SPRITES).length,
@@ -90,10 +94,12 @@ for (const phone of Object.keys(PHONES)) {
       assert.equal(shape.backing.w, Math.round(shape.box.w * shape.dpr));
       assert.equal(shape.backing.h, Math.round(shape.box.h * shape.dpr));
       assert.ok(shape.scroll <= 0);
-      for (const part of ["width=device-width", "user-scalable=no", "viewport-fit=cover"]) {
+      for (const part of ["width=device-width", "viewport-fit=cover"]) {
         assert.ok(shape.meta.includes(part), part);
       }
-      assert.equal(shape.touchAction, "none");
+      // The user may zoom: a pinch zooms the page, one finger only taps.
+      for (const part of ["user-scalable", "maximum-scale"]) assert.ok(!shape.meta.includes(part), part);
+      assert.equal(shape.touchAction, "pinch-zoom");
       assert.equal(shape.userSelect, "none");
       assert.equal(shape.menuPrevented, true);
       // The fonts were there for the first frame, and of the pictures only those it shows: the
@@ -104,20 +110,18 @@ for (const phone of Object.keys(PHONES)) {
   });
 }
 
+const EXTRA_SPRITES = {
+  "spr_zz_named.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">' +
+    '<defs><linearGradient id="g"><stop offset="0" stop-color="#F00"/></linearGradient></defs>' +
+    '<rect width="40" height="40" fill="url(#g)"/></svg>',
+  "spr_zz_damaged.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect',
+};
+const withExtraSprites = (text) =>
+  `${text}\nObject.assign(self.DRAVELLE_SPRITES, ${JSON.stringify(EXTRA_SPRITES)});\n`;
+
 test("a damaged picture is the only one missing, and one with names of its own still loads", async () => {
   await withSite(async ({ url, browser }) => {
-    const page = await (await browser.newContext(PHONES.android)).newPage();
-    const extra = {
-      "spr_zz_named.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">' +
-        '<defs><linearGradient id="g"><stop offset="0" stop-color="#F00"/></linearGradient></defs>' +
-        '<rect width="40" height="40" fill="url(#g)"/></svg>',
-      "spr_zz_damaged.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect',
-    };
-    await page.route("**/sprites.js", async (route) => {
-      const response = await route.fetch();
-      await route.fulfill({ response, body: `${await response.text()}\n` +
-        `Object.assign(self.DRAVELLE_SPRITES, ${JSON.stringify(extra)});\n` });
-    });
+    const page = await (await browser.newContext({ phone: "android" })).newPage();
     await openApp(page, `${url}?bench`);
     // After the first frame the page reads the pictures no frame has shown yet.
     const sprites = await page.evaluate(() => Object.keys(self.DRAVELLE_SPRITES).length);
@@ -127,12 +131,12 @@ test("a damaged picture is the only one missing, and one with names of its own s
     const session = new Session(page);
     await closeAdvert(session);
     await session.onScreen("start_control");
-  });
+  }, { rewrite: { "/sprites.js": withExtraSprites } });
 });
 
 test("a still screen is not drawn again; a changing one is", async () => {
   await withSite(async ({ url, browser }) => {
-    const page = await (await browser.newContext(PHONES.android)).newPage();
+    const page = await (await browser.newContext({ phone: "android" })).newPage();
     await openApp(page, `${url}?bench`);
     const session = new Session(page);
     await closeAdvert(session);
@@ -162,7 +166,7 @@ test("the site folder holds what the manifest and the worker name", () => {
 
 test("after a stall the app catches up a few steps, never a burst", async () => {
   await withSite(async ({ url, browser }) => {
-    const page = await (await browser.newContext(PHONES.android)).newPage();
+    const page = await (await browser.newContext({ phone: "android" })).newPage();
     await openApp(page, url);
     const { before, after } = await page.evaluate(async () => {
       const frame = () => window.dravelle.state().frame;
@@ -181,9 +185,9 @@ test("after a stall the app catches up a few steps, never a burst", async () => 
   });
 });
 
-test("the click sounds through Web Audio from the first touch on", async () => {
+test("the click sounds through Web Audio from the first touch on", { skip: skipUnless("sound") }, async () => {
   await withSite(async ({ url, browser }) => {
-    const context = await browser.newContext(PHONES.iphone);
+    const context = await browser.newContext({ phone: "iphone" });
     await context.addInitScript(() => {
       window.clicks = 0;
       const start = AudioBufferSourceNode.prototype.start;

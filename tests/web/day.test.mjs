@@ -1,10 +1,13 @@
-// A whole first training day by touch, as each phone, against the headless driver.
+// A whole first training day by touch (a mouse where the engine has no touch), as each phone,
+// against the headless driver.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { PHONES, Session, closeAdvert, openApp, scratchDir, screen, texts, withSite } from "./lib.mjs";
+import {
+  PHONES, Session, closeAdvert, freezeClock, has, openApp, scratchDir, screen, texts, withSite,
+} from "./lib.mjs";
 
 const SIM = process.env.DRAVELLE_SIM;
 // Wall-clock time frozen in the page; the driver's clock is set to it before the day closes.
@@ -51,13 +54,13 @@ async function firstDay(session, phone) {
 }
 
 for (const phone of Object.keys(PHONES)) {
-  test(`a first training day by touch on ${phone} saves what the driver saves`, async () => {
+  test(`a first training day by ${has("touch") ? "touch" : "mouse"} on ${phone} saves what the driver saves`, async () => {
     const scratch = scratchDir();
     try {
       await withSite(async ({ url, browser }) => {
-        const context = await browser.newContext({ ...PHONES[phone], timezoneId: "UTC" });
+        const context = await browser.newContext({ phone });
+        await freezeClock(context, MORNING);
         const page = await context.newPage();
-        await page.clock.setFixedTime(MORNING);
         await openApp(page, url);
         const session = new Session(page);
         const record = await firstDay(session, phone);

@@ -108,7 +108,8 @@ export const PHONES = {
 
 export function scratchDir() {
   const dir = mkdtempSync(join(tmpdir(), "dravelle-web-"));
-  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+  // A browser that has just gone may still be writing its caches for a moment.
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }) };
 }
 
 export function sleep(ms) {
@@ -407,11 +408,20 @@ class ChromiumContext {
   }
 
   async popupUrl(action) {
-    const popup = this.native.waitForEvent("page");
+    // The address a new page set out for: outside ones never load here.
+    const pages = new Set(this.native.pages());
+    const inNewPage = (request) => {
+      try {
+        return !pages.has(request.frame().page());
+      } catch {
+        return true;  // a popup's first request comes before its frame
+      }
+    };
+    const navigation = this.native.waitForEvent("request", {
+      predicate: (r) => r.isNavigationRequest() && inNewPage(r), timeout: 10000,
+    });
     await action();
-    const page = await popup;
-    await page.waitForURL((u) => u.href !== "about:blank", { timeout: 10000 }).catch(() => {});
-    return page.url();
+    return (await navigation).url();
   }
 
   setOffline(offline) { return this.native.setOffline(offline); }
@@ -420,10 +430,20 @@ class ChromiumContext {
   close() { return this.native.close(); }
 }
 
-async function chromiumBrowser() {
+/// Debian's chromium through playwright-core itself, for tools that need what only it offers
+/// (the web bench's DevTools figures); wrapChromiumPage gives one of its pages this layer's API.
+export async function launchChromium() {
   const { chromium } = await import("playwright-core");
-  const env = { ...process.env, TZ: "UTC" };
-  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, env });
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS,
+    env: { ...process.env, TZ: "UTC" } });
+}
+
+export function wrapChromiumPage(page) {
+  return new ChromiumPage(page);
+}
+
+async function chromiumBrowser() {
+  const browser = await launchChromium();
   return {
     async newContext({ phone = "android" } = {}) {
       return new ChromiumContext(await browser.newContext({ ...PHONES[phone], timezoneId: "UTC" }));
@@ -532,7 +552,9 @@ class FirefoxContext {
     const end = Date.now() + 10000;
     for (;;) {
       const opened = (await this.browser.pages()).filter((p) => !before.has(p));
-      const url = opened.length > 0 ? opened[0].url() : "about:blank";
+      let url = opened.length > 0 ? opened[0].url() : "about:blank";
+      // Outside addresses never load here: Firefox's error page names the one it set out for.
+      if (url.startsWith("about:neterror")) url = new URL(url).searchParams.get("u");
       if (url !== "about:blank") return url;
       if (Date.now() > end) return url;
       await sleep(50);
@@ -646,12 +668,14 @@ class WebKitPage extends BasePage {
 
   async evaluate(fn, arg) {
     await this.#focus();
-    const result = await this.driver.executeAsyncScript(
+    // As JSON text: WebDriver's own encoding does not keep the order of an object's keys.
+    const result = JSON.parse(await this.driver.executeAsyncScript(
       "const done = arguments[arguments.length - 1];" +
       `Promise.resolve().then(() => (${fn})(arguments[0]))` +
-      ".then((value) => done({ value: value === undefined ? null : value })," +
-      " (error) => done({ error: String(error && error.stack || error) }));", arg === undefined ? null : arg);
-    if (result && "error" in result) throw new Error(`in the page: ${result.error}`);
+      ".then((value) => done(JSON.stringify({ value: value === undefined ? null : value }))," +
+      " (error) => done(JSON.stringify({ error: String(error && error.stack || error) })));",
+      arg === undefined ? null : arg));
+    if ("error" in result) throw new Error(`in the page: ${result.error}`);
     return result.value;
   }
 
@@ -714,8 +738,12 @@ class WebKitContext {
 
   async start() {
     const port = await freePort();
+    // The browser's caches and settings stay in a folder of this session's own.
+    this.home = scratchDir();
     this.service = spawn(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
-      env: { ...process.env, DISPLAY: this.display, GDK_SCALE: "3", TZ: "UTC" },
+      env: { ...process.env, DISPLAY: this.display, GDK_SCALE: "3", TZ: "UTC",
+        XDG_CACHE_HOME: this.home.dir, XDG_CONFIG_HOME: this.home.dir, XDG_DATA_HOME: this.home.dir,
+        MESA_SHADER_CACHE_DISABLE: "true" },
       stdio: "ignore",
     });
     const { Builder } = await import("selenium-webdriver");
@@ -817,9 +845,19 @@ class WebKitContext {
     if (this.driver) await this.driver.quit().catch(() => {});
     this.driver = null;
     if (this.service) {
-      try { process.kill(this.service.pid); } catch { /* gone */ }
+      const service = this.service;
       this.service = null;
+      const gone = new Promise((resolve) => {
+        if (service.exitCode !== null || service.signalCode !== null) resolve();
+        else service.once("exit", resolve);
+      });
+      try { process.kill(service.pid); } catch { /* gone */ }
+      await Promise.race([gone, sleep(3000)]);
     }
+    if (this.home) {
+      try { this.home.remove(); } catch (error) { console.warn(`left ${this.home.dir}: ${error.code}`); }
+    }
+    this.home = null;
   }
 }
 
@@ -833,7 +871,7 @@ async function webkitBrowser(site) {
       return context;
     },
     async close() {
-      for (const context of contexts) await context.close();
+      for (const context of contexts) await WebKitContext.prototype.close.call(context);
       x.stop();
     },
   };
@@ -855,8 +893,8 @@ export async function launchProfile(dir, phone, { site } = {}) {
   if (ENGINE === "webkit") {
     const browser = await webkitBrowser(site);
     const context = await browser.newContext({ phone });
-    const close = context.close.bind(context);
-    context.close = async () => { await close(); await browser.close(); };
+    // The display goes with the context.
+    context.close = async () => { await browser.close(); };
     return context;
   }
   return chromiumProfile(dir, phone);

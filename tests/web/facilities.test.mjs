@@ -1,9 +1,11 @@
 // The facilities through the browser's own APIs: store links by system, the share sheet behind
 // the wall post, each tap exactly one tap, reminders kept for the next open, the wake lock taken
-// again when the page comes back, notification permission asked on a tap.
+// on from the first tap and again when the page comes back, notification permission asked on a tap.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { PHONES, Session, closeAdvert, openApp, screen, tapLayout, withSite } from "./lib.mjs";
+import {
+  PHONES, Session, closeAdvert, has, openApp, screen, skipUnless, tapLayout, withSite,
+} from "./lib.mjs";
 
 async function started(context, url, init, arg, { advert = true } = {}) {
   if (init) await context.addInitScript(init, arg);
@@ -24,14 +26,11 @@ const LINKS = [
 test("More Apps opens the store page of the phone's own system", async () => {
   await withSite(async ({ url, browser }) => {
     for (const row of LINKS) {
-      const context = await browser.newContext(PHONES[row.phone]);
-      // Nothing leaves the machine: every outside address answers with an empty page.
-      await context.route((u) => !u.href.startsWith(url), (route) => route.fulfill({ body: "" }));
+      // Nothing leaves the machine: the layer points every engine at a proxy that is not there.
+      const context = await browser.newContext({ phone: row.phone });
       const session = await started(context, url);
-      const popup = context.waitForEvent("page");
-      await session.tapSprite("spr_moreapps");
-      const opened = await popup;
-      assert.equal(opened.url(), row.url, row.phone);
+      const opened = await context.popupUrl(() => session.tapSprite("spr_moreapps"));
+      assert.equal(opened, row.url, row.phone);
       await session.until(() => session.events.some((e) => e.url === row.event));
       await context.close();
     }
@@ -49,7 +48,7 @@ const SHARES = [
 test("the wall post goes to the share sheet; only a share shows the confirmation", async () => {
   await withSite(async ({ url, browser }) => {
     for (const row of SHARES) {
-      const context = await browser.newContext(PHONES.android);
+      const context = await browser.newContext({ phone: "android" });
       const session = await started(context, url, (how) => {
         window.sharedWith = [];
         if (how === "none") {
@@ -91,27 +90,29 @@ test("the wall post goes to the share sheet; only a share shows the confirmation
 });
 
 const INPUTS = [
-  { name: "a touch", tap: (page, box) => page.touchscreen.tap(box.x + 20, box.y + box.height * 0.15) },
-  { name: "a mouse click", tap: (page, box) => page.mouse.click(box.x + 20, box.y + box.height * 0.15) },
+  { name: "a touch", by: "touch", skip: skipUnless("touch") },
+  { name: "a mouse click", by: "mouse", skip: false },
 ];
 
-test("each touch or click is exactly one tap", async () => {
+test("each touch or click is exactly one tap", async (t) => {
   await withSite(async ({ url, browser }) => {
     for (const phone of Object.keys(PHONES)) {
-      const context = await browser.newContext(PHONES[phone]);
+      const context = await browser.newContext({ phone });
       const session = await started(context, url);
       const box = await session.page.locator("#app").boundingBox();
-      for (const input of INPUTS) {
+      for (const input of INPUTS) await t.test(`${phone}, ${input.name}`, { skip: input.skip }, async () => {
         const from = (await session.read()).frame;
         session.events = [];
-        for (let i = 0; i < 5; ++i) await input.tap(session.page, box);
+        for (let i = 0; i < 5; ++i) {
+          await session.page.tap(box.x + 20, box.y + box.height * 0.15, { by: input.by });
+        }
         const tapped = (await session.read()).frame;
         // Every tap on a screen clicks once; a tap that also arrived as a click would click twice.
         const after = await session.until((s) => s.frame > Math.max(from, tapped) + 10);
         const clicks = session.events.filter((e) => e.sound === "snd_click").length;
         assert.equal(clicks, 5, `${phone}, ${input.name}`);
         assert.equal(screen(after), "start_control");
-      }
+      });
       await context.close();
     }
   });
@@ -119,7 +120,7 @@ test("each touch or click is exactly one tap", async () => {
 
 test("a reminder whose time passed while the page was closed is shown at the next open", async () => {
   await withSite(async ({ url, browser }) => {
-    const context = await browser.newContext(PHONES.iphone);
+    const context = await browser.newContext({ phone: "iphone" });
     const page = await context.newPage();
     await openApp(page, url);  // the first visit's app must not read the store after this
     await page.evaluate(() => localStorage.setItem("dravelle-reminders", JSON.stringify([
@@ -136,22 +137,13 @@ test("a reminder whose time passed while the page was closed is shown at the nex
   });
 });
 
-test("notification permission is asked on a tap, and the wake lock is taken again on return", async () => {
+test("notification permission is never asked on a tap meant for the app", async () => {
   await withSite(async ({ url, browser }) => {
-    const context = await browser.newContext(PHONES.android);
+    const context = await browser.newContext({ phone: "android" });
     const session = await started(context, url, () => {
       window.asked = 0;
-      window.locks = 0;
       Object.defineProperty(Notification, "permission", { get: () => "default" });
       Notification.requestPermission = () => { window.asked += 1; return Promise.resolve("denied"); };
-      let visible = "visible";
-      Object.defineProperty(document, "visibilityState", { get: () => visible });
-      window.setVisibility = (v) => { visible = v; document.dispatchEvent(new Event("visibilitychange")); };
-      const lock = new EventTarget();
-      window.releaseLock = () => lock.dispatchEvent(new Event("release"));
-      Object.defineProperty(navigator, "wakeLock", {
-        value: { request: () => { window.locks += 1; return Promise.resolve(lock); } },
-      });
       localStorage.setItem("dravelle-reminders", JSON.stringify([
         { at: Date.now() + 86400000, title: "Time to Workout!", message: "Tomorrow.", data: "" },
       ]));
@@ -161,19 +153,72 @@ test("notification permission is asked on a tap, and the wake lock is taken agai
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => window.asked), 0, "not asked before a tap");
     await tapLayout(page, 588, 56);  // the interstitial's close button
-    await page.waitForFunction(() => window.asked === 1);
-    assert.equal(await page.evaluate(() => window.locks), 1);
-    // The system drops the lock when the page is hidden; it is taken again when it comes back.
-    await page.evaluate(() => { window.releaseLock(); window.setVisibility("hidden"); });
-    await page.evaluate(() => window.setVisibility("visible"));
-    await page.waitForFunction(() => window.locks === 2);
+    await page.waitForTimeout(300);
+    // Only the reminder card asks (phone.test.mjs).
+    assert.equal(await page.evaluate(() => window.asked), 0, "not asked on a tap");
     await context.close();
   });
 });
 
-test("the fitness prompt's number field: digits only, no OK when empty, Cancel answers no", async () => {
+// The real Screen Wake Lock of each engine, watched through its prototype. Hiding the page is
+// played by the page's visibility and the engine's own release of the lock, as a phone does it.
+function watchWakeLock() {
+  window.wakeLocks = [];
+  window.wakeRefusals = [];
+  const request = WakeLock.prototype.request;
+  WakeLock.prototype.request = function (...args) {
+    const asked = request.apply(this, args);
+    asked.then((lock) => window.wakeLocks.push(lock), (error) => window.wakeRefusals.push(error.name));
+    return asked;
+  };
+  let visible = "visible";
+  Object.defineProperty(Document.prototype, "visibilityState", { configurable: true, get: () => visible });
+  Object.defineProperty(Document.prototype, "hidden", { configurable: true, get: () => visible !== "visible" });
+  window.setVisibility = (v) => {
+    visible = v;
+    if (v === "hidden") for (const lock of window.wakeLocks) lock.release();
+    document.dispatchEvent(new Event("visibilitychange"));
+  };
+}
+
+const held = (page) => page.evaluate(() => window.wakeLocks.some((lock) => !lock.released));
+
+test("the screen is kept on during a set from the first tap, and again after the page was hidden", async () => {
   await withSite(async ({ url, browser }) => {
-    const context = await browser.newContext(PHONES.iphone);
+    const context = await browser.newContext({ phone: "iphone" });
+    const session = await started(context, url, watchWakeLock);  // the first tap closes the advert
+    const page = session.page;
+    await page.waitForFunction(() => window.wakeLocks.some((lock) => !lock.released), null, { timeout: 5000 })
+      .catch(() => {});
+    assert.equal(await held(page), true,
+      `held after the first tap; refused: ${await page.evaluate(() => window.wakeRefusals.join())}`);
+    await session.tapSprite("spr_training");
+    await session.onScreen("training_control");
+    await page.locator("#prompt-number").fill("10");
+    await page.locator("#prompt-ok").tap();
+    await session.until((s) => s.globals.beginningset === 10);
+    await session.tapSprite("spr_start_today");
+    await session.onScreen("set_control");
+    assert.equal(await held(page), true, "held during the set");
+
+    await page.evaluate(() => window.setVisibility("hidden"));
+    assert.equal(await held(page), false, "the system took it while hidden");
+    await page.evaluate(() => window.setVisibility("visible"));
+    // Where the engine grants it without a tap it is back already; everywhere at the next tap.
+    await session.tap(40, 150);
+    await page.waitForFunction(() => window.wakeLocks.some((lock) => !lock.released), null, { timeout: 5000 })
+      .catch(() => {});
+    assert.equal(await held(page), true, "held again after the page came back and was tapped");
+    assert.equal(screen(await session.read()), "set_control");
+    assert.equal(await page.evaluate(() => window.wakeLocks.filter((lock) => !lock.released).length), 1,
+      "one lock, not one a tap");
+    await context.close();
+  });
+});
+
+test("the fitness prompt's number field: no OK for what is not a number, nor when empty, Cancel answers no", async () => {
+  await withSite(async ({ url, browser }) => {
+    const context = await browser.newContext({ phone: "iphone" });
     const session = await started(context, url);
     const page = session.page;
     await session.tapSprite("spr_training");
@@ -181,7 +226,9 @@ test("the fitness prompt's number field: digits only, no OK when empty, Cancel a
     await field.waitFor({ state: "visible" });
     await field.fill("");
     await field.pressSequentially("1a2-");
-    assert.equal(await field.inputValue(), "12");
+    // What was typed stays as typed, and is refused (phone.test.mjs has the whole table).
+    assert.equal(await field.inputValue(), "1a2-");
+    assert.equal(await page.locator("#prompt-ok").isDisabled(), true);
     await field.fill("");
     await field.dispatchEvent("input");
     assert.equal(await page.locator("#prompt-ok").isDisabled(), true);

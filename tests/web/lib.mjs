@@ -1,76 +1,20 @@
-// What the browser tests share: the site served on 127.0.0.1, Debian's chromium through
-// playwright-core, the two phones, taps in layout units and the page's state contract.
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { chromium } from "playwright-core";
-
-export const CHROMIUM = process.env.DRAVELLE_CHROMIUM || "/usr/bin/chromium";
-export const SITE = process.env.DRAVELLE_SITE;
-
-const VIEWPORT = { width: 390, height: 844 };
-export const PHONES = {
-  android: {
-    viewport: VIEWPORT, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-    userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
-      "Chrome/156.0.0.0 Mobile Safari/537.36",
-  },
-  iphone: {
-    viewport: VIEWPORT, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-    userAgent: "Mozilla/5.0 (iPhone; CPU iPhone OS 18_1 like Mac OS X) AppleWebKit/605.1.15 " +
-      "(KHTML, like Gecko) Version/18.1 Mobile/15E148 Safari/604.1",
-  },
-};
-
-/// Serves `root` on 127.0.0.1 with python's static server; resolves to { url, stop }.
-export function serve(root = SITE) {
-  if (!root) throw new Error("DRAVELLE_SITE names no site folder");
-  return new Promise((resolve, reject) => {
-    const child = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-      "--directory", root], { stdio: ["ignore", "pipe", "pipe"] });
-    let seen = "";
-    const onData = (chunk) => {
-      seen += chunk;
-      const match = /port (\d+)/.exec(seen);
-      if (match) {
-        child.stdout.off("data", onData);
-        resolve({
-          url: `http://127.0.0.1:${match[1]}/`,
-          stop: () => { try { process.kill(child.pid); } catch { /* gone */ } },
-        });
-      }
-    };
-    child.stdout.on("data", onData);
-    child.stderr.on("data", () => {});
-    child.on("exit", (code) => reject(new Error(`static server exited ${code}: ${seen}`)));
-  });
-}
-
-const ARGS = ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--mute-audio",
-  "--no-first-run", "--no-default-browser-check"];
-
-/// A browser for one test.
-export function launch() {
-  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGS });
-}
-
-/// A persistent profile in `dir` (a restart keeps its storage) as `phone`.
-export function launchProfile(dir, phone, extra = {}) {
-  return chromium.launchPersistentContext(dir, {
-    executablePath: CHROMIUM, headless: true, args: ARGS, ...PHONES[phone], ...extra,
-  });
-}
-
-export function scratchDir() {
-  const dir = mkdtempSync(join(tmpdir(), "dravelle-web-"));
-  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
-}
+// What the browser tests share on top of the driver layer (driver.mjs): the app's first frame,
+// taps in layout units, the page's state contract and a session that can be replayed through
+// the headless driver.
+export {
+  CAPABILITIES, ENGINE, PHONES, SITE, has, launch, launchProfile, scratchDir, serve, skipUnless,
+  sleep, withSite,
+} from "./driver.mjs";
 
 /// Opens the app and waits for its first frame.
 export async function openApp(page, url) {
   await page.goto(url);
-  await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 20000 });
+  await started(page);
+}
+
+/// Waits for the app's first frame in a page that is already loading it.
+export function started(page, timeout = 20000) {
+  return page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout });
 }
 
 /// The page's state object (the driver's state line).
@@ -78,10 +22,11 @@ export function state(page) {
   return page.evaluate(() => window.dravelle.state());
 }
 
-/// A touch at layout position (x, y), through the page's real canvas box.
-export async function tapLayout(page, x, y) {
+/// A tap at layout position (x, y), through the page's real canvas box: a touch where the
+/// engine has one, or `{ by: "mouse" }`.
+export async function tapLayout(page, x, y, options = {}) {
   const box = await page.locator("#app").boundingBox();
-  await page.touchscreen.tap(box.x + (x * box.width) / 640, box.y + (y * box.height) / 1000);
+  await page.tap(box.x + (x * box.width) / 640, box.y + (y * box.height) / 1000, options);
 }
 
 /// Waits until `predicate(state)` holds, collecting the events of every state read.
@@ -96,17 +41,20 @@ export async function waitState(page, predicate, events = [], timeout = 15000) {
   }
 }
 
-/// Runs `body` with the site served and a browser, stopping both by their ids whatever happens.
-export async function withSite(body) {
-  const server = await serve();
-  let browser = null;
-  try {
-    browser = await launch();
-    return await body({ url: server.url, browser });
-  } finally {
-    if (browser) await browser.close().catch(() => {});
-    server.stop();
-  }
+/// Wall-clock time frozen at `ms` in every page of `context` from its next navigation on, with
+/// the timers still running (the frames go on; the date does not move).
+export function freezeClock(context, ms) {
+  return context.addInitScript((at) => {
+    const Real = Date;
+    window.Date = class extends Real {
+      constructor(...args) {
+        if (args.length === 0) super(at);
+        else super(...args);
+      }
+
+      static now() { return at; }
+    };
+  }, ms);
 }
 
 export function texts(s) {

@@ -4,10 +4,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { SITE, launchProfile, openApp, scratchDir, serve, state } from "./lib.mjs";
+import { SITE, has, launchProfile, openApp, scratchDir, serve, skipUnless, started, state } from "./lib.mjs";
 
 async function controlled(page) {
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
     { timeout: 15000 }).catch(() => {});
 }
@@ -17,11 +17,44 @@ test("a second visit works offline, and Chromium reports no installability error
   const profile = scratchDir();
   let context = null;
   try {
-    context = await launchProfile(profile.dir, "android");
-    const page = context.pages()[0] || await context.newPage();
+    context = await launchProfile(profile.dir, "android", { site: server });
+    const page = await context.firstPage();
     await openApp(page, server.url);
     await controlled(page);
-    const client = await context.newCDPSession(page);
+
+    // Every file the site holds is in the cache.
+    const sw = readFileSync(join(SITE, "sw.js"), "utf8");
+    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(sw)[1].replace(/,\]$/, "]"));
+    const missing = await page.evaluate(async (list) => {
+      const cache = await caches.open((await caches.keys()).find((k) => k.startsWith("dravelle-")));
+      const hits = await Promise.all(list.map((f) => cache.match(f)));
+      return list.filter((f, i) => !hits[i]);
+    }, files);
+    assert.deepEqual(missing, [], "files missing from the cache");
+
+    server.stop();  // no server at all, and where the driver can, the browser offline as well
+    if (has("offlineMode")) await context.setOffline(true);
+    await page.reload();
+    await started(page);
+    const s = await state(page);
+    assert.equal(s.room, "rm_start");
+  } finally {
+    if (context) await context.close().catch(() => {});
+    server.stop();
+    profile.remove();
+  }
+});
+
+test("Chromium reports no installability errors", { skip: skipUnless("installability") }, async () => {
+  const server = await serve();
+  const profile = scratchDir();
+  let context = null;
+  try {
+    context = await launchProfile(profile.dir, "android", { site: server });
+    const page = await context.firstPage();
+    await openApp(page, server.url);
+    await controlled(page);
+    const client = await context.cdp(page);
     const { installabilityErrors } = await client.send("Page.getInstallabilityErrors");
     assert.deepEqual(installabilityErrors, []);
     const manifest = await client.send("Page.getAppManifest");
@@ -29,23 +62,6 @@ test("a second visit works offline, and Chromium reports no installability error
     const parsed = JSON.parse(manifest.data);
     assert.equal(parsed.display, "standalone");
     assert.equal(parsed.orientation, "portrait");
-
-    // Every file the site holds is in the cache.
-    const sw = readFileSync(join(SITE, "sw.js"), "utf8");
-    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(sw)[1].replace(/,\]$/, "]"));
-    const cached = await page.evaluate(async (list) => {
-      const cache = await caches.open((await caches.keys()).find((k) => k.startsWith("dravelle-")));
-      const hits = await Promise.all(list.map((f) => cache.match(f)));
-      return list.filter((f, i) => !hits[i]);
-    }, files);
-    assert.deepEqual(cached, [], "files missing from the cache");
-
-    server.stop();  // no server at all, and the browser offline as well
-    await context.setOffline(true);
-    await page.reload();
-    await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 20000 });
-    const s = await state(page);
-    assert.equal(s.room, "rm_start");
   } finally {
     if (context) await context.close().catch(() => {});
     server.stop();

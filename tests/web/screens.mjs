@@ -27,6 +27,7 @@ await withSite(async ({ url, browser }) => {
       await openApp(page, url);
       await page.evaluate((t) => {
         localStorage.clear();
+        localStorage.setItem("dravelle-reminder-card", "shown");  // the screens, not the card
         if (t !== null) localStorage.setItem("dravelle/savedata.ini", t);
       }, text);
       await openApp(page, url);

@@ -4,7 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   PHONES, Session, closeAdvert, doOneSet, launchProfile, openApp, savedTotal, scratchDir, serve,
-  screen, withSite,
+  screen, skipUnless, started as firstFrame, withSite,
 } from "./lib.mjs";
 
 const KEY = "dravelle/savedata.ini";
@@ -17,13 +17,13 @@ async function started(page, url) {
 }
 
 for (const phone of Object.keys(PHONES)) {
-  test(`a reload and a browser restart keep the history on ${phone}`, async () => {
+  test(`a reload and a browser restart keep the history on ${phone}`, async (t) => {
     const server = await serve();
     const profile = scratchDir();
     let context = null;
     try {
-      context = await launchProfile(profile.dir, phone);
-      let page = context.pages()[0] || await context.newPage();
+      context = await launchProfile(profile.dir, phone, { site: server });
+      let page = await context.firstPage();
       let session = await started(page, server.url);
       const done = await doOneSet(session);
       const total = savedTotal(done);
@@ -32,12 +32,15 @@ for (const phone of Object.keys(PHONES)) {
       session = await started(page, server.url);
       assert.equal(savedTotal(await session.read()), total, "after a reload");
       await context.close();
-      context = await launchProfile(profile.dir, phone);
-      page = context.pages()[0] || await context.newPage();
-      session = await started(page, server.url);
-      const back = await session.read();
-      assert.equal(savedTotal(back), total, "after a restart");
-      assert.match(await page.evaluate((k) => localStorage.getItem(k), KEY), /Total=\d+/);
+      context = null;
+      await t.test("after a browser restart", { skip: skipUnless("restartProfile") }, async () => {
+        context = await launchProfile(profile.dir, phone, { site: server });
+        page = await context.firstPage();
+        session = await started(page, server.url);
+        const back = await session.read();
+        assert.equal(savedTotal(back), total, "after a restart");
+        assert.match(await page.evaluate((k) => localStorage.getItem(k), KEY), /Total=\d+/);
+      });
     } finally {
       if (context) await context.close().catch(() => {});
       server.stop();
@@ -48,7 +51,7 @@ for (const phone of Object.keys(PHONES)) {
 
 test("a Done followed at once by a reload keeps that set's reps, 20 times in 20", async () => {
   await withSite(async ({ url, browser }) => {
-    const page = await (await browser.newContext(PHONES.android)).newPage();
+    const page = await (await browser.newContext({ phone: "android" })).newPage();
     let expected = 0;
     let kept = 0;
     for (let attempt = 0; attempt < 20; ++attempt) {
@@ -74,7 +77,7 @@ const DAMAGED = [
 test("a damaged stored save is set aside and the app starts and saves afresh", async () => {
   await withSite(async ({ url, browser }) => {
     for (const row of DAMAGED) {
-      const context = await browser.newContext(PHONES.iphone);
+      const context = await browser.newContext({ phone: "iphone" });
       const page = await context.newPage();
       await openApp(page, url);  // the first visit's app must not read the store after this
       await page.evaluate(([k, t]) => localStorage.setItem(k, t), [KEY, row.text]);
@@ -170,7 +173,7 @@ const REFUSED = [
 test("full or refused storage fails the write: old copy kept, a log line, the app runs on", async () => {
   await withSite(async ({ url, browser }) => {
     for (const row of REFUSED) {
-      const context = await browser.newContext(PHONES.android);
+      const context = await browser.newContext({ phone: "android" });
       const page = await context.newPage();
       await openApp(page, url);
       const old = "[save1]\nTotal=5\nFirsttime=0\n";
@@ -196,7 +199,7 @@ test("full or refused storage fails the write: old copy kept, a log line, the ap
 
 test("Reset Everything clears the stored save, in the page and after a reload", async () => {
   await withSite(async ({ url, browser }) => {
-    const page = await (await browser.newContext(PHONES.iphone)).newPage();
+    const page = await (await browser.newContext({ phone: "iphone" })).newPage();
     await openApp(page, url);
     await page.evaluate((k) => localStorage.setItem(k, "[save1]\nFirsttime=0\nDay=3\nTotal=50\n"), KEY);
     const session = await started(page, url);
@@ -223,7 +226,7 @@ test("Reset Everything clears the stored save, in the page and after a reload", 
 
 test("a second page of the app waits, and takes over when asked, with what the first saved", async () => {
   await withSite(async ({ url, browser }) => {
-    const context = await browser.newContext(PHONES.android);
+    const context = await browser.newContext({ phone: "android" });
     const first = await context.newPage();
     const done = await doOneSet(await started(first, url));
     const total = savedTotal(done);
@@ -238,7 +241,7 @@ test("a second page of the app waits, and takes over when asked, with what the f
 
     await second.locator("#use-here").tap();
     const session = new Session(second);
-    await second.waitForFunction(() => document.body.dataset.started === "1");
+    await firstFrame(second);
     await closeAdvert(session);
     assert.equal(savedTotal(await session.read()), total, "the second page reads the first's set");
     // The first page has stopped and waits in turn.
@@ -247,7 +250,7 @@ test("a second page of the app waits, and takes over when asked, with what the f
 
     // Closing the page that runs the app lets the waiting one run it.
     await second.close();
-    await first.waitForFunction(() => document.body.dataset.started === "1");
+    await firstFrame(first);
     await first.locator("#elsewhere").waitFor({ state: "hidden" });
     assert.equal(savedTotal(await new Session(first).read()), total);
     await context.close();

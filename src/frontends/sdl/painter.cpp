@@ -18,10 +18,7 @@
 
 namespace dravelle::sdl {
 using frontend::label_of;
-using frontend::line_left;
-using frontend::line_top;
 using frontend::Rgb;
-using frontend::split_lines;
 using frontend::SpriteLabel;
 
 namespace {
@@ -268,18 +265,14 @@ const Painter::Image* Painter::line_image(Font font, Color color, std::string_vi
 }
 
 void Painter::draw_text(const TextCommand& text) {
-  const double step = line_height(text.font);
-  int index = 0;
-  for (std::string_view line : split_lines(text.text)) {
-    if (!line.empty()) {
-      if (const Image* image = line_image(text.font, text.color, line)) {
-        const SDL_FRect at{static_cast<float>(line_left(text.align, text.x, image->w)),
-                           static_cast<float>(line_top(text.y, index, step)),
-                           static_cast<float>(image->w), static_cast<float>(image->h)};
-        SDL_RenderCopyF(renderer_, image->texture, nullptr, &at);
-      }
+  frontend::place_text(text, *this, placed_);
+  for (const frontend::PlacedLine& line : placed_) {
+    if (line.text.empty()) continue;
+    if (const Image* image = line_image(text.font, text.color, line.text)) {
+      const SDL_FRect at{static_cast<float>(line.left), static_cast<float>(line.top),
+                         static_cast<float>(image->w), static_cast<float>(image->h)};
+      SDL_RenderCopyF(renderer_, image->texture, nullptr, &at);
     }
-    ++index;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontends/shared/painter.hpp"
+#include "frontends/shared/text_layout.hpp"
 #include "platform/draw_list.hpp"
 
 struct SDL_Renderer;
@@ -88,7 +89,8 @@ class Painter final : public frontend::Painter {
   std::unordered_map<std::string, std::vector<Picture>> sprites_;
   std::size_t rasterised_ = 0;
   std::unordered_map<std::string, Image> texts_;
-  std::string key_;  // scratch for the text cache's look-ups
+  std::string key_;                           // scratch for the text cache's look-ups
+  std::vector<frontend::PlacedLine> placed_;  // scratch for the lines of one text
 };
 
 }  // namespace dravelle::sdl

@@ -12,13 +12,18 @@ using frontend::PromptKey;
 
 namespace {
 
-std::optional<PromptInput> prompt_key(SDL_Keycode key) {
-  if (key >= SDLK_0 && key <= SDLK_9) return PromptInput{PromptKey::Digit, key - SDLK_0};
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
-    return PromptInput{PromptKey::Digit, key - SDLK_KP_1 + 1};
-  switch (key) {
-    case SDLK_KP_0:
-      return PromptInput{PromptKey::Digit, 0};
+// Digits and every other character arrive as typed text (SDL_TEXTINPUT); these are the keys
+// that edit or answer the prompt.
+std::optional<PromptInput> prompt_key(const SDL_Keysym& keysym) {
+  const bool paste = (keysym.sym == SDLK_v && (keysym.mod & KMOD_CTRL) != 0) ||
+                     (keysym.sym == SDLK_INSERT && (keysym.mod & KMOD_SHIFT) != 0);
+  if (paste) {
+    char* text = SDL_GetClipboardText();
+    PromptInput input{PromptKey::Text, 0, text != nullptr ? text : ""};
+    SDL_free(text);
+    return input;
+  }
+  switch (keysym.sym) {
     case SDLK_BACKSPACE:
       return PromptInput{PromptKey::Backspace};
     case SDLK_RETURN:
@@ -46,7 +51,10 @@ bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop)
       if (const auto tap = canvas.touch_at(event.tfinger.x, event.tfinger.y)) loop.tap(*tap);
       return true;
     case SDL_KEYDOWN:
-      if (const auto input = prompt_key(event.key.keysym.sym)) loop.key(*input);
+      if (const auto input = prompt_key(event.key.keysym)) loop.key(*input);
+      return true;
+    case SDL_TEXTINPUT:
+      loop.key(PromptInput{PromptKey::Text, 0, event.text.text});
       return true;
     case SDL_WINDOWEVENT:
       // Only what loses the window's pixels or changes its size asks for a whole picture.

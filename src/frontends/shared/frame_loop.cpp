@@ -22,6 +22,32 @@ void FrameLoop::tap(Tap tap) {
   }
 }
 
+FrameLoop::Target FrameLoop::target_at(Tap tap) const {
+  if (const std::optional<int> part = overlays_.part_at(tap)) return Target{*part, std::nullopt};
+  for (const TapArea& area : runtime_.tap_areas()) {
+    if (area.contains(tap)) return Target{-1, area};
+  }
+  return Target{};
+}
+
+void FrameLoop::press(Tap at, double slop) {
+  press_ = Press{at, slop, target_at(at)};
+}
+
+void FrameLoop::move(Tap at) {
+  if (press_ && std::hypot(at.x - press_->at.x, at.y - press_->at.y) >= press_->slop) {
+    press_.reset();
+  }
+}
+
+void FrameLoop::release(Tap at) {
+  move(at);
+  if (!press_) return;
+  const Press done = *press_;
+  press_.reset();
+  if (target_at(at) == done.target) tap(done.at);
+}
+
 void FrameLoop::window_changed() {
   gate_.invalidate();
   whole_ = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "frontends/shared/frame_pacer.hpp"
 #include "frontends/shared/overlays.hpp"
@@ -33,6 +34,18 @@ class FrameLoop {
   /// A tap in layout units: an overlay that takes it clicks, as the screens click on every tap,
   /// and the app never sees it; any other tap goes to the app's next frame.
   void tap(Tap tap);
+
+  /// A finger or button went down at `at` (layout units). It is a tap, at `at`, if it comes up
+  /// over the same button (or the same bare place) having moved less than `slop` units; so a
+  /// finger that lands on a button and slides away presses nothing, and makes no click.
+  void press(Tap at, double slop);
+  /// The pressing pointer moved to `at`; as far as `slop` from where it went down, the press is
+  /// no longer a tap.
+  void move(Tap at);
+  /// The pressing pointer came up at `at`: the press's tap, if it still is one.
+  void release(Tap at);
+  /// The system took the pointer over (a scroll, a zoom, a call): no tap.
+  void cancel_press() { press_.reset(); }
   /// A key for the open prompt, if any.
   void key(PromptInput input) {
     (void)overlays_.key(input);
@@ -57,7 +70,21 @@ class FrameLoop {
   Overlays& overlays_;
   FramePacer pacer_;
   PresentGate gate_;
+  // What a press landed on: an overlay's part, or one of the app's bands, or bare screen.
+  struct Target {
+    int overlay = -1;
+    std::optional<TapArea> area;
+    friend bool operator==(const Target&, const Target&) = default;
+  };
+  struct Press {
+    Tap at;
+    double slop = 0;
+    Target target;
+  };
+  [[nodiscard]] Target target_at(Tap tap) const;
+
   DrawList overlay_draw_;
+  std::optional<Press> press_;
   bool whole_ = true;
   // Something reached the overlays or the window since the last advance().
   bool touched_ = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "frontends/shared/sprite_labels.hpp"
 #include "platform/draw_list.hpp"
@@ -18,17 +19,23 @@ struct FontLook {
   int size;
 };
 
-/// Sizes chosen so that the longest line of every screen fits inside 640 units and the record
-/// rows, 30 units apart, do not touch.
+/// Body text stands 24 units tall (13.5 CSS px on a phone 360 px wide) and its lines 28 apart,
+/// inside the record rows' 30; headings and button labels 32; titles larger. A line too wide for
+/// the screen at these sizes is broken (place_text), never shrunk.
 inline constexpr std::array<FontLook, 4> kFonts{{
     {Font::Numeral, "DejaVuSans-Bold.ttf", true, 110},
-    {Font::Title, "DejaVuSans-Bold.ttf", true, 46},
-    {Font::Heading, "DejaVuSans-Bold.ttf", true, 28},
-    {Font::Body, "DejaVuSans.ttf", false, 19},
+    {Font::Title, "DejaVuSans-Bold.ttf", true, 52},
+    {Font::Heading, "DejaVuSans-Bold.ttf", true, 32},
+    {Font::Body, "DejaVuSans.ttf", false, 24},
 }};
 static_assert(kFonts[0].font == Font::Numeral && kFonts[1].font == Font::Title &&
                   kFonts[2].font == Font::Heading && kFonts[3].font == Font::Body,
               "the page finds a font by its number");
+/// The one picture whose frames are an animation rather than a state: a front end whose user
+/// asks for less motion shows its first frame only.
+inline constexpr std::string_view kAnimatedPicture = "spr_icon";
+/// No line of text comes nearer than this to the screen's left or right edge.
+inline constexpr double kTextMargin = 16;
 /// The face of the pictures' labels (bold).
 inline constexpr const char* kLabelFace = "DejaVuSans-Bold.ttf";
 /// The family name the browser gives the two faces.
@@ -38,8 +45,9 @@ inline constexpr const char* kFontFamily = "Dravelle Sans";
 inline constexpr Rgb kRoomColour{0xFF, 0xF8, 0xEE};
 /// Behind the advert banner.
 inline constexpr Rgb kStripColour{0xF1, 0xE6, 0xD6};
-/// Beside the layout space when the window's shape differs from it.
-inline constexpr Rgb kBarColour{0x26, 0x32, 0x38};
+/// Beside the layout space when the window's shape differs from it, to the screen's edges and
+/// into the safe areas: the rooms' own colour, so that a tall phone shows no band of another.
+inline constexpr Rgb kBarColour = kRoomColour;
 /// Text in Color::White and Color::Black.
 inline constexpr Rgb kWhiteText{0xFF, 0xFF, 0xFF};
 inline constexpr Rgb kBlackText{0x00, 0x00, 0x00};

@@ -1,7 +1,9 @@
 #include "frontends/shared/overlays.hpp"
 
+#include <algorithm>
 #include <array>
-#include <limits>
+
+#include "frontends/shared/number_field.hpp"
 
 #include "frontends/shared/text_layout.hpp"
 
@@ -22,9 +24,10 @@ struct Box {
 // The prompt: a panel over a shade, its text, the field, a keypad of ten digits and a delete
 // key, Cancel and OK. Sizes match the pictures in assets/sprites.
 constexpr Box kPanel{320, 500, 560, 600};
-constexpr double kPromptTextTop = 228;
-constexpr double kTextWidth = 500;
-constexpr Box kField{320, 372, 320, 64};
+constexpr double kPromptTextTop = 224;
+constexpr double kTextWidth = 520;
+constexpr Box kField{320, 358, 320, 64};
+constexpr double kRefusalTop = 394;  // between the field and the keypad
 constexpr std::array<double, 3> kKeyColumns{200, 320, 440};
 constexpr std::array<double, 4> kKeyRows{462, 532, 602, 672};
 constexpr double kKeyW = 110;
@@ -85,26 +88,54 @@ NumberPrompt::NumberPrompt(int id, std::string text, int default_number)
   if (default_number >= 0) field_ = std::to_string(default_number);
 }
 
+namespace {
+
+// Characters of UTF-8 text, counted by their lead bytes.
+std::size_t characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+}  // namespace
+
+bool NumberPrompt::can_confirm() const {
+  return read_field(field_).reading == FieldReading::Number;
+}
+
 int NumberPrompt::number() const {
-  long long value = 0;
-  for (const char c : field_) {
-    value = value * 10 + (c - '0');
-    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  }
-  return static_cast<int>(value);
+  return read_field(field_).number;
+}
+
+std::string_view NumberPrompt::refusal() const {
+  return frontend::refusal(read_field(field_).reading);
 }
 
 void NumberPrompt::type_digit(int digit) {
   if (digit < 0 || digit > 9) return;
-  if (fresh_ || field_ == "0") field_.clear();
+  // A digit on a lone zero replaces it, as on a calculator.
+  if (field_ == "0") field_.clear();
+  type_text(std::string(1, static_cast<char>('0' + digit)));
+}
+
+void NumberPrompt::type_text(std::string_view text) {
+  if (fresh_) field_.clear();
   fresh_ = false;
-  if (field_.size() >= kMaxDigits) return;
-  field_ += static_cast<char>('0' + digit);
+  std::size_t count = characters(field_);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool lead = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (lead && count++ >= kMaxCharacters) break;
+    field_ += text[i];
+  }
 }
 
 void NumberPrompt::backspace() {
   fresh_ = false;
-  if (!field_.empty()) field_.pop_back();
+  while (!field_.empty()) {
+    const bool lead = (static_cast<unsigned char>(field_.back()) & 0xC0) != 0x80;
+    field_.pop_back();
+    if (lead) break;
+  }
 }
 
 int OverlayDialogs::prompt_number(std::string_view text, int default_number) {
@@ -149,6 +180,9 @@ bool OverlayDialogs::key(PromptInput input) {
     case PromptKey::Digit:
       prompts_.front().type_digit(input.digit);
       break;
+    case PromptKey::Text:
+      prompts_.front().type_text(input.text);
+      break;
     case PromptKey::Backspace:
       prompts_.front().backspace();
       break;
@@ -187,6 +221,19 @@ bool OverlayDialogs::tap(Tap tap) {
   return false;
 }
 
+std::optional<int> OverlayDialogs::part_at(Tap tap) const {
+  if (!prompts_.empty()) {
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+      if (kKeys[i].box.holds(tap)) return static_cast<int>(i);
+    }
+    if (kOk.holds(tap)) return static_cast<int>(kKeys.size());
+    if (kCancel.holds(tap)) return static_cast<int>(kKeys.size()) + 1;
+    return static_cast<int>(kKeys.size()) + 2;
+  }
+  if (!messages_.empty()) return 0;
+  return std::nullopt;
+}
+
 void OverlayDialogs::draw(DrawList& draw) const {
   const auto measure = [this](Font font) {
     return [this, font](std::string_view line) { return metrics_.width(font, line); };
@@ -206,6 +253,9 @@ void OverlayDialogs::draw(DrawList& draw) const {
   sprite(draw, "ui_field", kField);
   if (!prompt.field().empty()) {
     centred_text(draw, metrics_, prompt.field(), Font::Heading, kField);
+  }
+  if (const std::string_view word = prompt.refusal(); !word.empty()) {
+    draw.text(word, Font::Body, 320, kRefusalTop);
   }
   for (const Key& key : kKeys) {
     sprite(draw, "ui_key", key.box);
@@ -235,8 +285,12 @@ void InAppNotifications::frame(DateTime now, Log& log) {
   if (--frames_left_ == 0) shown_.pop_front();
 }
 
+bool InAppNotifications::holds(Tap tap) const {
+  return !shown_.empty() && kNoteBanner.holds(tap);
+}
+
 bool InAppNotifications::tap(Tap tap) {
-  if (shown_.empty() || !kNoteBanner.holds(tap)) return false;
+  if (!holds(tap)) return false;
   shown_.pop_front();
   frames_left_ = 0;
   return true;
@@ -262,6 +316,19 @@ bool Overlays::tap(Tap tap) {
   }
   if (dialogs_.tap(tap)) return true;
   return notifications_.tap(tap);
+}
+
+std::optional<int> Overlays::part_at(Tap tap) const {
+  // Each overlay numbers its parts from its own base, so that no two overlays share a number.
+  constexpr int kInterstitialParts = 0;
+  constexpr int kNoteParts = 10;
+  constexpr int kDialogParts = 100;
+  if (ads_ != nullptr && ads_->interstitial_visible()) {
+    return kInterstitialParts + (kInterstitialClose.holds(tap) ? 1 : 0);
+  }
+  if (const std::optional<int> part = dialogs_.part_at(tap)) return kDialogParts + *part;
+  if (notifications_.holds(tap)) return kNoteParts;
+  return std::nullopt;
 }
 
 void Overlays::draw(DrawList& draw) const {

@@ -10,52 +10,53 @@
 #include <vector>
 
 #include "frontends/shared/ad_overlay.hpp"
+#include "frontends/shared/text_layout.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/platform.hpp"
 #include "platform/runtime.hpp"
 
 namespace dravelle::frontend {
 
-/// Font measurements in layout units, from the real fonts or a stand-in in tests.
-class TextMetrics {
- public:
-  virtual ~TextMetrics() = default;
-  /// Width of one line of text.
-  [[nodiscard]] virtual double width(Font font, std::string_view line) const = 0;
-  /// Distance from one line's top to the next one's.
-  [[nodiscard]] virtual double line_height(Font font) const = 0;
-};
-
 /// A key from the keyboard, as far as the prompt cares.
-enum class PromptKey { Digit, Backspace, Confirm, Cancel };
+enum class PromptKey { Digit, Text, Backspace, Confirm, Cancel };
 
-/// One key press; `digit` holds 0 to 9 for PromptKey::Digit.
+/// One key press; `digit` holds 0 to 9 for PromptKey::Digit, `text` what was typed or pasted
+/// for PromptKey::Text.
 struct PromptInput {
-  PromptKey key = PromptKey::Digit;
-  int digit = 0;
+  // Implicit, so that a key reads as {PromptKey::Confirm} in a table of keys.
+  PromptInput(PromptKey k, int d = 0, std::string t = {}) : key(k), digit(d), text(std::move(t)) {}
+  PromptKey key;
+  int digit;
+  std::string text;
 };
 
-/// A number prompt as the user edits it.
+/// A number prompt as the user edits it. The field holds whatever was typed or pasted, as typed;
+/// the shared number-field rules decide whether OK answers it.
 class NumberPrompt {
  public:
-  /// The field holds the longest run of digits the user can type.
-  static constexpr std::size_t kMaxDigits = 10;
+  /// The field holds no more characters than this; what goes past it is dropped, and a field
+  /// this long is refused anyway.
+  static constexpr std::size_t kMaxCharacters = 16;
 
   /// Opens with `default_number` in the field; the first digit typed replaces it.
   NumberPrompt(int id, std::string text, int default_number);
 
   [[nodiscard]] int id() const { return id_; }
   [[nodiscard]] const std::string& text() const { return text_; }
-  /// The digits in the field, as shown.
+  /// The field, as shown.
   [[nodiscard]] const std::string& field() const { return field_; }
-  /// An empty field cannot be confirmed.
-  [[nodiscard]] bool can_confirm() const { return !field_.empty(); }
+  /// Only a field that reads as a number can be confirmed.
+  [[nodiscard]] bool can_confirm() const;
   /// The field's number; one too large for an int reads as the largest int.
   [[nodiscard]] int number() const;
+  /// The short word shown under a field that cannot be confirmed; empty when there is none.
+  [[nodiscard]] std::string_view refusal() const;
 
-  /// Types a digit (0 to 9); ignored once the field is full.
+  /// Types a digit (0 to 9).
   void type_digit(int digit);
-  /// Deletes the last digit.
+  /// Types or pastes `text` (UTF-8) at the end of the field.
+  void type_text(std::string_view text);
+  /// Deletes the last character.
   void backspace();
 
  private:
@@ -84,6 +85,9 @@ class OverlayDialogs final : public Dialogs {
   bool key(PromptInput input);
   /// A tap; true when a dialog was on screen and took it, so the app must not see it.
   bool tap(Tap tap);
+  /// The part of the dialog on screen under `tap` (a key, a button, or elsewhere on it), each
+  /// its own number; nothing when no dialog is on screen.
+  [[nodiscard]] std::optional<int> part_at(Tap tap) const;
   /// Draws the message and the prompt, the prompt on top.
   void draw(DrawList& draw) const;
 
@@ -113,6 +117,8 @@ class InAppNotifications final : public Notifications {
   void frame(DateTime now, Log& log);
   /// A tap; true when it hit the banner, which it then closes.
   bool tap(Tap tap);
+  /// Whether a tap at `tap` would hit the banner.
+  [[nodiscard]] bool holds(Tap tap) const;
   void draw(DrawList& draw) const;
   /// Notifications still waiting for their time.
   [[nodiscard]] std::size_t pending() const { return pending_.size(); }
@@ -143,6 +149,9 @@ class Overlays {
   void frame(DateTime now, Log& log);
   /// A tap in layout units; true when an overlay took it, false when it belongs to the app.
   bool tap(Tap tap);
+  /// Which part of an overlay a tap at `tap` would land on, each part its own number; nothing
+  /// when the tap would belong to the app.
+  [[nodiscard]] std::optional<int> part_at(Tap tap) const;
   /// A key for the prompt; false when nothing took it.
   bool key(PromptInput input) { return dialogs_.key(input); }
   /// Draws the overlays over the app's frame, in their stacking order.

@@ -1,7 +1,7 @@
 // What draws a front end's frames: the one piece of drawing code each front end writes.
 #pragma once
 
-#include "frontends/shared/overlays.hpp"
+#include "frontends/shared/text_layout.hpp"
 #include "platform/draw_list.hpp"
 
 namespace dravelle::frontend {

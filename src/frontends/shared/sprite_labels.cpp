@@ -12,10 +12,10 @@ constexpr Rgb kTealDark{0x00, 0x69, 0x5C};
 constexpr Rgb kGreyText{0x55, 0x55, 0x55};
 
 constexpr SpriteLabel button(std::string_view sprite, std::string_view text) {
-  return SpriteLabel{sprite, text, 26, kWhite, kWhite, 0, -2};
+  return SpriteLabel{sprite, text, 32, kWhite, kWhite, 0, -2};
 }
 constexpr SpriteLabel choice(std::string_view sprite, std::string_view text) {
-  return SpriteLabel{sprite, text, 24, kWhite, kTealDark, 0, -2};
+  return SpriteLabel{sprite, text, 32, kWhite, kTealDark, 0, -2};
 }
 
 constexpr std::array kLabels{
@@ -48,10 +48,10 @@ constexpr std::array kLabels{
     choice("spr_7", "7"),
     choice("spr_8", "8"),
     button("ui_ok", "OK"),
-    SpriteLabel{"ui_ok_off", "OK", 26, kGreyText, kGreyText, 0, -2},
+    SpriteLabel{"ui_ok_off", "OK", 32, kGreyText, kGreyText, 0, -2},
     button("ui_cancel", "Cancel"),
-    SpriteLabel{"ui_banner", "Full Edition: train faster", 24, kWhite, kWhite, 40, 0},
-    SpriteLabel{"ui_interstitial", "Dravelle Full Edition", 40, kWhite, kWhite, 0, 260},
+    SpriteLabel{"ui_banner", "Full Edition: train faster", 28, kWhite, kWhite, 40, 0},
+    SpriteLabel{"ui_interstitial", "Dravelle Full Edition", 48, kWhite, kWhite, 0, 260},
 };
 
 double channel(std::uint8_t value) {

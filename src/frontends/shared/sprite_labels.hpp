@@ -20,7 +20,7 @@ struct Rgb {
 struct SpriteLabel {
   std::string_view sprite;
   std::string_view text;
-  int size = 26;  ///< pixel size of the bold face at one unit a pixel
+  int size = 32;  ///< pixel size of the bold face at one unit a pixel
   Rgb chosen;     ///< colour on frame 0
   Rgb other;      ///< colour on frame 1 and later
   int dx = 0;     ///< offset of the label's centre from the picture's centre

@@ -1,5 +1,10 @@
 #include "frontends/shared/text_layout.hpp"
 
+#include <algorithm>
+
+#include "frontends/shared/look.hpp"
+#include "platform/layout_space.hpp"
+
 namespace dravelle::frontend {
 
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -49,6 +54,61 @@ std::string wrap_words(std::string_view text, double max_width, const MeasureLin
     flush();
   }
   return out;
+}
+
+namespace {
+
+double widest(std::string_view text, const MeasureLine& measure) {
+  double most = 0;
+  for (const std::string_view line : split_lines(text)) most = std::max(most, measure(line));
+  return most;
+}
+
+}  // namespace
+
+double room_for_line(Align align, double x) {
+  const double right = kLayoutWidth - kTextMargin;
+  if (align == Align::Left) return std::max(0.0, right - x);
+  return std::max(0.0, 2 * std::min(x - kTextMargin, right - x));
+}
+
+void place_text(const TextCommand& text, const TextMetrics& metrics, std::vector<PlacedLine>& out) {
+  out.clear();
+  const double step = metrics.line_height(text.font);
+  const double room = room_for_line(text.align, text.x);
+  const MeasureLine measure = [&](std::string_view line) { return metrics.width(text.font, line); };
+  const auto place = [&](std::string_view line, double width) {
+    const double top = line_top(text.y, static_cast<int>(out.size()), step);
+    out.push_back(PlacedLine{std::string(line), line_left(text.align, text.x, width), top, width});
+  };
+  for (const std::string_view line : split_lines(text.text)) {
+    if (line.empty()) {
+      place(line, 0);
+      continue;
+    }
+    const double width = measure(line);
+    if (width <= room) {
+      place(line, width);
+      continue;
+    }
+    // As few lines as fit, and of even length: the narrowest break that needs no more lines than
+    // the widest, so that no word is left alone on a line of its own.
+    std::string wrapped = wrap_words(line, room, measure);
+    const std::size_t count = split_lines(wrapped).size();
+    double low = room / static_cast<double>(count);
+    double high = room;
+    while (high - low > 4) {
+      const double mid = (low + high) / 2;
+      std::string tighter = wrap_words(line, mid, measure);
+      if (split_lines(tighter).size() == count && widest(tighter, measure) <= mid) {
+        high = mid;
+        wrapped = std::move(tighter);
+      } else {
+        low = mid;
+      }
+    }
+    for (const std::string_view part : split_lines(wrapped)) place(part, measure(part));
+  }
 }
 
 }  // namespace dravelle::frontend

@@ -75,6 +75,7 @@ class Shell {
   [[nodiscard]] Platform& platform() { return app_->platform(); }
   [[nodiscard]] App& app() { return *app_; }
   [[nodiscard]] FrameLoop& loop() { return *loop_; }
+  [[nodiscard]] Painter& painter() { return painter_; }
   /// The recorder, with Recording::On; null otherwise.
   [[nodiscard]] RecordingPlatform* recorder() { return recorder_ ? &*recorder_ : nullptr; }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 
@@ -13,6 +14,7 @@ EM_JS(void, page_label, (const char* sprite, const char* text, int size, int cho
   DravellePage.label(UTF8ToString(sprite), UTF8ToString(text), size, chosen, other, dx, dy);
 });
 EM_JS(void, page_begin, (), { DravellePage.begin(); });
+EM_JS(int, page_still, (), { return DravellePage.still() ? 1 : 0; });
 EM_JS(void, page_text, (const char* line, int font, double x, double y, int white), {
   DravellePage.text(UTF8ToString(line), font, x, y, white !== 0);
 });
@@ -49,28 +51,19 @@ void CanvasPainter::clear() {
 }
 
 void CanvasPainter::draw(const DrawList& draw) {
-  std::string scratch;
+  const bool still = page_still() != 0;
   for (const DrawCommand& command : draw.commands()) {
     if (const auto* text = std::get_if<TextCommand>(&command)) {
-      const double step = line_height(text->font);
-      int index = 0;
-      for (const std::string_view line : frontend::split_lines(text->text)) {
-        if (!line.empty()) {
-          scratch.assign(line);
-          // A left-aligned line needs no measuring.
-          const double left =
-              text->align == Align::Left
-                  ? text->x
-                  : frontend::line_left(
-                        text->align, text->x,
-                        page_text_width(static_cast<int>(text->font), scratch.c_str()));
-          page_text(scratch.c_str(), static_cast<int>(text->font), left,
-                    frontend::line_top(text->y, index, step), text->color == Color::White ? 1 : 0);
-        }
-        ++index;
+      frontend::place_text(*text, *this, placed_);
+      for (const frontend::PlacedLine& line : placed_) {
+        if (line.text.empty()) continue;
+        page_text(line.text.c_str(), static_cast<int>(text->font), line.left, line.top,
+                  text->color == Color::White ? 1 : 0);
       }
     } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
-      page_sprite(sprite->sprite.c_str(), sprite->frame, sprite->x, sprite->y);
+      const bool looping = sprite->sprite == frontend::kAnimatedPicture;
+      page_sprite(sprite->sprite.c_str(), still && looping ? 0 : sprite->frame, sprite->x,
+                  sprite->y);
     }
   }
 }

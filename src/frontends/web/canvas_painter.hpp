@@ -3,8 +3,10 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "frontends/shared/painter.hpp"
+#include "frontends/shared/text_layout.hpp"
 #include "platform/draw_list.hpp"
 
 namespace dravelle::web {
@@ -25,6 +27,7 @@ class CanvasPainter final : public frontend::Painter {
 
  private:
   std::array<double, 4> line_heights_{};
+  std::vector<frontend::PlacedLine> placed_;  // scratch for the lines of one text
 };
 
 }  // namespace dravelle::web

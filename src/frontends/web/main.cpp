@@ -15,6 +15,7 @@
 #include "frontends/shared/click_sound.hpp"
 #include "frontends/shared/seeded_random.hpp"
 #include "frontends/shell/shell.hpp"
+#include "frontends/shared/number_field.hpp"
 #include "frontends/web/browser_files.hpp"
 #include "frontends/web/canvas_painter.hpp"
 #include "frontends/web/page_pump.hpp"
@@ -33,6 +34,48 @@ namespace {
 constexpr const char* kDataDirectory = "/data";
 constexpr const char* kStoragePrefix = "dravelle/";
 constexpr std::uint64_t kTicksPerSecond = 1'000'000;  // the frame clock counts microseconds
+
+const char* role_name(frontend::MirrorRole role) {
+  switch (role) {
+    case frontend::MirrorRole::Title:
+      return "title";
+    case frontend::MirrorRole::Text:
+      return "text";
+    case frontend::MirrorRole::Count:
+      return "count";
+    case frontend::MirrorRole::Note:
+      return "note";
+    case frontend::MirrorRole::Button:
+      return "button";
+  }
+  return "text";
+}
+
+// The mirror as the page's mirror module reads it.
+std::string mirror_json(const frontend::ScreenMirror& mirror) {
+  StateJson items = StateJson::array();
+  for (const frontend::MirrorItem& item : mirror.items) {
+    StateJson j{{"role", role_name(item.role)},
+                {"text", item.text},
+                {"box", {item.left, item.top, item.right, item.bottom}}};
+    if (item.role == frontend::MirrorRole::Button) {
+      j["tap"] = {item.tap.x, item.tap.y};
+      j["band"] = item.band;
+    }
+    if (!item.sprite.empty()) {
+      j["sprite"] = item.sprite;
+    } else {
+      j["font"] = static_cast<int>(item.font);
+    }
+    if (item.pressed) j["pressed"] = *item.pressed;
+    items.push_back(std::move(j));
+  }
+  return dump_line(StateJson{{"screen", mirror.screen},
+                             {"room", mirror.room},
+                             {"covered", mirror.covered},
+                             {"bands", mirror.bands},
+                             {"items", std::move(items)}});
+}
 
 class WebApp {
  public:
@@ -108,14 +151,52 @@ EMSCRIPTEN_KEEPALIVE void dravelle_tap(double x, double y) {
   if (the_app != nullptr) the_app->pump().tap(x, y);
 }
 
+// A finger or button down at (x, y) in layout units: a tap if it comes up on the same button
+// having moved less than `slop` units.
+EMSCRIPTEN_KEEPALIVE void dravelle_press(double x, double y, double slop) {
+  if (the_app != nullptr) the_app->press(x, y, slop);
+}
+
+EMSCRIPTEN_KEEPALIVE void dravelle_move(double x, double y) {
+  if (the_app != nullptr) the_app->move(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void dravelle_release(double x, double y) {
+  if (the_app != nullptr) the_app->release(x, y);
+}
+
+// The browser took the pointer over (a zoom, a scroll): the press is no tap.
+EMSCRIPTEN_KEEPALIVE void dravelle_cancel_press() {
+  if (the_app != nullptr) the_app->cancel_press();
+}
+
+// A finger or button down at (x, y) in layout units: a tap if it comes up on the same button
+// having moved less than `slop` units.
+EMSCRIPTEN_KEEPALIVE void dravelle_press(double x, double y, double slop) {
+  if (the_app != nullptr) the_app->pump().press(x, y, slop);
+}
+
+EMSCRIPTEN_KEEPALIVE void dravelle_move(double x, double y) {
+  if (the_app != nullptr) the_app->pump().move(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void dravelle_release(double x, double y) {
+  if (the_app != nullptr) the_app->pump().release(x, y);
+}
+
+// The browser took the pointer over (a zoom, a scroll): the press is no tap.
+EMSCRIPTEN_KEEPALIVE void dravelle_cancel_press() {
+  if (the_app != nullptr) the_app->pump().cancel_press();
+}
+
 // The page changed size: the picture is drawn again at the next step.
 EMSCRIPTEN_KEEPALIVE void dravelle_wake() {
   if (the_app != nullptr) the_app->pump().wake();
 }
 
-EMSCRIPTEN_KEEPALIVE void dravelle_prompt_answer(int id, int confirmed, const char* digits) {
+EMSCRIPTEN_KEEPALIVE void dravelle_prompt_answer(int id, int confirmed, const char* field) {
   if (the_app != nullptr) {
-    the_app->page().prompt_answered(id, confirmed != 0, digits);
+    the_app->page().prompt_answered(id, confirmed != 0, field);
     the_app->pump().wake();
   }
 }
@@ -168,6 +249,12 @@ EMSCRIPTEN_KEEPALIVE int dravelle_backup_restore(const char* data, int size) {
 // The text stays valid until the next look at a backup or restore.
 EMSCRIPTEN_KEEPALIVE const char* dravelle_backup_message() {
   return backup_message.c_str();
+}
+
+// The word the prompt shows under its field, by the rules every prompt shares: empty for a
+// number and for an empty field.
+EMSCRIPTEN_KEEPALIVE const char* dravelle_field_refusal(const char* field) {
+  return dravelle::frontend::refusal(dravelle::frontend::read_field(field).reading).data();
 }
 
 // The text stays valid until the next call.

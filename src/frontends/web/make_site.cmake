@@ -44,6 +44,10 @@ string(REPLACE "@ROOM_COLOUR@" "${room}" html "${html}")
 string(REPLACE "@BAR_COLOUR@" "${bars}" html "${html}")
 string(REPLACE "@SPLASH_PICTURE@" "${picture}" html "${html}")
 file(WRITE ${SITE}/index.html "${html}")
+# The installed app opens on the room's colour, as its first frame does.
+file(READ ${PAGE}/manifest.webmanifest manifest)
+string(REPLACE "@ROOM_COLOUR@" "${room}" manifest "${manifest}")
+file(WRITE ${SITE}/manifest.webmanifest "${manifest}")
 get_filename_component(built_dir ${BUILT_JS} DIRECTORY)
 file(COPY ${BUILT_JS} ${built_dir}/dravelle.wasm DESTINATION ${SITE})
 # The app's texts are Latin: the faces keep Latin-1 and the common punctuation, a twentieth of
@@ -64,6 +68,24 @@ foreach(size 192 512)
   if(failed)
     message(FATAL_ERROR "icon ${size}: rsvg-convert failed")
   endif()
+endforeach()
+# The home screen's icons: full-bleed and opaque, for a system's mask (maskable) and for iOS,
+# which shows a transparent corner as black.
+foreach(icon "icon-maskable-512.png;512" "apple-touch-icon.png;180")
+  list(GET icon 0 name)
+  list(GET icon 1 size)
+  execute_process(COMMAND ${RSVG} -w ${size} -h ${size} -b ${room} ${HOME_ICON}
+      -o ${SITE}/icons/${name}
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "icon ${name}: rsvg-convert failed")
+  endif()
+endforeach()
+# The store card's pictures of the phone's screens; the browser fetches them only to show an
+# install card, so the offline copy leaves them out.
+file(MAKE_DIRECTORY ${SITE}/screenshots)
+foreach(shot IN LISTS SCREENSHOTS)
+  file(COPY ${SCREENSHOT_DIR}/${shot}.png DESTINATION ${SITE}/screenshots)
 endforeach()
 
 # The pictures, every one in one file the page loads before its first frame: one request, not
@@ -87,7 +109,9 @@ set(list "\"./\",")
 foreach(f IN LISTS files)
   file(SHA256 ${SITE}/${f} hash)
   string(APPEND hashes "${f}:${hash}\n")
-  string(APPEND list "\"${f}\",")
+  if(NOT f MATCHES "^screenshots/")
+    string(APPEND list "\"${f}\",")
+  endif()
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 VERSION)

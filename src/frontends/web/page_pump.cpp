@@ -5,18 +5,68 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
+#include "frontends/recording/state_json.hpp"
 #include "frontends/shared/layout_fit.hpp"
 
 // clang-format off
 EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; });
-EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
+// A hidden page, or one that asks for the phone to be turned upright: the app waits.
+EM_JS(int, page_hidden, (), { return document.hidden || DravellePage.paused() ? 1 : 0; });
+EM_JS(void, page_mirror, (const char* json), { DravellePage.mirror(UTF8ToString(json)); });
 EM_JS(void, page_started, (), { DravellePage.started(); });
 EM_JS(void, page_drawn, (double ms), { DravellePage.drawn(ms); });
 EM_JS(void, page_covered, (int covered), { DravellePage.covered(covered !== 0); });
 // clang-format on
 
 namespace dravelle::web {
+namespace {
+
+const char* role_name(frontend::MirrorRole role) {
+  switch (role) {
+    case frontend::MirrorRole::Title:
+      return "title";
+    case frontend::MirrorRole::Text:
+      return "text";
+    case frontend::MirrorRole::Count:
+      return "count";
+    case frontend::MirrorRole::Note:
+      return "note";
+    case frontend::MirrorRole::Button:
+      return "button";
+  }
+  return "text";
+}
+
+// The mirror as the page's mirror module reads it.
+std::string mirror_json(const frontend::ScreenMirror& mirror) {
+  StateJson items = StateJson::array();
+  for (const frontend::MirrorItem& item : mirror.items) {
+    StateJson j{{"role", role_name(item.role)},
+                {"text", item.text},
+                {"box", {item.left, item.top, item.right, item.bottom}}};
+    if (item.role == frontend::MirrorRole::Button) {
+      j["tap"] = {item.tap.x, item.tap.y};
+      j["band"] = item.band;
+    }
+    if (!item.sprite.empty()) {
+      j["sprite"] = item.sprite;
+    } else {
+      j["font"] = static_cast<int>(item.font);
+    }
+    if (item.pressed) j["pressed"] = *item.pressed;
+    items.push_back(std::move(j));
+  }
+  return dump_line(StateJson{{"screen", mirror.screen},
+                             {"room", mirror.room},
+                             {"covered", mirror.covered},
+                             {"bands", mirror.bands},
+                             {"items", std::move(items)}});
+}
+
+}  // namespace
 
 void PagePump::tap(double x, double y) {
   if (stopped_) return;
@@ -24,6 +74,26 @@ void PagePump::tap(double x, double y) {
   if (!tap) return;
   shell_.loop().tap(*tap);
   wake();
+}
+
+void PagePump::press(double x, double y, double slop) {
+  if (stopped_) return;
+  shell_.loop().cancel_press();
+  if (const auto at = frontend::layout_tap(x, y)) shell_.loop().press(*at, slop);
+}
+
+void PagePump::move(double x, double y) {
+  if (!stopped_) shell_.loop().move(Tap{x, y});
+}
+
+void PagePump::release(double x, double y) {
+  if (stopped_) return;
+  shell_.loop().release(Tap{x, y});
+  wake();
+}
+
+void PagePump::cancel_press() {
+  shell_.loop().cancel_press();
 }
 
 void PagePump::wake() {
@@ -89,6 +159,14 @@ void PagePump::paint() {
   shell_.paint();
   tell_covered();
   page_drawn(emscripten_get_now() - began);
+  // The mirror goes to the page only when what it offers changed: a still screen costs nothing.
+  frontend::FrameLoop& loop = shell_.loop();
+  frontend::ScreenMirror mirror = frontend::mirror_screen(
+      shell_.app().runtime(), loop.screens(), shell_.overlays(), loop.overlays(), shell_.painter());
+  if (mirror != mirror_) {
+    mirror_ = std::move(mirror);
+    page_mirror(mirror_json(mirror_).c_str());
+  }
   if (!drawn_once_) {
     drawn_once_ = true;
     page_started();

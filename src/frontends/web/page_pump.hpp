@@ -5,6 +5,7 @@
 
 #include <emscripten/html5.h>
 
+#include "frontends/shared/screen_mirror.hpp"
 #include "frontends/shell/shell.hpp"
 
 namespace dravelle::web {
@@ -18,6 +19,13 @@ class PagePump {
 
   /// A tap in layout units from the page's pointer events.
   void tap(double x, double y);
+  /// A press in layout units and what follows it: a tap if it comes up on the same button having
+  /// moved less than `slop` units; a press outside the layout space is none.
+  void press(double x, double y, double slop);
+  void move(double x, double y);
+  void release(double x, double y);
+  /// The browser took the pointer over (a zoom, a scroll): the press is no tap.
+  void cancel_press();
   /// Something from the page reached the app: its next step runs when due, not after a nap.
   void wake();
   /// Steps the frames due by now and asks for an animation frame when the picture changed; then
@@ -47,6 +55,7 @@ class PagePump {
   bool napping_ = false;
   bool stopped_ = false;
   bool covered_ = false;
+  frontend::ScreenMirror mirror_;
   double changed_at_ms_ = 0;  // when the picture last changed or the page last woke the app
   long timer_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "core/date_time.hpp"
+#include "frontends/shared/number_field.hpp"
 
 // clang-format off
 EM_JS(double, page_local_days, (), { return DravellePage.localDays(); });
@@ -38,20 +39,17 @@ frontend::Services PageServices::services(Clock& clock, Random& random) {
   return frontend::Services{*this, *this, *this, *this, clock, random, *this, *this, this, this};
 }
 
-void PageServices::prompt_answered(int id, bool confirmed, std::string_view digits) {
+void PageServices::prompt_answered(int id, bool confirmed, std::string_view field) {
   if (open_prompt_ != id) return;
   if (!confirmed) {
     answers_.push_back(DialogAnswer{id, false, 0});
     open_prompt_.reset();
     return;
   }
-  // The desktop's rules for the field: digits only, too large reads as the largest int.
-  frontend::NumberPrompt field(id, "", 0);
-  for (const char c : digits) {
-    if (c >= '0' && c <= '9') field.type_digit(c - '0');
-  }
-  if (!field.can_confirm()) return;
-  answers_.push_back(DialogAnswer{id, true, field.number()});
+  // The page waits for a field that reads as a number; whatever else reaches here is not one.
+  const frontend::FieldVerdict verdict = frontend::read_field(field);
+  if (verdict.reading != frontend::FieldReading::Number) return;
+  answers_.push_back(DialogAnswer{id, true, verdict.number});
   open_prompt_.reset();
 }
 

@@ -35,8 +35,9 @@ class PageServices final : public Sound,
   /// The facilities as the shell takes them, with `clock` and `random` beside them.
   [[nodiscard]] frontend::Services services(Clock& clock, Random& random);
 
-  /// The page's answer to prompt `id`: the digits typed, or a cancel.
-  void prompt_answered(int id, bool confirmed, std::string_view digits);
+  /// The page's answer to prompt `id`: the field as typed, answered only when it reads as a
+  /// number, or a cancel.
+  void prompt_answered(int id, bool confirmed, std::string_view field);
   /// The page's word on share `id`: shared or not. True when it settled a share under way.
   bool share_done(int id, bool shared);
   /// A reminder kept from an earlier visit: shown in the page at its time, or at once if past.

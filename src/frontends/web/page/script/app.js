@@ -1,6 +1,7 @@
 // The calls into the app's wasm (dravelle.js defines window.Module's exports once it runs).
 
 let running = false;
+let stopped = false;
 
 /// Whether the app runs here: its main has drawn a frame.
 export const started = () => running;
@@ -10,8 +11,6 @@ export function markRunning() {
   running = true;
 }
 
-let stopped = false;
-
 /// Stops the app for good, at once: another page runs it now. An app not yet started never starts.
 export function stop() {
   stopped = true;
@@ -20,8 +19,37 @@ export function stop() {
 
 export const isStopped = () => stopped;
 
+const live = () => running && !stopped;
+
+/// A tap at once, in layout units: the mirror's buttons press this way.
 export function tap(x, y) {
-  if (running && !stopped) Module._dravelle_tap(x, y);
+  if (live()) Module._dravelle_tap(x, y);
+}
+
+/// A pointer down at (x, y): a tap if it comes up on the same button, having moved less than
+/// `slop` units.
+export function press(x, y, slop) {
+  if (live()) Module._dravelle_press(x, y, slop);
+}
+
+export function move(x, y) {
+  if (live()) Module._dravelle_move(x, y);
+}
+
+export function release(x, y) {
+  if (live()) Module._dravelle_release(x, y);
+}
+
+/// The browser took the pointer over: no tap.
+export function cancelPress() {
+  if (live()) Module._dravelle_cancel_press();
+}
+
+/// The short word the prompt shows under a field it will not answer with, by the app's own
+/// rules; "" for a number and for an empty field.
+export function fieldRefusal(text) {
+  if (!running) return "";
+  return Module.ccall("dravelle_field_refusal", "string", ["string"], [text]);
 }
 
 /// Tells a running app to draw again (its canvas changed).
@@ -29,9 +57,9 @@ export function wake() {
   if (running) Module._dravelle_wake();
 }
 
-export function promptAnswer(id, confirmed, digits) {
+export function promptAnswer(id, confirmed, field) {
   Module.ccall("dravelle_prompt_answer", null, ["number", "number", "string"],
-               [id, confirmed ? 1 : 0, digits]);
+               [id, confirmed ? 1 : 0, field]);
 }
 
 export function shareDone(id, shared, reason) {

@@ -3,10 +3,12 @@
 // lock to run under, and puts the first frame in place of the splash. What does not come shows
 // a card with Retry, over the splash.
 import * as app from "./app.js";
+import * as back from "./back.js";
 import * as dialogs from "./dialogs.js";
 import * as history from "./history.js";
 import * as host from "./host.js";
 import * as input from "./input.js";
+import * as mirror from "./mirror.js";
 import * as painter from "./painter.js";
 import * as reminders from "./reminders.js";
 import * as sound from "./sound.js";
@@ -60,8 +62,25 @@ painter.whenShown((count) => {
   updates.watch();
 });
 
+// A phone on its side would show the layout a third of its size: a card asks to turn it, and the
+// app waits under it. A tablet on its side keeps the layout, legible at its height.
+const TURN_BELOW_CSS_PX = 500;
+const turn = document.getElementById("turn");
+turn.addEventListener("cancel", (event) => event.preventDefault());
+let turned = false;
+
 function fitPage() {
-  dialogs.place(painter.fit());
+  const box = painter.fit();
+  dialogs.place(box);
+  reminders.place(box);
+  mirror.refit();
+  const sideways = window.innerWidth > window.innerHeight && window.innerHeight < TURN_BELOW_CSS_PX;
+  if (sideways !== turned) {
+    turned = sideways;
+    if (turned) turn.showModal(); else turn.close();
+    mirror.cover(turned);
+    if (!turned) mirror.focusTitle();
+  }
   app.wake();
 }
 
@@ -107,6 +126,7 @@ window.DravellePage = {
   sprite: painter.sprite,
   textWidth: painter.textWidth,
   lineHeight: painter.lineHeight,
+  still: painter.still,
   drawn(ms) {
     const from = performance.now();
     painter.end();
@@ -116,9 +136,17 @@ window.DravellePage = {
   },
   started() {
     app.markRunning();
+    // How it was opened: "standalone" from the home screen, or "browser"; the tests read it.
+    document.body.dataset.display = host.installed() ? "standalone" : "browser";
     reminders.resume(app.storedReminder);
   },
   covered: history.coveredByApp,
+  // the screen's mirror for screen readers and keyboards, and where back goes
+  mirror(json) {
+    mirror.update(json);
+    back.follow(mirror.room() === "rm_start");
+  },
+  paused: () => turned,
   // sound
   clickSamples(data, rate) {
     marks.main = performance.now();
@@ -156,13 +184,21 @@ if (BENCH) {
 
 // The test contract: the driver's state object, frozen.
 Object.defineProperty(window, "dravelle", {
-  value: Object.freeze({ state: () => deepFreeze(app.state()) }),
+  value: Object.freeze({
+    state: () => deepFreeze(app.state()),
+    // What the screen reader and the keyboard are offered, with its boxes in CSS pixels.
+    mirror: () => deepFreeze(mirror.snapshot()),
+  }),
   writable: false,
   configurable: false,
 });
 
 input.listen();
 history.listen({ settled: store.whenSettled });
+mirror.listen();
+dialogs.whenClosed(mirror.focusTitle);
+reminders.whenCardCloses(mirror.focusTitle);
+back.whenBack(() => dialogs.dismiss() || reminders.dismissCard() || mirror.closeCover());
 window.addEventListener("resize", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 fitPage();

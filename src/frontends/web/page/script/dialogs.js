@@ -1,23 +1,31 @@
-// The page's own dialogs over the canvas: the number prompt and the message box.
+// The page's own dialogs over the canvas: the number prompt, a modal dialog, and the message
+// box, which leaves the screen behind it working; Escape cancels the one and closes the other.
 import * as app from "./app.js";
 
-const promptLayer = document.getElementById("prompt");
+const promptDialog = document.getElementById("prompt");
 const promptForm = document.getElementById("prompt-form");
 const promptText = document.getElementById("prompt-text");
 const promptNumber = document.getElementById("prompt-number");
+const promptRefusal = document.getElementById("prompt-refusal");
 const promptOk = document.getElementById("prompt-ok");
 const promptCancel = document.getElementById("prompt-cancel");
 const messageDialog = document.getElementById("message");
 const messageText = document.getElementById("message-text");
 const messageOk = document.getElementById("message-ok");
 
-/// Lays the dialogs over the canvas's `box` (CSS pixels).
+let onClosed = () => {};
+
+/// `then` runs whenever a dialog closes and none is left open.
+export function whenClosed(then) {
+  onClosed = then;
+}
+
+/// Whether one of these dialogs is up.
+export const open = () => promptDialog.open || messageDialog.open;
+
+/// Sizes the dialogs to the layout's `box` (CSS pixels); they stand in its middle.
 export function place(box) {
-  promptLayer.style.left = `${box.left}px`;
-  promptLayer.style.top = `${box.top}px`;
-  promptLayer.style.width = `${box.width}px`;
-  promptLayer.style.height = `${box.height}px`;
-  messageDialog.style.position = "fixed";
+  promptDialog.style.width = `${Math.min(box.width * 0.86, 520)}px`;
   messageDialog.style.left = `${box.left + box.width * 0.1}px`;
   messageDialog.style.width = `${box.width * 0.8}px`;
   messageDialog.style.top = `${box.top + box.height * 0.36}px`;
@@ -25,34 +33,45 @@ export function place(box) {
 
 // ---- the number prompt ----
 let openPrompt = null;
+
+// The field by the app's rules: OK answers only a whole number of digits, and a field it will
+// not answer says why in a word.
+function judge() {
+  const value = promptNumber.value;
+  const word = app.fieldRefusal(value);
+  promptRefusal.textContent = word;
+  promptNumber.setAttribute("aria-invalid", word === "" ? "false" : "true");
+  promptOk.disabled = value === "" || word !== "";
+  return !promptOk.disabled;
+}
+
 function answerPrompt(confirmed) {
   if (openPrompt === null) return;
+  if (confirmed && !judge()) return;
   const id = openPrompt;
-  const digits = promptNumber.value.replace(/[^0-9]/g, "");
-  if (confirmed && digits === "") return;
   openPrompt = null;
-  promptLayer.hidden = true;
-  promptNumber.blur();
-  app.promptAnswer(id, confirmed, confirmed ? digits : "");
+  promptDialog.close();
+  app.promptAnswer(id, confirmed, confirmed ? promptNumber.value : "");
+  if (!open()) onClosed();
 }
-promptNumber.addEventListener("input", () => {
-  const digits = promptNumber.value.replace(/[^0-9]/g, "").slice(0, 10);
-  if (digits !== promptNumber.value) promptNumber.value = digits;
-  promptOk.disabled = digits === "";
-});
+promptNumber.addEventListener("input", judge);
 promptForm.addEventListener("submit", (event) => {
   event.preventDefault();
   answerPrompt(true);
 });
 promptCancel.addEventListener("click", () => answerPrompt(false));
+promptDialog.addEventListener("cancel", (event) => {
+  event.preventDefault();  // the dialog closes through the answer
+  answerPrompt(false);
+});
 
 /// Asks for a number, `number` given; the answer goes to the app under `id`.
 export function prompt(id, text, number) {
   openPrompt = id;
   promptText.textContent = text;
   promptNumber.value = String(number);
-  promptOk.disabled = false;
-  promptLayer.hidden = false;
+  judge();
+  if (!promptDialog.open) promptDialog.showModal();
   promptNumber.focus({ preventScroll: true });
   promptNumber.select();
 }
@@ -62,14 +81,34 @@ const messages = [];
 function showMessage() {
   if (messageDialog.open || messages.length === 0) return;
   messageText.textContent = messages.shift();
+  // It does not stop the app: the screen behind it still takes taps.
   messageDialog.show();
+  messageOk.focus();
 }
-messageOk.addEventListener("click", () => {
+function closeMessage() {
   messageDialog.close();
   showMessage();
+  if (!open()) onClosed();
+}
+messageOk.addEventListener("click", closeMessage);
+messageDialog.addEventListener("keydown", (event) => {
+  if (event.key === "Escape") closeMessage();
 });
 
 export function message(text) {
   messages.push(text);
   showMessage();
+}
+
+/// Cancels the prompt or closes the message, as Escape does; false when neither is open.
+export function dismiss() {
+  if (promptDialog.open) {
+    answerPrompt(false);
+    return true;
+  }
+  if (messageDialog.open) {
+    closeMessage();
+    return true;
+  }
+  return false;
 }

@@ -15,6 +15,11 @@ export const localDays = () => daysOf(Date.now());
 export const isIos = () => /iPhone|iPad|iPod/.test(navigator.userAgent) ||
   (/Macintosh/.test(navigator.userAgent) && navigator.maxTouchPoints > 1);
 
+/// True when the page runs as an app from the home screen: the display-mode query, or Safari's
+/// own navigator.standalone, which is all that older iPhones report.
+export const installed = () => window.matchMedia("(display-mode: standalone)").matches ||
+  navigator.standalone === true;
+
 export function log(text) {
   console.info(`dravelle: ${text}`);
 }
@@ -62,17 +67,36 @@ export function share(text, url) {
 }
 
 // ---- the screen's wake lock ----
+// Some engines (WebKit) grant the lock only inside a user's gesture and so refuse it at launch,
+// and every engine drops it while the page is hidden: whenever it is wanted and not held, the
+// next tap or key asks again, inside its handler.
 let wantAwake = false;
 let wakeLock = null;
+let lastRefusal = "";
 function takeWakeLock() {
   if (!wantAwake || wakeLock !== null || document.visibilityState !== "visible") return;
   if (!("wakeLock" in navigator)) return;
   navigator.wakeLock.request("screen").then((lock) => {
+    if (wakeLock !== null) {
+      lock.release();  // two asks crossed: one lock is enough
+      return;
+    }
     wakeLock = lock;
-    lock.addEventListener("release", () => { wakeLock = null; });
-  }, (error) => console.warn(`wake lock: ${error.name}`));
+    lastRefusal = "";
+    lock.addEventListener("release", () => {
+      if (wakeLock === lock) wakeLock = null;
+    });
+  }, (error) => {
+    // Refused at every tap until one is granted: said once.
+    if (error.name !== lastRefusal) console.warn(`wake lock: ${error.name}`);
+    lastRefusal = error.name;
+  });
 }
 document.addEventListener("visibilitychange", takeWakeLock);
+// pointerup, not pointerdown: a touch's pointerdown is no user activation, its pointerup is.
+for (const type of ["pointerup", "keydown"]) {
+  document.addEventListener(type, takeWakeLock, { capture: true, passive: true });
+}
 
 /// Keeps the screen on while the page is shown, from now on.
 export function keepAwake() {

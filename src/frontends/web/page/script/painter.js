@@ -30,6 +30,12 @@ function insets() {
   };
 }
 
+let box = { left: 0, top: 0, width: LAYOUT_WIDTH, height: LAYOUT_HEIGHT };  // CSS pixels
+
+/// The canvas's box in CSS pixels: the layout space on the page. Around it the page shows the
+/// room's own colour, to the screen's edges and into the safe areas.
+export const layoutBox = () => box;
+
 /// Places the canvas in the middle of the safe area, as large as fits; returns its box in CSS
 /// pixels for the layers that sit over it.
 export function fit() {
@@ -39,7 +45,7 @@ export function fit() {
   const scale = Math.min(width / LAYOUT_WIDTH, height / LAYOUT_HEIGHT);
   const w = LAYOUT_WIDTH * scale;
   const h = LAYOUT_HEIGHT * scale;
-  const box = { left: inset.left + (width - w) / 2, top: inset.top + (height - h) / 2, width: w, height: h };
+  box = { left: inset.left + (width - w) / 2, top: inset.top + (height - h) / 2, width: w, height: h };
   canvas.style.left = `${box.left}px`;
   canvas.style.top = `${box.top}px`;
   canvas.style.width = `${w}px`;
@@ -376,3 +382,19 @@ export function textWidth(font, line) {
 
 /// The line height of a font in layout units.
 export const lineHeight = (font) => lineHeights[font];
+
+/// The size of a picture's first frame in layout units; null when there is no such picture.
+export function pictureSize(name) {
+  const frame = (pictures.get(name) || []).find((picture) => picture);
+  return frame ? { w: frame.w, h: frame.h } : null;
+}
+
+const lessMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
+/// Whether the user asks for less motion: the start screen's icon then stands still.
+export const still = () => lessMotion.matches;
+
+/// The pixel size of a picture's label at one unit a pixel; null when it has none.
+export function labelSize(name) {
+  const label = labels.get(name);
+  return label ? label.size : null;
+}

@@ -39,19 +39,60 @@ function arm(item) {
   host.notifyAt(item).then(() => update(item.at, { trigger: true }), () => armTimer(item));
 }
 
+// ---- asking for leave to notify ----
+// Asked once, from a tap on a card that says why, after the first training day: never on a tap
+// meant for the app, and never again once the card was shown, whatever the answer. The card
+// stands over the top of the screen and does not stop it: the rating below still takes taps.
+const ASKED_KEY = "dravelle-reminder-card";
+const card = document.getElementById("remind-card");
+let onCardClosed = () => {};
+
+function offerReminders() {
+  if (!("Notification" in window) || Notification.permission !== "default") return;
+  if (host.readText(ASKED_KEY) !== null || card.open) return;
+  host.writeText(ASKED_KEY, "shown");
+  card.show();
+  card.querySelector("#remind-yes").focus();
+}
+
+function closeCard() {
+  if (!card.open) return;
+  card.close();
+  onCardClosed();
+}
+
+document.getElementById("remind-yes").addEventListener("click", () => {
+  closeCard();
+  host.askNotifications().then((granted) => {
+    if (granted) read().forEach(arm);
+  });
+});
+document.getElementById("remind-no").addEventListener("click", closeCard);
+card.addEventListener("keydown", (event) => {
+  if (event.key === "Escape") closeCard();  // Escape is "Not now"
+});
+
+/// Lays the card over the top of the layout's `box` (CSS pixels).
+export function place(box) {
+  card.style.left = `${box.left + box.width * 0.05}px`;
+  card.style.width = `${box.width * 0.9}px`;
+  card.style.top = `${box.top + box.height * 0.02}px`;
+}
+
+/// Whether the card is up.
+export const asking = () => card.open;
+
+/// `then` runs when the card closes, by either button or Escape.
+export function whenCardCloses(then) {
+  onCardClosed = then;
+}
+
 /// A reminder the app sets for `at` (epoch milliseconds).
 export function remind(at, title, message, data) {
   const item = { at, title, message, data, trigger: false, shown: false };
   write(read().filter((r) => r.at !== at).concat([item]));
   arm(item);
-}
-
-/// On a tap: asks for leave to notify once there is a reminder to show.
-export function askPermission() {
-  if (read().length === 0) return;
-  host.askNotifications().then((granted) => {
-    if (granted) read().forEach(arm);
-  });
+  offerReminders();
 }
 
 /// At the first frame: reminders of earlier visits go to `toApp(days, title, message)`, the due
@@ -69,4 +110,11 @@ export function resume(toApp) {
     }
   }
   write(keep);
+}
+
+/// Closes the card as "Not now" does; false when it is not up.
+export function dismissCard() {
+  if (!card.open) return false;
+  closeCard();
+  return true;
 }
