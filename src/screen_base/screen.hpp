@@ -63,7 +63,7 @@ class BandScreen : public Screen {
  public:
   [[nodiscard]] std::vector<TapArea> tap_areas() const final {
     std::vector<TapArea> areas;
-    for (const Band<Action>& band : bands()) areas.push_back(TapArea{band.x, band.y});
+    for (const Band<Action>& band : bands_) areas.push_back(TapArea{band.x, band.y});
     return areas;
   }
 

@@ -10,15 +10,10 @@
 #include "tests/support/fake_metrics.hpp"
 #include "tests/support/harness.hpp"
 #include "tools/kit/screen_routes.hpp"
-#include "tools/kit/screen_walk.hpp"
+#include "tools/robustness/screen_walk.hpp"
 
 namespace dravelle::frontend {
 namespace {
-
-class QuietLog final : public Log {
- public:
-  void line(std::string_view) override {}
-};
 
 struct Walked {
   std::unique_ptr<test::Harness> harness;
@@ -32,11 +27,10 @@ Walked walk_to(const kit::ScreenRoute& route) {
   w.harness =
       std::make_unique<test::Harness>(save ? std::optional<std::string_view>(*save) : std::nullopt);
   w.harness->platform().set_clock(from_civil(CivilTime{2026, 3, 2, 9, 0, 0}));
-  kit::walk(w.harness->sim(), route);
+  walk_route(w.harness->sim(), route);
   w.harness->frames(20);
   static FakeMetrics metrics;
-  static QuietLog log;
-  Overlays overlays(metrics, nullptr, log);
+  Overlays overlays(metrics, nullptr);
   w.mirror = mirror_screen(w.harness->app().runtime(), w.harness->app().runtime().last_draw(),
                            overlays, DrawList{}, metrics);
   return w;
@@ -136,8 +130,7 @@ TEST(ScreenMirror, PressingAMirrorButtonFiresItsBandAndAHandOverIsANewScreen) {
   w.harness->tap(next->tap.x, next->tap.y);
   w.harness->frames(20);
   static FakeMetrics metrics;
-  static QuietLog log;
-  Overlays overlays(metrics, nullptr, log);
+  Overlays overlays(metrics, nullptr);
   const ScreenMirror after =
       mirror_screen(w.harness->app().runtime(), w.harness->app().runtime().last_draw(), overlays,
                     DrawList{}, metrics);
