@@ -35,48 +35,6 @@ constexpr const char* kDataDirectory = "/data";
 constexpr const char* kStoragePrefix = "dravelle/";
 constexpr std::uint64_t kTicksPerSecond = 1'000'000;  // the frame clock counts microseconds
 
-const char* role_name(frontend::MirrorRole role) {
-  switch (role) {
-    case frontend::MirrorRole::Title:
-      return "title";
-    case frontend::MirrorRole::Text:
-      return "text";
-    case frontend::MirrorRole::Count:
-      return "count";
-    case frontend::MirrorRole::Note:
-      return "note";
-    case frontend::MirrorRole::Button:
-      return "button";
-  }
-  return "text";
-}
-
-// The mirror as the page's mirror module reads it.
-std::string mirror_json(const frontend::ScreenMirror& mirror) {
-  StateJson items = StateJson::array();
-  for (const frontend::MirrorItem& item : mirror.items) {
-    StateJson j{{"role", role_name(item.role)},
-                {"text", item.text},
-                {"box", {item.left, item.top, item.right, item.bottom}}};
-    if (item.role == frontend::MirrorRole::Button) {
-      j["tap"] = {item.tap.x, item.tap.y};
-      j["band"] = item.band;
-    }
-    if (!item.sprite.empty()) {
-      j["sprite"] = item.sprite;
-    } else {
-      j["font"] = static_cast<int>(item.font);
-    }
-    if (item.pressed) j["pressed"] = *item.pressed;
-    items.push_back(std::move(j));
-  }
-  return dump_line(StateJson{{"screen", mirror.screen},
-                             {"room", mirror.room},
-                             {"covered", mirror.covered},
-                             {"bands", mirror.bands},
-                             {"items", std::move(items)}});
-}
-
 class WebApp {
  public:
   WebApp() : files_(kDataDirectory, kStoragePrefix) {
@@ -149,25 +107,6 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void dravelle_tap(double x, double y) {
   if (the_app != nullptr) the_app->pump().tap(x, y);
-}
-
-// A finger or button down at (x, y) in layout units: a tap if it comes up on the same button
-// having moved less than `slop` units.
-EMSCRIPTEN_KEEPALIVE void dravelle_press(double x, double y, double slop) {
-  if (the_app != nullptr) the_app->press(x, y, slop);
-}
-
-EMSCRIPTEN_KEEPALIVE void dravelle_move(double x, double y) {
-  if (the_app != nullptr) the_app->move(x, y);
-}
-
-EMSCRIPTEN_KEEPALIVE void dravelle_release(double x, double y) {
-  if (the_app != nullptr) the_app->release(x, y);
-}
-
-// The browser took the pointer over (a zoom, a scroll): the press is no tap.
-EMSCRIPTEN_KEEPALIVE void dravelle_cancel_press() {
-  if (the_app != nullptr) the_app->cancel_press();
 }
 
 // A finger or button down at (x, y) in layout units: a tap if it comes up on the same button

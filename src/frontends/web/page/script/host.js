@@ -15,8 +15,9 @@ export const localDays = () => daysOf(Date.now());
 export const isIos = () => /iPhone|iPad|iPod/.test(navigator.userAgent) ||
   (/Macintosh/.test(navigator.userAgent) && navigator.maxTouchPoints > 1);
 
-/// True when the page runs as an app from the home screen: the display-mode query, or Safari's
-/// own navigator.standalone, which is all that older iPhones report.
+/// True when the page runs as an app from the home screen, where browsers keep its storage: the
+/// display-mode query, or Safari's own navigator.standalone, which is all that older iPhones
+/// report.
 export const installed = () => window.matchMedia("(display-mode: standalone)").matches ||
   navigator.standalone === true;
 
@@ -144,12 +145,6 @@ export function notifyAt(item) {
 export { runHere } from "./handover.js";
 
 // ---- the history kept: persistent storage, the home screen, files out ----
-/// Whether the page runs from the home screen, where browsers keep its storage.
-export function installed() {
-  return (typeof matchMedia === "function" && matchMedia("(display-mode: standalone)").matches) ||
-    navigator.standalone === true;
-}
-
 /// Resolves to whether the browser has promised to keep the page's storage.
 export function persisted() {
   if (!navigator.storage || typeof navigator.storage.persisted !== "function") {
