@@ -104,9 +104,13 @@ test("a new build's files replace the cached ones at the next visit", async () =
         !registration.installing && !registration.waiting &&
         (await caches.keys()).join() === "dravelle-0000000000000001");
     }, null, { timeout: 30000 });
-    await page.reload();  // the next one runs the new files
-    await started(page);
-    assert.equal(await page.evaluate(() => window.DRAVELLE_NEW_BUILD === true), true);
+    // The next visit runs the new files. It is a new page: WebKit keeps a page's modules in
+    // memory across its reloads and navigations, whatever the worker now answers.
+    const next = await context.newPage();
+    await page.close();  // the app runs in one page at a time
+    await next.goto(server.url);
+    await started(next);
+    assert.equal(await next.evaluate(() => window.DRAVELLE_NEW_BUILD === true), true);
   } finally {
     if (context) await context.close().catch(() => {});
     server.stop();
