@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Dravelle with warnings as errors and runs the whole test suite, installing what is missing;
 # then the browser build, with its core and storage tests as wasm under node and its page driven
-# in headless chromium (those need the native driver built first, to compare with).
+# in chromium, firefox-esr and WebKitGTK (those need the native driver built first, to compare
+# with).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ./scripts/ensure-packages.sh
