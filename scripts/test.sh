@@ -14,3 +14,9 @@ ctest --preset ci "$@"
 cmake --preset emscripten
 cmake --build --preset emscripten -j "${DRAVELLE_JOBS:-6}"
 ctest --preset emscripten "$@"
+# What an engine cannot run is skipped there with its reason: list them, as ctest shows the
+# output of failed tests only.
+log=build/emscripten/Testing/Temporary/LastTest.log
+if [[ -f "$log" ]]; then
+  grep -h '# SKIP' "$log" | grep -v 'does not match pattern' | sed 's/^ *ok [0-9]* - /skipped: /' | sort -u >&2 || true
+fi

@@ -34,11 +34,19 @@
 //   changes the file's text as served; `site.stop()` takes the server away (offline visits).
 // - `launchProfile(dir, phone, { site })` is a browser on a persistent profile: a restart on the
 //   same folder keeps its storage. It resolves to a context; `context.close()` ends the browser.
+//   `context.firstPage()` is the page it opened with.
 // - `skipUnless(capability)` is false where the engine has it, otherwise the reason to print
-//   (node's runner prints "# SKIP reason"). Capabilities: see CAPABILITIES.
+//   (node's runner prints "# SKIP reason"; for one row of a table, `t.test(name, { skip })`);
+//   `has(capability)` is the same as a boolean. Capabilities: see CAPABILITIES.
 // - `context.popupUrl(action)` runs `action` and resolves to the address of the page it opened.
+// - Chromium alone: `context.setOffline(true)` (capability offlineMode), `context.cdp(page)`
+//   (its DevTools protocol), and `launchChromium()`/`wrapChromiumPage()` for tools that need
+//   playwright-core itself.
 // - Outside addresses never load: every engine is pointed at a proxy that does not exist, and
-//   only 127.0.0.1 is reached directly.
+//   only 127.0.0.1 is reached directly. Every engine runs in UTC.
+// - WebKit: taps are mouse clicks; scripts before the page come from the site server's head
+//   script (so they need a page of that site) and the console comes back through it; a second
+//   page is a window of its own, at least 447 CSS px wide (MiniBrowser's toolbar).
 // Add to this API; do not rename what is in it, other tests stand on it.
 import { spawn } from "node:child_process";
 import { createServer } from "node:http";
