@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Dravelle with warnings as errors and runs the whole test suite, installing what is missing;
 # then the browser build, with its core and storage tests as wasm under node and its page driven
-# in headless chromium (those need the native driver built first, to compare with).
+# in chromium, firefox-esr and WebKitGTK (those need the native driver built first, to compare
+# with).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # The suite also runs once under a comma-decimal locale.
 ./scripts/locale.sh || echo "de_DE.UTF-8 could not be set up; its run is skipped" >&2
@@ -9,3 +10,9 @@ build_preset ci
 ctest --preset ci "$@"
 build_preset emscripten
 ctest --preset emscripten "$@"
+# What an engine cannot run is skipped there with its reason: list them, as ctest shows the
+# output of failed tests only.
+log=build/emscripten/Testing/Temporary/LastTest.log
+if [[ -f "$log" ]]; then
+  grep -h '# SKIP' "$log" | grep -v 'does not match pattern' | sed 's/^ *ok [0-9]* - /skipped: /' | sort -u >&2 || true
+fi

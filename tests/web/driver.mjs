@@ -34,11 +34,19 @@
 //   changes the file's text as served; `site.stop()` takes the server away (offline visits).
 // - `launchProfile(dir, phone, { site })` is a browser on a persistent profile: a restart on the
 //   same folder keeps its storage. It resolves to a context; `context.close()` ends the browser.
+//   `context.firstPage()` is the page it opened with.
 // - `skipUnless(capability)` is false where the engine has it, otherwise the reason to print
-//   (node's runner prints "# SKIP reason"). Capabilities: see CAPABILITIES.
+//   (node's runner prints "# SKIP reason"; for one row of a table, `t.test(name, { skip })`);
+//   `has(capability)` is the same as a boolean. Capabilities: see CAPABILITIES.
 // - `context.popupUrl(action)` runs `action` and resolves to the address of the page it opened.
+// - Chromium alone: `context.setOffline(true)` (capability offlineMode), `context.cdp(page)`
+//   (its DevTools protocol), and `launchChromium()`/`wrapChromiumPage()` for tools that need
+//   playwright-core itself.
 // - Outside addresses never load: every engine is pointed at a proxy that does not exist, and
-//   only 127.0.0.1 is reached directly.
+//   only 127.0.0.1 is reached directly. Every engine runs in UTC.
+// - WebKit: taps are mouse clicks; scripts before the page come from the site server's head
+//   script (so they need a page of that site) and the console comes back through it; a second
+//   page is a window of its own, at least 447 CSS px wide (MiniBrowser's toolbar).
 // Add to this API; do not rename what is in it, other tests stand on it.
 import { spawn } from "node:child_process";
 import { createServer } from "node:http";
@@ -595,6 +603,18 @@ async function firefoxProfile(dir, phone) {
 // No BiDi: the stand-ins come in through the site server's head script, and the console back
 // through it. Each context is one MiniBrowser session (its own storage); its pages are windows.
 
+/// Spawns a helper process that goes when this one goes, however it ends: a killed test (a
+/// timeout) must not leave a display or a driver behind.
+function spawnTied(command, args, options) {
+  const child = spawn(command, args, options);
+  const watch = spawn("sh", ["-c",
+    'while kill -0 "$1" 2>/dev/null && kill -0 "$2" 2>/dev/null; do sleep 1; done; kill "$2" 2>/dev/null',
+    "sh", String(process.pid), String(child.pid)], { stdio: "ignore", detached: true });
+  watch.unref();
+  process.once("exit", () => { try { process.kill(child.pid); } catch { /* gone */ } });
+  return child;
+}
+
 function freeDisplay() {
   for (let n = 90 + Math.floor(Math.random() * 400); ; ++n) {
     if (!existsSync(`/tmp/.X11-unix/X${n}`) && !existsSync(`/tmp/.X${n}-lock`)) return n;
@@ -605,7 +625,7 @@ function freeDisplay() {
 export async function startDisplay() {
   for (let attempt = 0; attempt < 5; ++attempt) {
     const n = freeDisplay();
-    const child = spawn("Xvfb", [`:${n}`, "-screen", "0", "1280x2600x24", "-nolisten", "tcp"],
+    const child = spawnTied("Xvfb", [`:${n}`, "-screen", "0", "1280x2600x24", "-nolisten", "tcp"],
       { stdio: "ignore" });
     let exited = false;
     child.on("exit", () => { exited = true; });
@@ -740,7 +760,7 @@ class WebKitContext {
     const port = await freePort();
     // The browser's caches and settings stay in a folder of this session's own.
     this.home = scratchDir();
-    this.service = spawn(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
+    this.service = spawnTied(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
       env: { ...process.env, DISPLAY: this.display, GDK_SCALE: "3", TZ: "UTC",
         XDG_CACHE_HOME: this.home.dir, XDG_CONFIG_HOME: this.home.dir, XDG_DATA_HOME: this.home.dir,
         MESA_SHADER_CACHE_DISABLE: "true" },
@@ -766,13 +786,22 @@ class WebKitContext {
     }).build();
     await this.driver.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
     this.current = await this.driver.getWindowHandle();
-    await this.#shape();
+    await this.shape();
     this.pages.push(new WebKitPage(this, this.current));
     return this;
   }
 
-  async #shape() {
-    await this.driver.manage().window().setRect({ x: 0, y: 0, ...PHONES[this.phone].viewport });
+  /// The viewport at the phone's size. A second page is a window of its own (a new tab would
+  /// stay hidden behind the first), and only the first is full screen: the others keep
+  /// MiniBrowser's toolbar, which holds them at 447 CSS px wide at least.
+  async shape() {
+    const want = PHONES[this.phone].viewport;
+    const window = this.driver.manage().window();
+    await window.setRect({ x: 0, y: 0, ...want });
+    const [w, h] = await this.driver.executeScript("return [innerWidth, innerHeight];");
+    if (w !== want.width || h !== want.height) {
+      await window.setRect({ x: 0, y: 0, width: 2 * want.width - w, height: 2 * want.height - h });
+    }
   }
 
   async addInitScript(fn, arg) {
@@ -797,7 +826,7 @@ class WebKitContext {
     }
     await this.driver.switchTo().newWindow("window");
     this.current = await this.driver.getWindowHandle();
-    await this.#shape();
+    await this.shape();
     const page = new WebKitPage(this, this.current);
     page.used = true;
     this.pages.push(page);
@@ -837,12 +866,14 @@ class WebKitContext {
     const next = this.pages.find((p) => !p.closed);
     await this.driver.switchTo().window(next.handle);
     this.current = next.handle;
+    await this.shape();
   }
 
   async close() {
     this.site.heads = this.site.heads.filter((h) => h.owner !== this.owner);
     for (const page of this.pages) page.closed = true;
-    if (this.driver) await this.driver.quit().catch(() => {});
+    // A quit that does not answer must not hold the test: the driver is killed below anyway.
+    if (this.driver) await Promise.race([this.driver.quit().catch(() => {}), sleep(5000)]);
     this.driver = null;
     if (this.service) {
       const service = this.service;
@@ -871,8 +902,11 @@ async function webkitBrowser(site) {
       return context;
     },
     async close() {
-      for (const context of contexts) await WebKitContext.prototype.close.call(context);
-      x.stop();
+      try {
+        for (const context of contexts) await WebKitContext.prototype.close.call(context);
+      } finally {
+        x.stop();
+      }
     },
   };
 }

@@ -1,10 +1,11 @@
 // Screenshots of every screen in the phone browser, walked by the kit's screen routes (the same
 // ones scripts/screens.sh walks through the driver): docs/screens/web/NAME.png.
-//   node screens.mjs ROUTE_TOOL OUT_DIR        (DRAVELLE_SITE names the site folder)
+//   node screens.mjs ROUTE_TOOL OUT_DIR        (DRAVELLE_SITE names the site folder;
+//                                               DRAVELLE_ENGINE the engine, chromium unless told)
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { PHONES, Session, closeAdvert, openApp, scratchDir, tapLayout, withSite } from "./lib.mjs";
+import { Session, closeAdvert, openApp, scratchDir, tapLayout, withSite } from "./lib.mjs";
 
 const [route, out] = process.argv.slice(2);
 mkdirSync(out, { recursive: true });
@@ -22,7 +23,7 @@ await withSite(async ({ url, browser }) => {
       const script = execFileSync(route, [name, data.dir]).toString().trim().split("\n");
       const save = join(data.dir, "savedata.ini");
       const text = existsSync(save) ? readFileSync(save, "latin1") : null;
-      const context = await browser.newContext(PHONES.android);
+      const context = await browser.newContext({ phone: "android" });
       const page = await context.newPage();
       await openApp(page, url);
       await page.evaluate((t) => {
