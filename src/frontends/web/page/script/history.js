@@ -35,8 +35,9 @@ let covered = false;
 
 // ---- the menu button: only where nothing of the app's or the page's is in front ----
 function anythingOpen() {
-  return covered || !app.started() || !$("prompt").hidden || $("message").open || menu.open ||
-    card.open || dialog.open || !$("elsewhere").hidden || !$("failed").hidden;
+  return covered || !app.started() || $("prompt").open || $("message").open || menu.open ||
+    card.open || dialog.open || $("remind-card").open || $("turn").open ||
+    !$("elsewhere").hidden || !$("failed").hidden;
 }
 
 function refresh() {
@@ -165,7 +166,8 @@ export function listen({ settled }) {
   $("keep-close").addEventListener("click", () => card.close());
   for (const type of ["pointerup", "keydown"]) document.addEventListener(type, onActivation, true);
   const watch = new MutationObserver(refresh);
-  for (const id of ["prompt", "message", "menu", "keep-card", "history-dialog", "elsewhere", "failed"]) {
+  for (const id of ["prompt", "message", "menu", "keep-card", "history-dialog", "remind-card", "turn",
+    "elsewhere", "failed"]) {
     watch.observe($(id), { attributes: true, attributeFilter: ["hidden", "open"] });
   }
   new MutationObserver(refresh).observe(document.body, { attributes: true, attributeFilter: ["data-started"] });
