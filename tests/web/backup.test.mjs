@@ -183,6 +183,10 @@ test("persistent storage is asked for after the first training day, and the card
     }
     await session.onScreen("feedback_control");
     await session.tapSprite("spr_just_right");
+    // The reminder's card comes first; the card about the history waits until it is closed.
+    await page.locator("#remind-card").waitFor({ state: "visible" });
+    assert.equal(await page.locator("#keep-card").isVisible(), false);
+    await page.locator("#remind-no").click();
     await page.locator("#keep-card").waitFor({ state: "visible" });
     assert.equal(await asked(), offered ? 1 : 0);
     assert.match(await page.locator("#keep-text").textContent(), /may delete your training history/);

@@ -65,6 +65,23 @@ export function stored(bytes) {
   if (/^Day=[1-9][0-9]*\r?$/m.test(latin1(bytes))) askAtTap = true;
 }
 
+// Not modal: the app goes on under it. One card at a time: after the first day the reminder's card
+// may be up in the same place, and this one waits for it to close.
+function showCard() {
+  const reminderCard = $("remind-card");
+  if (!reminderCard.open) {
+    card.show();
+    refresh();
+    return;
+  }
+  const wait = new MutationObserver(() => {
+    if (reminderCard.open) return;
+    wait.disconnect();
+    showCard();
+  });
+  wait.observe(reminderCard, { attributes: true, attributeFilter: ["open"] });
+}
+
 function onActivation() {
   if (!askAtTap) return;
   askAtTap = false;
@@ -73,8 +90,7 @@ function onActivation() {
     if (granted || host.installed() || host.readText(CARD_KEY) !== null) return;
     host.writeText(CARD_KEY, "shown");
     $("keep-text").textContent = TEXTS.mayDelete;
-    card.show();  // not modal: the app goes on under it
-    refresh();
+    showCard();
   });
 }
 
