@@ -51,10 +51,13 @@ async function doneAndUseHere(runner, waiter, session, offset) {
   await runner.evaluate(([when, x, y]) => setTimeout(() => {
     const canvas = document.getElementById("app");
     const rect = canvas.getBoundingClientRect();
-    canvas.dispatchEvent(new PointerEvent("pointerdown", {
-      clientX: rect.left + x, clientY: rect.top + y, isPrimary: true, pointerType: "touch",
-      bubbles: true, cancelable: true,
-    }));
+    // A tap is a press and its release on the same button, both in this one moment.
+    for (const type of ["pointerdown", "pointerup"]) {
+      canvas.dispatchEvent(new PointerEvent(type, {
+        clientX: rect.left + x, clientY: rect.top + y, isPrimary: true, pointerType: "touch",
+        pointerId: 7, bubbles: true, cancelable: true,
+      }));
+    }
   }, when - Date.now()), [at, (done.x * box.width) / 640, (done.y * box.height) / 1000]);
   await waiter.evaluate((when) => setTimeout(() => document.getElementById("use-here").click(),
     when - Date.now()), at + offset);
