@@ -79,9 +79,18 @@ const sameShape = (a, b) => a.screen === b.screen && a.covered === b.covered &&
   a.items.every((item, i) => item.role === b.items[i].role &&
     (item.role !== "button" || item.text === b.items[i].text));
 
-/// Moves focus to the screen's title, unless a dialog of the page holds it.
+// A modal dialog keeps the focus; a card the app goes on under (show(), not showModal()) does not.
+function modalOpen() {
+  try {
+    return document.querySelector("dialog:modal") !== null;
+  } catch {
+    return document.querySelector("dialog[open]") !== null;  // an engine without :modal
+  }
+}
+
+/// Moves focus to the screen's title, unless a modal dialog of the page holds it.
 export function focusTitle() {
-  if (document.querySelector("dialog[open]") || screenRegion.inert) return;
+  if (modalOpen() || screenRegion.inert) return;
   const title = root.querySelector("h1");
   if (title) title.focus({ preventScroll: true });
 }
