@@ -9,12 +9,26 @@ import { request } from "node:http";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
+import { launchChromium, wrapChromiumPage } from "./driver.mjs";
 import {
-  PHONES, SITE, Session, closeAdvert, launchProfile, openApp, scratchDir, serve, tapLayout, withSite,
+  PHONES, SITE, Session, closeAdvert, launchProfile, openApp, scratchDir, serve, tapLayout,
 } from "./lib.mjs";
 
 const ROUTE = process.env.DRAVELLE_ROUTE;
 const SERVER = join(dirname(fileURLToPath(import.meta.url)), "../../tools/web/serve.py");
+
+// The opening is Chromium's to measure: its request interception and CPU throttling come from
+// playwright-core itself, so these tests take its browser, not the driver layer's.
+async function withSite(body) {
+  const site = await serve(SITE);
+  const browser = await launchChromium();
+  try {
+    return await body({ url: site.url, browser });
+  } finally {
+    await browser.close().catch(() => {});
+    site.stop();
+  }
+}
 
 test("the splash is in the first paint, before any script or the wasm has come", async () => {
   await withSite(async ({ url, browser }) => {
@@ -39,7 +53,7 @@ test("the splash is in the first paint, before any script or the wasm has come",
       };
     });
     assert.deepEqual(splash, {
-      visible: true, background: "rgb(38, 50, 56)", heading: "Dravelle", colour: "rgb(255, 248, 238)",
+      visible: true, background: "rgb(255, 248, 238)", heading: "Dravelle", colour: "rgb(0, 0, 0)",
       picture: true, canvas: "hidden", started: null,
     });
     assert.ok(asked.some((u) => u.endsWith("dravelle.wasm")), "the wasm was asked for and held back");
@@ -103,16 +117,17 @@ test("a frame that shows a picture not yet read draws it then or in the next fra
           }, readFileSync(save, "latin1"));
         }
         const page = await context.newPage();
+        const layered = wrapChromiumPage(page);
         // A slower phone: the pictures of later screens are still being read while it walks.
         const cdp = await context.newCDPSession(page);
         await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-        await openApp(page, `${url}?bench`);
-        const session = new Session(page);
+        await openApp(layered, `${url}?bench`);
+        const session = new Session(layered);
         await closeAdvert(session);
         for (const line of script) {
           const [command, a, b] = line.split(" ");
           if (command === "frames") await frames(session, Number(a));
-          else if (command === "tap") await tapLayout(page, Number(a), Number(b));
+          else if (command === "tap") await tapLayout(layered, Number(a), Number(b));
           else if (command === "prompt-answer") {
             await page.locator("#prompt-number").fill(a);
             await page.locator("#prompt-ok").tap();
@@ -147,9 +162,10 @@ test("a new build offers \"A new version is ready\", and its reload runs the new
   const server = await serve(copy.dir);
   let context = null;
   try {
-    context = await launchProfile(profile.dir, "iphone");
-    const page = context.pages()[0] || await context.newPage();
-    await openApp(page, server.url);
+    context = await launchProfile(profile.dir, "iphone", { site: server });
+    const layered = await context.firstPage();
+    await openApp(layered, server.url);
+    const page = layered.native;
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     assert.equal(await page.locator("#update").count(), 0, "a first install is no new build");
