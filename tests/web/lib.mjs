@@ -160,3 +160,23 @@ export async function doOneSet(session) {
 export function savedTotal(s) {
   return s.save === null ? 0 : Number(s.save.save1.Total || 0);
 }
+
+/// Waits until the app has stepped `count` frames more.
+export async function frames(session, count) {
+  const from = (await session.read()).frame;
+  await session.until((s) => s.frame >= from + count);
+}
+
+/// Plays the lines of the kit's route tool (dravelle-route NAME) on `page`: frames, taps and the
+/// prompt's answer or cancel.
+export async function playRoute(session, page, script) {
+  for (const line of script) {
+    const [command, a, b] = line.split(" ");
+    if (command === "frames") await frames(session, Number(a));
+    else if (command === "tap") await tapLayout(page, Number(a), Number(b));
+    else if (command === "prompt-answer") {
+      await page.locator("#prompt-number").fill(a);
+      await page.locator("#prompt-ok").tap();
+    } else if (command === "prompt-cancel") await page.locator("#prompt-cancel").tap();
+  }
+}

@@ -11,7 +11,7 @@ import { fileURLToPath } from "node:url";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
 import { launchChromium, wrapChromiumPage } from "./driver.mjs";
 import {
-  PHONES, SITE, Session, closeAdvert, launchProfile, openApp, scratchDir, serve, tapLayout,
+  PHONES, SITE, Session, closeAdvert, frames, launchProfile, openApp, playRoute, scratchDir, serve,
 } from "./lib.mjs";
 
 const ROUTE = process.env.DRAVELLE_ROUTE;
@@ -92,10 +92,6 @@ test("an app that does not come shows the Retry card, and Retry starts it", asyn
   });
 });
 
-async function frames(session, count) {
-  const from = (await session.read()).frame;
-  await session.until((s) => s.frame >= from + count);
-}
 
 test("a frame that shows a picture not yet read draws it then or in the next frame, on every screen", async () => {
   assert.ok(ROUTE, "DRAVELLE_ROUTE names the kit's route tool");
@@ -124,15 +120,7 @@ test("a frame that shows a picture not yet read draws it then or in the next fra
         await openApp(layered, `${url}?bench`);
         const session = new Session(layered);
         await closeAdvert(session);
-        for (const line of script) {
-          const [command, a, b] = line.split(" ");
-          if (command === "frames") await frames(session, Number(a));
-          else if (command === "tap") await tapLayout(layered, Number(a), Number(b));
-          else if (command === "prompt-answer") {
-            await page.locator("#prompt-number").fill(a);
-            await page.locator("#prompt-ok").tap();
-          } else if (command === "prompt-cancel") await page.locator("#prompt-cancel").tap();
-        }
+        await playRoute(session, layered, script);
         await frames(session, 10);
         await page.waitForFunction(() => {
           const log = window.DravellePage.figures().frames;

@@ -9,7 +9,8 @@ import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import {
-  Session, closeAdvert, launch, openApp, scratchDir, screen, serve, sleep, state, tapLayout, texts,
+  Session, closeAdvert, frames, launch, openApp, playRoute, scratchDir, screen, serve, sleep, state,
+  tapLayout, texts,
 } from "./lib.mjs";
 
 const require = createRequire(import.meta.url);
@@ -44,10 +45,6 @@ async function newPage(viewport = { width: 390, height: 844 }, init = null) {
 
 const mirrorOf = (page) => page.evaluate(() => window.dravelle.mirror());
 
-async function frames(session, count) {
-  const from = (await session.read()).frame;
-  await session.until((s) => s.frame >= from + count);
-}
 
 async function axe(page) {
   await page.evaluate((source) => {
@@ -76,15 +73,7 @@ async function walk(name, viewport) {
     await openApp(page, site.url);
     const session = new Session(page);
     await closeAdvert(session);
-    for (const line of script) {
-      const [command, a, b] = line.split(" ");
-      if (command === "frames") await frames(session, Number(a));
-      else if (command === "tap") await tapLayout(page, Number(a), Number(b));
-      else if (command === "prompt-answer") {
-        await page.locator("#prompt-number").fill(a);
-        await page.locator("#prompt-ok").tap();
-      }
-    }
+    await playRoute(session, page, script);
     await frames(session, 20);
     return { context, page, session };
   } finally {

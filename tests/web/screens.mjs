@@ -5,16 +5,14 @@
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { Session, closeAdvert, openApp, scratchDir, tapLayout, withSite } from "./lib.mjs";
+import {
+  Session, closeAdvert, frames, openApp, playRoute, scratchDir, tapLayout, withSite,
+} from "./lib.mjs";
 
 const [route, out] = process.argv.slice(2);
 mkdirSync(out, { recursive: true });
 const names = execFileSync(route, ["--list"]).toString().trim().split("\n");
 
-async function frames(session, count) {
-  const from = (await session.read()).frame;
-  await session.until((s) => s.frame >= from + count);
-}
 
 await withSite(async ({ url, browser }) => {
   for (const name of names) {
@@ -39,15 +37,7 @@ await withSite(async ({ url, browser }) => {
         await page.screenshot({ path: join(out, "interstitial.png") });
       }
       await closeAdvert(session);
-      for (const line of script) {
-        const [command, a, b] = line.split(" ");
-        if (command === "frames") await frames(session, Number(a));
-        else if (command === "tap") await tapLayout(page, Number(a), Number(b));
-        else if (command === "prompt-answer") {
-          await page.locator("#prompt-number").fill(a);
-          await page.locator("#prompt-ok").tap();
-        } else if (command === "prompt-cancel") await page.locator("#prompt-cancel").tap();
-      }
+      await playRoute(session, page, script);
       await frames(session, 20);
       await page.screenshot({ path: join(out, `${name}.png`) });
       console.log(join(out, `${name}.png`));
