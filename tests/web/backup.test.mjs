@@ -45,7 +45,10 @@ function refusePersistence() {
 }
 
 async function shot(page, name) {
-  if (SHOTS) await page.screenshot({ path: join(SHOTS, `${name}-${ENGINE}.png`) });
+  if (!SHOTS) return;
+  // WebKit's picture can be of the frame before the last change without two frames' wait.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.screenshot({ path: join(SHOTS, `${name}-${ENGINE}.png`) });
 }
 
 // A page of a fresh profile running the app on `save` (null: none), the advert closed.
