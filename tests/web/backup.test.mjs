@@ -1,15 +1,20 @@
 // The history the browser keeps: the page's menu backs it up as the save file's own text and
 // restores it through the same loader as a stored file; persistent storage is asked for after the
 // first training day, and the card that says the browser may delete the history shows once.
-// DRAVELLE_WEB_SHOTS=DIR also takes the menu, the card and the confirmation as pictures there.
+// The same file goes between the page and the desktop's `dravelle --export/--import`
+// (DRAVELLE_DESKTOP_APP). DRAVELLE_WEB_SHOTS=DIR also takes the menu, the card and the
+// confirmation as pictures there, named with the engine.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { withSite } from "./driver.mjs";
+import { ENGINE, scratchDir, withSite } from "./driver.mjs";
 import { screen, texts } from "./lib.mjs";
-import { LayoutSession, SAVE_KEY, startApp } from "./sessions.mjs";
+import { LayoutSession, SAVE_KEY, startApp, storedCopies } from "./sessions.mjs";
 
 const SHOTS = process.env.DRAVELLE_WEB_SHOTS;
+const DESKTOP = process.env.DRAVELLE_DESKTOP_APP;
 const HISTORY = "[save1]\nProgress=121\nTotal=120\nDay=3\nFirsttime=0\nNextworkout=46026.5\n" +
   "[Date]\n0=1/1/2026\n1=3/1/2026\n2=5/1/2026\n[Dailytotal]\n0=40\n1=40\n2=40\n";
 
@@ -40,7 +45,10 @@ function refusePersistence() {
 }
 
 async function shot(page, name) {
-  if (SHOTS) await page.screenshot({ path: join(SHOTS, `${name}.png`) });
+  if (!SHOTS) return;
+  // WebKit's picture can be of the frame before the last change without two frames' wait.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.screenshot({ path: join(SHOTS, `${name}-${ENGINE}.png`) });
 }
 
 // A page of a fresh profile running the app on `save` (null: none), the advert closed.
@@ -89,6 +97,47 @@ async function recordPage(session) {
   return texts(await session.onScreen("record_control"));
 }
 
+// Backs up through the menu: the file as downloaded, { name, text }.
+async function backUp(page) {
+  await page.locator("#menu-button").click();
+  await page.locator("#menu").waitFor({ state: "visible" });
+  await page.locator("#menu-backup").click();
+  await page.waitForFunction(() => window.testDownloads.length === 1);
+  const [file] = await page.evaluate(() => window.testDownloads);
+  await page.locator("#history-ok").click();
+  return file;
+}
+
+// Restores `text` through the menu, confirmed, the question matching `asks`; resolves to the
+// session of the page started again on it.
+async function restore(page, text, asks, shotName) {
+  await page.locator("#menu-button").click();
+  await page.locator("#menu-restore").click();
+  await choose(page, text);
+  await page.locator("#history-dialog").waitFor({ state: "visible" });
+  assert.match(await dialogText(page), asks);
+  if (shotName) await shot(page, shotName);
+  await page.locator("#history-ok").click();
+  await page.waitForFunction(() => /restored/.test(document.getElementById("history-text").textContent));
+  await page.evaluate(() => { window.testBeforeReload = true; });
+  await page.locator("#history-ok").click();  // the page starts again on the restored history
+  await page.waitForFunction(() => !window.testBeforeReload && document.body.dataset.started === "1");
+  return startApp(page);
+}
+
+// The desktop app's `args` on the data folder under `home`, with no display to open:
+// { status, said }.
+function desktop(home, ...args) {
+  const env = { ...process.env, XDG_DATA_HOME: home };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  return new Promise((resolve) => {
+    execFile(DESKTOP, args, { env, encoding: "latin1" }, (error, stdout, stderr) => {
+      resolve({ status: error ? error.code : 0, said: stdout + stderr });
+    });
+  });
+}
+
 test("a backup restored in a fresh profile gives the same save text and the same record page", async () => {
   await withSite(async ({ url, browser }) => {
     const from = await appOn(browser, url, HISTORY);
@@ -109,18 +158,8 @@ test("a backup restored in a fresh profile gives the same save text and the same
     await from.context.close();
 
     const to = await appOn(browser, url, null);
-    await to.page.locator("#menu-button").click();
-    await to.page.locator("#menu-restore").click();
-    await choose(to.page, file.text);
-    await to.page.locator("#history-dialog").waitFor({ state: "visible" });
-    assert.match(await dialogText(to.page), /3 training days, the last on 5\/1\/2026/);
-    await shot(to.page, "restore_confirmation");
-    await to.page.locator("#history-ok").click();
-    await to.page.waitForFunction(() => /restored/.test(document.getElementById("history-text").textContent));
-    await to.page.evaluate(() => { window.testBeforeReload = true; });
-    await to.page.locator("#history-ok").click();  // the page starts again on the restored history
-    await to.page.waitForFunction(() => !window.testBeforeReload && document.body.dataset.started === "1");
-    const session = await startApp(to.page);
+    const session = await restore(to.page, file.text, /3 training days, the last on 5\/1\/2026/,
+      "restore_confirmation");
     assert.equal((await stored(to.page))[SAVE_KEY], file.text, "byte for byte");
     assert.deepEqual(await recordPage(session), before);
     await to.context.close();
@@ -211,4 +250,48 @@ test("persistent storage is asked for after the first training day, and the card
     assert.equal(screen(again.last), "set_control");
     await context.close();
   });
+});
+
+test("a file backed up on the page is imported by the desktop, and one exported by the desktop is restored on the page", async () => {
+  assert.ok(DESKTOP, "DRAVELLE_DESKTOP_APP names the desktop app");
+  const scratch = scratchDir();
+  try {
+    await withSite(async ({ url, browser }) => {
+      // The page to the desktop: the desktop keeps the very bytes of the page's backup.
+      const phone = await appOn(browser, url, HISTORY);
+      const backup = await backUp(phone.page);
+      await phone.context.close();
+      const file = join(scratch.dir, "from-the-page.ini");
+      writeFileSync(file, backup.text, "latin1");
+      const home = join(scratch.dir, "desktop");
+      let run = await desktop(home, "--import", file);
+      assert.equal(run.status, 0, run.said);
+      assert.match(run.said, /restored/);
+      assert.equal(readFileSync(join(home, "Dravelle", "Dravelle", "savedata.ini"), "latin1"), backup.text);
+
+      // The desktop to the page: a history of a fourth day, exported, restored in a fresh profile.
+      const known = HISTORY.replace("Total=120", "Total=165").replace("Day=3", "Day=4")
+        .replace("[Dailytotal]", "3=8/1/2026\n[Dailytotal]") + "3=45\n";
+      const other = join(scratch.dir, "other");
+      mkdirSync(join(other, "Dravelle", "Dravelle"), { recursive: true });
+      writeFileSync(join(other, "Dravelle", "Dravelle", "savedata.ini"), known, "latin1");
+      const exported = join(scratch.dir, "from-the-desktop.ini");
+      run = await desktop(other, "--export", exported);
+      assert.equal(run.status, 0, run.said);
+      const text = readFileSync(exported, "latin1");
+      assert.equal(text, known);
+      const seeded = await appOn(browser, url, known);
+      const expected = await recordPage(seeded.session);
+      await seeded.context.close();
+      const fresh = await appOn(browser, url, null);
+      const session = await restore(fresh.page, text, /4 training days, the last on 8\/1\/2026/);
+      const copies = await storedCopies(fresh.page);
+      assert.equal(copies.local[SAVE_KEY], text, "byte for byte");
+      if (copies.durable) assert.equal(copies.durable[SAVE_KEY], text, "byte for byte, the durable copy");
+      assert.deepEqual(await recordPage(session), expected);
+      await fresh.context.close();
+    });
+  } finally {
+    scratch.remove();
+  }
 });
