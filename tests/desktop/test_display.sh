@@ -24,14 +24,35 @@ start_display() {
   for _ in $(seq 50); do DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
-# layout_click WINDOW X Y: a click at layout units (X, Y) in WINDOW, wherever its letterbox places
-# the 640 x 1000 layout.
-layout_click() {
-  local window="$1" ww wh x y
+# layout_point WINDOW X Y: the window position of layout units (X, Y) in WINDOW, wherever its
+# letterbox places the 640 x 1000 layout, as "x y".
+layout_point() {
+  local window="$1" ww wh
   read -r ww wh < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}END{print w, h}')
-  read -r x y < <(awk -v w="$ww" -v h="$wh" -v lx="$2" -v ly="$3" 'BEGIN{
+  awk -v w="$ww" -v h="$wh" -v lx="$2" -v ly="$3" 'BEGIN{
     s = w / 640; if (h / 1000 < s) s = h / 1000
     bw = int(640 * s + 0.5); bh = int(1000 * s + 0.5)
-    printf "%d %d\n", int((w - bw) / 2) + lx * s, int((h - bh) / 2) + ly * s }')
+    printf "%d %d\n", int((w - bw) / 2) + lx * s, int((h - bh) / 2) + ly * s }'
+}
+
+# layout_click WINDOW X Y: a click at layout units (X, Y) in WINDOW.
+layout_click() {
+  local window="$1" x y
+  read -r x y < <(layout_point "$window" "$2" "$3")
   xdotool mousemove --window "$window" "$x" "$y" click 1
+}
+
+# layout_drag WINDOW X0 Y0 X1 Y1: the button pressed at layout units (X0, Y0), the pointer moved
+# to (X1, Y1) in a few steps, and released there.
+layout_drag() {
+  local window="$1" x0 y0 x1 y1 i
+  read -r x0 y0 < <(layout_point "$window" "$2" "$3")
+  read -r x1 y1 < <(layout_point "$window" "$4" "$5")
+  xdotool mousemove --window "$window" "$x0" "$y0" mousedown 1
+  for i in 1 2 3 4; do
+    sleep 0.05
+    xdotool mousemove --window "$window" $((x0 + (x1 - x0) * i / 4)) $((y0 + (y1 - y0) * i / 4))
+  done
+  sleep 0.05
+  xdotool mouseup 1
 }

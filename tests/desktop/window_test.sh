@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The real app in a virtual display: clicks Settings, then Hard, at their positions in a window
-# smaller than the layout space, and checks the choice reached the save file and that the window
-# shows a picture. Usage: window_test.sh DRAVELLE_BINARY
+# The real app in a virtual display: presses Training and slides off it, which must open nothing,
+# then clicks Settings, then Hard, at their positions in a window smaller than the layout space,
+# and checks the choice reached the save file and that the window shows a picture. Had the slide
+# opened Training, its fitness prompt would stand in the way of Settings. Usage: window_test.sh
+# DRAVELLE_BINARY
 set -euo pipefail
 app="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
@@ -31,6 +33,8 @@ read -r ww wh < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/
 click() { layout_click "$window" "$1" "$2"; }
 sleep 1.5    # the start screen takes taps after half a second of frames; slow builds need more
 click 588 56   # closes the house interstitial if it is up; on the start screen it hits nothing
+sleep 0.6
+layout_drag "$window" 320 500 320 300  # Training, slid off onto bare screen: no tap
 sleep 0.6
 click 320 780  # Settings
 sleep 0.6

@@ -288,6 +288,53 @@ test("back during a rest keeps the rest running and the set saved; back on the s
   await other.context.close();
 });
 
+// ---- the countdown, spoken ----
+test("a screen reader hears the rest countdown at most every 10 s, and at 0", async () => {
+  // Every change of the polite region, with the page's time; the page's clock is Playwright's,
+  // so that the minute of rest passes in a few seconds.
+  const { context, page } = await newPage(undefined, () => {
+    window.said = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const live = document.getElementById("mirror-live");
+      new MutationObserver(() => window.said.push({ text: live.textContent, at: performance.now() }))
+        .observe(live, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  await page.native.clock.install();
+  await openApp(page, site.url);
+  const session = new Session(page);
+  await closeAdvert(session);
+  await session.onScreen("start_control");
+  await press(page, "Training");
+  await page.locator("#prompt-number").fill("10");
+  await page.locator("#prompt-ok").tap();
+  await session.onScreen("training_control");
+  await press(page, "Start Today");
+  await session.onScreen("set_control");
+  await press(page, "Done");
+  const left = Number(texts(await session.onScreen("rest_control"))[1]);
+  assert.ok(left > 50 && left <= 60, `a rest of a minute: ${left} s to go`);
+  await page.evaluate(() => { window.said = []; });
+  await page.native.clock.runFor((left + 2) * 1000);
+  await session.onScreen("set_control");
+  const said = (await page.evaluate(() => window.said)).filter((s) => s.text !== "");
+  const where = JSON.stringify(said.map((s) => [s.text, Math.round(s.at)]));
+  assert.equal(said.at(-1).text, "0 Seconds", `the end of the rest is said: ${where}`);
+  const counts = said.map((s) => {
+    assert.match(s.text, /^\d+ Seconds$/, where);
+    return Number(s.text.split(" ")[0]);
+  });
+  // Before 0, once ten seconds have passed since the last word: 50, 40, ... give or take a tick.
+  assert.ok(counts.length >= 5 && counts.length <= 7, `about every ten seconds: ${where}`);
+  assert.ok(counts[0] <= 50, where);
+  for (let i = 1; i < said.length - 1; ++i) {
+    const gap = said[i].at - said[i - 1].at;
+    assert.ok(gap >= 10000 && gap < 12000, `${where}: ${gap} ms between ${counts[i - 1]} and ${counts[i]}`);
+    assert.ok(counts[i - 1] - counts[i] >= 10, where);
+  }
+  await context.close();
+});
+
 // ---- landscape ----
 test("a phone on its side shows a card to turn it, the app waits under it, nothing overflows", async () => {
   const { context, page } = await newPage({ width: 844, height: 390 });

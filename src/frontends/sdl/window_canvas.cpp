@@ -183,4 +183,28 @@ std::optional<Tap> WindowCanvas::touch_at(double fx, double fy) const {
   return frontend::window_to_layout(w, h, fx * w, fy * h);
 }
 
+std::optional<Tap> WindowCanvas::follow_at(double x, double y) const {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const frontend::PixelRect box = frontend::letterbox(w, h);
+  if (box.w == 0) return std::nullopt;
+  return Tap{(x - box.x) * kLayoutWidth / box.w, (y - box.y) * kLayoutHeight / box.h};
+}
+
+std::optional<Tap> WindowCanvas::follow_touch_at(double fx, double fy) const {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return follow_at(fx * w, fy * h);
+}
+
+double WindowCanvas::units(double pixels) const {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const frontend::PixelRect box = frontend::letterbox(w, h);
+  return box.w == 0 ? pixels : pixels * kLayoutWidth / box.w;
+}
+
 }  // namespace dravelle::sdl

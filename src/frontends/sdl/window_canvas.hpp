@@ -36,6 +36,14 @@ class WindowCanvas {
   [[nodiscard]] std::optional<Tap> tap_at(double x, double y) const;
   /// A touch given as a fraction of the window in each direction as a tap.
   [[nodiscard]] std::optional<Tap> touch_at(double fx, double fy) const;
+  /// Where a pointer that is pressing has got to, at window position (x, y), in layout units:
+  /// over a bar or outside the window too, as it slides away; nothing while the window has no
+  /// size.
+  [[nodiscard]] std::optional<Tap> follow_at(double x, double y) const;
+  /// The same for a touch given as a fraction of the window.
+  [[nodiscard]] std::optional<Tap> follow_touch_at(double fx, double fy) const;
+  /// How many layout units `pixels` window pixels span at the window's scale now.
+  [[nodiscard]] double units(double pixels) const;
 
   /// For one window pixel column or row: the two canvas pixels it lies between and the weight
   /// of the second, out of 256.

@@ -37,18 +37,81 @@ std::optional<PromptInput> prompt_key(const SDL_Keysym& keysym) {
   }
 }
 
-// Hands one event to the frame loop; false once the user quits.
-bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop) {
+// How far a pointer may move, in window pixels, and its press still be a tap: what a phone
+// allows a finger.
+constexpr double kSlopPixels = 10;
+
+}  // namespace
+
+// A press is a tap only once it comes up over the same button without sliding (FrameLoop). One
+// press at a time: another finger, or another button, makes it a gesture rather than a tap.
+void WindowPump::press(Pointer pointer, std::optional<Tap> at, FrameLoop& loop) {
+  if (pressing_ && *pressing_ != pointer) {
+    cancel(loop);
+    return;
+  }
+  loop.cancel_press();
+  pressing_.reset();
+  if (!at) return;  // in a bar
+  pressing_ = pointer;
+  loop.press(*at, w_.canvas->units(kSlopPixels));
+}
+
+void WindowPump::release(Pointer pointer, std::optional<Tap> at, FrameLoop& loop) {
+  if (!pressing_ || *pressing_ != pointer) return;
+  pressing_.reset();
+  if (at) {
+    loop.release(*at);
+  } else {
+    loop.cancel_press();
+  }
+}
+
+void WindowPump::cancel(FrameLoop& loop) {
+  pressing_.reset();
+  loop.cancel_press();
+}
+
+// Hands one event to the frame loop; false once the user quits. Touches that SDL would also
+// send as mouse events are not taken twice.
+bool WindowPump::handle(const SDL_Event& event, FrameLoop& loop) {
+  const WindowCanvas& canvas = *w_.canvas;
+  const Pointer mouse{true};
   switch (event.type) {
     case SDL_QUIT:
       return false;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-        if (const auto tap = canvas.tap_at(event.button.x, event.button.y)) loop.tap(*tap);
+      if (event.button.which == SDL_TOUCH_MOUSEID) return true;
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        press(mouse, canvas.tap_at(event.button.x, event.button.y), loop);
+      } else if (pressing_) {
+        cancel(loop);
+      }
+      return true;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which != SDL_TOUCH_MOUSEID && pressing_ == mouse) {
+        if (const auto at = canvas.follow_at(event.motion.x, event.motion.y)) loop.move(*at);
+      }
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+        release(mouse, canvas.follow_at(event.button.x, event.button.y), loop);
       }
       return true;
     case SDL_FINGERDOWN:
-      if (const auto tap = canvas.touch_at(event.tfinger.x, event.tfinger.y)) loop.tap(*tap);
+      press(Pointer{false, event.tfinger.touchId, event.tfinger.fingerId},
+            canvas.touch_at(event.tfinger.x, event.tfinger.y), loop);
+      return true;
+    case SDL_FINGERMOTION:
+      if (pressing_ == Pointer{false, event.tfinger.touchId, event.tfinger.fingerId}) {
+        if (const auto at = canvas.follow_touch_at(event.tfinger.x, event.tfinger.y)) {
+          loop.move(*at);
+        }
+      }
+      return true;
+    case SDL_FINGERUP:
+      release(Pointer{false, event.tfinger.touchId, event.tfinger.fingerId},
+              canvas.follow_touch_at(event.tfinger.x, event.tfinger.y), loop);
       return true;
     case SDL_KEYDOWN:
       if (const auto input = prompt_key(event.key.keysym)) loop.key(*input);
@@ -67,6 +130,10 @@ bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop)
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           loop.window_changed();
           break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Another window took the pointer: whatever comes up later is no tap.
+          cancel(loop);
+          break;
         default:
           break;
       }
@@ -76,14 +143,12 @@ bool handle(const SDL_Event& event, const WindowCanvas& canvas, FrameLoop& loop)
   }
 }
 
-}  // namespace
-
 bool WindowPump::pump(int wait_ms, FrameLoop& loop) {
   bool running = true;
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
     do {
-      running = handle(event, *w_.canvas, loop) && running;
+      running = handle(event, loop) && running;
     } while (SDL_PollEvent(&event) != 0);
   }
   if (instance_ != nullptr && instance_->raise_requested()) {

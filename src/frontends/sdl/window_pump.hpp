@@ -1,4 +1,4 @@
-// The desktop's event pump: the window's events as taps, keys and repaints for the frame loop,
+// The desktop's event pump: the window's events as presses, keys and repaints for the frame loop,
 // SDL's performance counter as its clock, and the canvas that shows each painted frame.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "frontends/desktop/single_instance.hpp"
 #include "frontends/sdl/window_canvas.hpp"
@@ -41,11 +42,24 @@ class WindowPump final : public frontend::EventPump {
   void present(bool whole) override;
 
  private:
+  // The pointer whose press is under way: the mouse's left button, or one finger.
+  struct Pointer {
+    bool mouse = false;
+    SDL_TouchID touch = 0;
+    SDL_FingerID finger = 0;
+    friend bool operator==(const Pointer&, const Pointer&) = default;
+  };
+  bool handle(const SDL_Event& event, frontend::FrameLoop& loop);
+  void press(Pointer pointer, std::optional<Tap> at, frontend::FrameLoop& loop);
+  void release(Pointer pointer, std::optional<Tap> at, frontend::FrameLoop& loop);
+  void cancel(frontend::FrameLoop& loop);
+
   Window& w_;
   desktop::SingleInstance* instance_;
   Log& log_;
   std::chrono::steady_clock::time_point started_;
   bool first_frame_ = true;
+  std::optional<Pointer> pressing_;
 };
 
 }  // namespace dravelle::sdl

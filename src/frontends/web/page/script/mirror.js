@@ -10,12 +10,14 @@ import { labelSize, layoutBox, pictureSize } from "./painter.js";
 const screenRegion = document.getElementById("screen");
 const root = document.getElementById("mirror");
 const live = document.getElementById("mirror-live");
-const LIVE_EVERY_MS = 10000;
-const FONT_NAMES = ["numeral", "title", "heading", "body"];  // by the app's Font  // a countdown is spoken at most every ten seconds, and at 0
+const LIVE_EVERY_MS = 10000;  // a countdown is spoken at most every ten seconds, and at 0
+const FONT_NAMES = ["numeral", "title", "heading", "body"];  // by the app's Font
 
 let model = null;
 let items = [];  // { item, element } in reading order
 let spoken = { at: 0 };
+// The countdown of the screen shown, once it has moved: its latest value and the word after it.
+let countdown = null;
 
 const unitsToCss = () => layoutBox().width / LOOK.layout.width;
 
@@ -95,6 +97,8 @@ export function focusTitle() {
   if (title) title.focus({ preventScroll: true });
 }
 
+const said = ({ text, unit }) => (unit ? `${text} ${unit}` : text);
+
 // A countdown's new value, said in the polite region when ten seconds have passed since it last
 // spoke, and at 0; with the text that follows it ("Seconds").
 function speak(previous) {
@@ -102,11 +106,12 @@ function speak(previous) {
     if (item.role !== "count") return;
     const before = previous && previous.items[i];
     if (!before || before.text === item.text) return;
+    const next = items[i + 1];
+    countdown = { text: item.text, unit: next && next.item.role === "text" ? next.item.text : "" };
     const now = performance.now();
     if (item.text !== "0" && now - spoken.at < LIVE_EVERY_MS) return;
     spoken.at = now;
-    const next = items[i + 1];
-    live.textContent = next && next.item.role === "text" ? `${item.text} ${next.item.text}` : item.text;
+    live.textContent = said(countdown);
   });
 }
 
@@ -130,7 +135,12 @@ export function update(json) {
   screenRegion.setAttribute("aria-label", model.covered ? "Advert" : "Dravelle");
   if (previous === null || previous.screen !== model.screen || previous.covered !== model.covered) {
     spoken = { at: performance.now() };
-    live.textContent = "";
+    // A rest screen goes on to the next at once when its count reaches 0, which it never draws:
+    // the 0 is said as the next screen comes.
+    const ranOut = previous !== null && previous.screen !== model.screen && countdown !== null &&
+      countdown.text === "1";
+    live.textContent = ranOut ? said({ ...countdown, text: "0" }) : "";
+    countdown = null;
     focusTitle();
   } else if (focused !== null) {
     // The same screen with other buttons: the keyboard stays on the button it was on.
