@@ -702,8 +702,18 @@ class WebKitPage extends BasePage {
   async tap(x, y) {
     // Touch actions arrive as a mouse here anyway: both are a click.
     await this.#focus();
-    await this.driver.actions({ async: true })
+    const click = () => this.driver.actions({ async: true })
       .move({ x: Math.round(x), y: Math.round(y), origin: "viewport" }).press().release().perform();
+    try {
+      await click();
+    } catch (error) {
+      // WebKitWebDriver now and then drops an action on a loaded machine with an error that says
+      // nothing (seen 1 in ~60 runs); the page never saw it, so it is sent once more. Any error
+      // with words is the page's or the test's and goes up.
+      if (error.name !== "WebDriverError" || error.message !== "") throw error;
+      await this.driver.actions().clear();
+      await click();
+    }
   }
 
   async typeInto(selector, text, { replace }) {
