@@ -707,9 +707,10 @@ class WebKitPage extends BasePage {
     try {
       await click();
     } catch (error) {
-      // WebKitWebDriver now and then drops an action on a loaded machine with an error that says
-      // nothing (seen 1 in ~60 runs); the page never saw it, so it is sent once more. Any error
-      // with words is the page's or the test's and goes up.
+      // WebKitWebDriver now and then fails an action on a loaded machine with an error that says
+      // nothing (seen once in about 60 runs of the WebKit files); it is sent once more. Any error
+      // with words is the page's or the test's and goes up, and a click that did land twice
+      // fails the test's next check.
       if (error.name !== "WebDriverError" || error.message !== "") throw error;
       await this.driver.actions().clear();
       await click();
