@@ -168,19 +168,23 @@ test("after a stall the app catches up a few steps, never a burst", async () => 
   await withSite(async ({ url, browser }) => {
     const page = await (await browser.newContext({ phone: "android" })).newPage();
     await openApp(page, url);
-    const { before, after } = await page.evaluate(async () => {
+    const { before, after, since } = await page.evaluate(async () => {
       const frame = () => window.dravelle.state().frame;
       const next = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
       await next();
       const start = frame();
       const until = performance.now() + 2000;  // two seconds, sixty steps' worth, with no frame
       while (performance.now() < until) { /* the main thread is stuck */ }
+      const resumed = performance.now();
       await next();
       await next();
-      return { before: start, after: frame() };
+      return { before: start, after: frame(), since: performance.now() - resumed };
     });
-    // Four steps for the stall at most, and a step or two for the frames that follow it.
-    assert.ok(after - before <= 8, `${after - before} steps after a two-second stall`);
+    // Four steps for the stall at most, then the steps of the time the two frames after it took
+    // (on a loaded machine an animation frame can wait a while), and one or two for rounding.
+    const allowed = 4 + Math.ceil(since / (1000 / 30)) + 2;
+    assert.ok(after - before <= allowed,
+      `${after - before} steps after a two-second stall, ${since.toFixed(0)} ms after it`);
     assert.ok(after - before >= 1);
   });
 });
