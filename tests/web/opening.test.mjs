@@ -9,15 +9,29 @@ import { request } from "node:http";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
+import { launchChromium, wrapChromiumPage } from "./driver.mjs";
 import {
-  PHONES, SITE, Session, closeAdvert, launchProfile, openApp, scratchDir, serve, tapLayout, withSite,
+  PHONES, SITE, Session, closeAdvert, launchProfile, openApp, scratchDir, serve, tapLayout,
 } from "./lib.mjs";
 
 const ROUTE = process.env.DRAVELLE_ROUTE;
 const SERVER = join(dirname(fileURLToPath(import.meta.url)), "../../tools/web/serve.py");
 
+// These checks hold requests back, throttle the CPU and watch the worker: Chromium's own
+// pages (Playwright's), with the layer's page for its taps and sessions.
+async function withChromium(body) {
+  const site = await serve(SITE);
+  const browser = await launchChromium();
+  try {
+    return await body({ url: site.url, browser });
+  } finally {
+    await browser.close().catch(() => {});
+    site.stop();
+  }
+}
+
 test("the splash is in the first paint, before any script or the wasm has come", async () => {
-  await withSite(async ({ url, browser }) => {
+  await withChromium(async ({ url, browser }) => {
     const page = await (await browser.newContext(PHONES.android)).newPage();
     const asked = [];
     // Held back for good: the page has only its HTML and CSS.
@@ -55,7 +69,7 @@ const FAILURES = [
 ];
 
 test("an app that does not come shows the Retry card, and Retry starts it", async () => {
-  await withSite(async ({ url, browser }) => {
+  await withChromium(async ({ url, browser }) => {
     for (const row of FAILURES) {
       const context = await browser.newContext(PHONES.android);
       const page = await context.newPage();
@@ -86,7 +100,7 @@ async function frames(session, count) {
 test("a frame that shows a picture not yet read draws it then or in the next frame, on every screen", async () => {
   assert.ok(ROUTE, "DRAVELLE_ROUTE names the kit's route tool");
   const names = execFileSync(ROUTE, ["--list"]).toString().trim().split("\n");
-  await withSite(async ({ url, browser }) => {
+  await withChromium(async ({ url, browser }) => {
     let held = 0;
     for (const name of names) {
       const data = scratchDir();
@@ -106,13 +120,14 @@ test("a frame that shows a picture not yet read draws it then or in the next fra
         // A slower phone: the pictures of later screens are still being read while it walks.
         const cdp = await context.newCDPSession(page);
         await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+        const layer = wrapChromiumPage(page);
         await openApp(page, `${url}?bench`);
-        const session = new Session(page);
+        const session = new Session(layer);
         await closeAdvert(session);
         for (const line of script) {
           const [command, a, b] = line.split(" ");
           if (command === "frames") await frames(session, Number(a));
-          else if (command === "tap") await tapLayout(page, Number(a), Number(b));
+          else if (command === "tap") await tapLayout(layer, Number(a), Number(b));
           else if (command === "prompt-answer") {
             await page.locator("#prompt-number").fill(a);
             await page.locator("#prompt-ok").tap();
@@ -147,7 +162,7 @@ test("a new build offers \"A new version is ready\", and its reload runs the new
   const server = await serve(copy.dir);
   let context = null;
   try {
-    context = await launchProfile(profile.dir, "iphone");
+    context = (await launchProfile(profile.dir, "iphone")).native;
     const page = context.pages()[0] || await context.newPage();
     await openApp(page, server.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
