@@ -8,7 +8,8 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
-import { PHONES, Session, closeAdvert, launch, openApp, serve, tapLayout } from "../../tests/web/lib.mjs";
+import { launchChromium, wrapChromiumPage } from "../../tests/web/driver.mjs";
+import { PHONES, Session, closeAdvert, openApp, serve, tapLayout } from "../../tests/web/lib.mjs";
 import { serveSite } from "./serve_site.mjs";
 
 const [site, route] = process.argv.slice(2);

@@ -26,7 +26,9 @@ function compileApp(again) {
   if (typeof WebAssembly.compileStreaming !== "function") return fromBytes();
   return WebAssembly.compileStreaming(fetchApp()).catch(fromBytes);
 }
-let compiledApp = compileApp(false);
+// The page's head began the compile; where it could not, or it failed, it starts here.
+const early = window.DravelleEarly || {};
+let compiledApp = early.app ? early.app.catch(() => compileApp(false)) : compileApp(false);
 
 // The benchmark's figures are kept only when it asks for them (scripts/web-bench.sh adds ?bench).
 const BENCH = new URLSearchParams(location.search).has("bench");
@@ -86,6 +88,7 @@ function fitPage() {
 
 const elsewhere = document.getElementById("elsewhere");
 const store = host.createStore();
+store.open();
 // A page asked to let the app go stops it and writes nothing more; once it has lost the lock it
 // reloads into the waiting state. The store is read only under the lock.
 const lock = host.runHere({
@@ -202,6 +205,8 @@ back.whenBack(() => dialogs.dismiss() || reminders.dismissCard() || mirror.close
 window.addEventListener("resize", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 fitPage();
+// The canvas's pixels are made now, while the page waits for the app, not in its first frame.
+painter.blank();
 
 // The fonts load while the app's script and wasm arrive; main waits for them and for the
 // store, read under the lock.

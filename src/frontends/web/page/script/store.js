@@ -275,12 +275,23 @@ export function createStore() {
     if (document.visibilityState === "hidden") commit();
   });
 
+  let opening = null;
+  const open = () => {
+    if (opening === null) opening = typeof indexedDB !== "undefined" ? openDatabase() : Promise.resolve(null);
+    return opening;
+  };
+
   return {
+    /// Opens the database ahead of load(), which reads it: opening reads nothing, so it need not
+    /// wait for the lock.
+    open() {
+      open();
+    },
     /// Reads both copies and keeps the newer; resolves when the app may read the files.
     async load() {
       const local = readLocal();
       let durable = { files: new Map(), generation: -1 };
-      if (typeof indexedDB !== "undefined") db = await openDatabase();
+      db = await open();
       if (db !== null) {
         try {
           durable = await readDatabase(db);
