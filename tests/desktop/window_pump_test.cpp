@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frontends/sdl/window_pump.hpp"
-#include "tests/frontends/looped_app.hpp"
+#include "tests/support/looped_app.hpp"
 
 namespace dravelle::sdl {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "frontends/shared/overlays.hpp"
-#include "tests/frontends/looped_app.hpp"
+#include "tests/support/looped_app.hpp"
 
 namespace dravelle::frontend {
 namespace {
