@@ -21,7 +21,7 @@ std::vector<RefusedBackup> refused_backups() {
       {"a fractional Day", "[save1]\nDay=1.9\n[Date]\n0=1/1/2026\n", BackupRefusal::Damaged},
       {"a date with a control byte", "[Date]\n0=1/2\x01/2026\n", BackupRefusal::Damaged},
       {"invalid UTF-8", "[Date]\n0=\xC3\x28\n", BackupRefusal::Damaged},
-      {"a photo", "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", BackupRefusal::Damaged},
+      {"a photo", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", 12), BackupRefusal::Damaged},
       {"over 8 MiB", huge, BackupRefusal::TooLarge},
       {"40,000 days", save_text({.days = 40'000}), BackupRefusal::TooLarge},
       {"a Day of 2147483647", "[save1]\nDay=2147483647\n", BackupRefusal::TooLarge},

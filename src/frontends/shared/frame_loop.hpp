@@ -47,7 +47,7 @@ class FrameLoop {
   /// The system took the pointer over (a scroll, a zoom, a call): no tap.
   void cancel_press() { press_.reset(); }
   /// A key for the open prompt, if any.
-  void key(PromptInput input) {
+  void key(const PromptInput& input) {
     (void)overlays_.key(input);
     touched_ = true;
   }

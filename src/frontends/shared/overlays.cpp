@@ -174,7 +174,7 @@ void OverlayDialogs::cancel() {
   prompts_.pop_front();
 }
 
-bool OverlayDialogs::key(PromptInput input) {
+bool OverlayDialogs::key(const PromptInput& input) {
   if (prompts_.empty()) return false;
   switch (input.key) {
     case PromptKey::Digit:

@@ -82,7 +82,7 @@ class OverlayDialogs final : public Dialogs {
   [[nodiscard]] const std::string* message() const;
 
   /// A key from the keyboard; false when no prompt is open to take it.
-  bool key(PromptInput input);
+  bool key(const PromptInput& input);
   /// A tap; true when a dialog was on screen and took it, so the app must not see it.
   bool tap(Tap tap);
   /// The part of the dialog on screen under `tap` (a key, a button, or elsewhere on it), each
@@ -153,7 +153,7 @@ class Overlays {
   /// when the tap would belong to the app.
   [[nodiscard]] std::optional<int> part_at(Tap tap) const;
   /// A key for the prompt; false when nothing took it.
-  bool key(PromptInput input) { return dialogs_.key(input); }
+  bool key(const PromptInput& input) { return dialogs_.key(input); }
   /// Draws the overlays over the app's frame, in their stacking order.
   void draw(DrawList& draw) const;
   /// Whether an overlay hides the whole app (the interstitial does): the app's frame under it
