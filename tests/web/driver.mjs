@@ -366,15 +366,8 @@ class BasePage {
 const CHROMIUM_ARGS = ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--mute-audio",
   "--no-first-run", "--no-default-browser-check", `--proxy-server=http://${DEAD_PROXY}`];
 
-class ChromiumPage extends BasePage {
-  constructor(page) {
-    super();
-    this.native = page;
-    this.lines = [];
-    page.on("console", (m) => this.lines.push({ type: m.type(), text: m.text() }));
-    page.on("pageerror", (e) => this.lines.push({ type: "pageerror", text: String(e.message) }));
-  }
-
+/// A page that Playwright or Puppeteer drives: both name these calls alike.
+class NativePage extends BasePage {
   goto(url) { return this.native.goto(url); }
   reload() { return this.native.reload(); }
   url() { return this.native.url(); }
@@ -383,6 +376,16 @@ class ChromiumPage extends BasePage {
   async tap(x, y, { by = "touch" } = {}) {
     if (by === "touch") await this.native.touchscreen.tap(x, y);
     else await this.native.mouse.click(x, y);
+  }
+}
+
+class ChromiumPage extends NativePage {
+  constructor(page) {
+    super();
+    this.native = page;
+    this.lines = [];
+    page.on("console", (m) => this.lines.push({ type: m.type(), text: m.text() }));
+    page.on("pageerror", (e) => this.lines.push({ type: "pageerror", text: String(e.message) }));
   }
 
   async typeInto(selector, text, { replace }) {
@@ -486,23 +489,13 @@ const FIREFOX_PREFS = {
   "media.autoplay.default": 0,
 };
 
-class FirefoxPage extends BasePage {
+class FirefoxPage extends NativePage {
   constructor(page) {
     super();
     this.native = page;
     this.lines = [];
     page.on("console", (m) => this.lines.push({ type: m.type(), text: m.text() }));
     page.on("pageerror", (e) => this.lines.push({ type: "pageerror", text: String(e.message || e) }));
-  }
-
-  goto(url) { return this.native.goto(url); }
-  reload() { return this.native.reload(); }
-  url() { return this.native.url(); }
-  evaluate(fn, arg) { return this.native.evaluate(fn, arg); }
-
-  async tap(x, y, { by = "touch" } = {}) {
-    if (by === "touch") await this.native.touchscreen.tap(x, y);
-    else await this.native.mouse.click(x, y);
   }
 
   async typeInto(selector, text, { replace }) {
