@@ -695,6 +695,16 @@ class WebKitPage extends BasePage {
   async tap(x, y) {
     // Touch actions arrive as a mouse here anyway: both are a click.
     await this.#focus();
+    // WebKitWebDriver answers before the page has the events, and a switch to another window
+    // before it has them loses them: the tap ends when the page has seen its release.
+    const released = () => this.evaluate(() => {
+      if (window.__driverReleases === undefined) {
+        window.__driverReleases = { page: Math.random(), count: 0 };
+        document.addEventListener("pointerup", () => { window.__driverReleases.count += 1; }, true);
+      }
+      return window.__driverReleases;
+    });
+    const before = await released();
     const click = () => this.driver.actions({ async: true })
       .move({ x: Math.round(x), y: Math.round(y), origin: "viewport" }).press().release().perform();
     try {
@@ -707,6 +717,14 @@ class WebKitPage extends BasePage {
       if (error.name !== "WebDriverError" || error.message !== "") throw error;
       await this.driver.actions().clear();
       await click();
+    }
+    const end = Date.now() + 10000;
+    for (;;) {
+      // A tap that navigates leaves another page, or none for a moment: its release was had.
+      const now = await released().catch(() => null);
+      if (now === null || now.page !== before.page || now.count > before.count) return;
+      if (Date.now() > end) throw new Error(`the page never had the release of the tap at ${x}, ${y}`);
+      await sleep(10);
     }
   }
 

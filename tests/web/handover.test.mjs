@@ -125,8 +125,11 @@ test("a reload of the running tab keeps the app there; closing it hands it to th
       for (let reload = 0; reload < 3; ++reload) {
         await first.reload();
         await waitFor(first, () => document.body.dataset.started === "1", null, `reload ${reload}`);
+        // A reload slower than the waiting tab's grace (a loaded machine) lets that tab start
+        // for a moment and hand the app back, reloading into the waiting state: wait for it.
+        await second.locator("#elsewhere").waitFor({ state: "visible", timeout: 20000 });
         assert.equal(await started(second), false, `reload ${reload}: the waiting tab stays waiting`);
-        assert.equal(await second.locator("#elsewhere").isVisible(), true);
+        assert.equal(await started(first), true, `reload ${reload}: the app stays in the reloaded tab`);
       }
       const s = await first.evaluate(() => window.dravelle.state());
       assert.equal(screen(s), "start_control");
