@@ -646,6 +646,17 @@ function freePort() {
   });
 }
 
+// WebKit's windows share one display and its one mouse, and each sits at the same place: a press
+// held (a page's first tap makes its audio, which takes a while on a loaded machine) while
+// another window opens, moves, closes or takes a tap gets that mouse's motion and slides away
+// from its button. Taps and windows go one at a time.
+let webkitTurn = Promise.resolve();
+function inTurn(f) {
+  const turn = webkitTurn.then(f);
+  webkitTurn = turn.catch(() => {});
+  return turn;
+}
+
 class WebKitPage extends BasePage {
   constructor(context, handle) {
     super();
@@ -692,7 +703,11 @@ class WebKitPage extends BasePage {
     return result.value;
   }
 
-  async tap(x, y) {
+  tap(x, y) {
+    return inTurn(() => this.#tapNow(x, y));
+  }
+
+  async #tapNow(x, y) {
     // Touch actions arrive as a mouse here anyway: both are a click.
     await this.#focus();
     // WebKitWebDriver answers before the page has the events, and a switch to another window
@@ -846,9 +861,11 @@ class WebKitContext {
       fresh.used = true;
       return fresh;
     }
-    await this.driver.switchTo().newWindow("window");
-    this.current = await this.driver.getWindowHandle();
-    await this.shape();
+    await inTurn(async () => {
+      await this.driver.switchTo().newWindow("window");
+      this.current = await this.driver.getWindowHandle();
+      await this.shape();
+    });
     const page = new WebKitPage(this, this.current);
     page.used = true;
     this.pages.push(page);
@@ -877,21 +894,27 @@ class WebKitContext {
     }
   }
 
-  async closeWindow(page) {
-    const open = this.pages.filter((p) => !p.closed);
-    page.closed = true;
-    if (open.length === 1) {
-      await this.close();
-      return;
-    }
-    await this.driver.close();
-    const next = this.pages.find((p) => !p.closed);
-    await this.driver.switchTo().window(next.handle);
-    this.current = next.handle;
-    await this.shape();
+  closeWindow(page) {
+    return inTurn(async () => {
+      const open = this.pages.filter((p) => !p.closed);
+      page.closed = true;
+      if (open.length === 1) {
+        await this.#shutDown();
+        return;
+      }
+      await this.driver.close();
+      const next = this.pages.find((p) => !p.closed);
+      await this.driver.switchTo().window(next.handle);
+      this.current = next.handle;
+      await this.shape();
+    });
   }
 
-  async close() {
+  close() {
+    return inTurn(() => this.#shutDown());
+  }
+
+  async #shutDown() {
     this.site.heads = this.site.heads.filter((h) => h.owner !== this.owner);
     for (const page of this.pages) page.closed = true;
     // A quit that does not answer must not hold the test: the driver is killed below anyway.
@@ -919,7 +942,8 @@ async function webkitBrowser(site) {
   const contexts = [];
   return {
     async newContext({ phone = "android" } = {}) {
-      const context = await new WebKitContext({ display: x.display, site, phone }).start();
+      const context = new WebKitContext({ display: x.display, site, phone });
+      await inTurn(() => context.start());
       contexts.push(context);
       return context;
     },

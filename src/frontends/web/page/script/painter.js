@@ -138,8 +138,14 @@ function placePictures(list) {
 
 function pictureImage(svg) {
   const image = new Image();
+  const loaded = new Promise((resolve, reject) => {
+    image.onload = () => resolve(image);
+    image.onerror = () => reject(new Error("the picture cannot be read"));
+  });
   image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
-  return image.decode().then(() => image);
+  // WebKit on a busy page now and then refuses decode() for a picture that loads all the same:
+  // then its load decides.
+  return image.decode().then(() => image, () => loaded);
 }
 
 function keepPicture(parts, picture) {
