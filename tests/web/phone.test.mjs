@@ -249,9 +249,9 @@ test("a tap is a press and a release on the same button; a slide away or onto an
 });
 
 // ---- back ----
-test("back during a rest keeps the rest running and the set saved; back on the start screen leaves", async () => {
-  const { context, page } = await newPage();
-  await page.goto(`${site.url}manifest.webmanifest`);
+// Opens the app and goes by the keyboard to the first rest of a first day of ten; resolves to
+// the session and the rest screen's state.
+async function toFirstRest(page) {
   await openApp(page, site.url);
   const session = new Session(page);
   await closeAdvert(session);
@@ -263,7 +263,13 @@ test("back during a rest keeps the rest running and the set saved; back on the s
   await press(page, "Start Today");
   await session.onScreen("set_control");
   await press(page, "Done");
-  const resting = await session.onScreen("rest_control");
+  return { session, resting: await session.onScreen("rest_control") };
+}
+
+test("back during a rest keeps the rest running and the set saved; back on the start screen leaves", async () => {
+  const { context, page } = await newPage();
+  await page.goto(`${site.url}manifest.webmanifest`);
+  const { session, resting } = await toFirstRest(page);
   const total = Number(resting.save.save1.Total);
   assert.ok(total > 0);
   const seconds = (s) => Number(texts(s)[1]);
@@ -301,18 +307,8 @@ test("a screen reader hears the rest countdown at most every 10 s, and at 0", as
     });
   });
   await page.native.clock.install();
-  await openApp(page, site.url);
-  const session = new Session(page);
-  await closeAdvert(session);
-  await session.onScreen("start_control");
-  await press(page, "Training");
-  await page.locator("#prompt-number").fill("10");
-  await page.locator("#prompt-ok").tap();
-  await session.onScreen("training_control");
-  await press(page, "Start Today");
-  await session.onScreen("set_control");
-  await press(page, "Done");
-  const left = Number(texts(await session.onScreen("rest_control"))[1]);
+  const { session, resting } = await toFirstRest(page);
+  const left = Number(texts(resting)[1]);
   assert.ok(left > 50 && left <= 60, `a rest of a minute: ${left} s to go`);
   await page.evaluate(() => { window.said = []; });
   await page.native.clock.runFor((left + 2) * 1000);
