@@ -9,7 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 build_preset ci
 ctest --preset ci "$@"
 build_preset emscripten
-ctest --preset emscripten "$@"
+# Each browser file runs a browser or two of its own: one file for every two cores, two to six
+# at a time (on two cores six at once were each too slow for their own waits).
+browser_files=$(($(nproc) / 2))
+browser_files=$((browser_files < 2 ? 2 : browser_files > 6 ? 6 : browser_files))
+ctest --preset emscripten -j "$browser_files" "$@"
 # What an engine cannot run is skipped there with its reason: list them, as ctest shows the
 # output of failed tests only.
 log=build/emscripten/Testing/Temporary/LastTest.log
