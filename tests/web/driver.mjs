@@ -275,7 +275,12 @@ class Locator {
   /// Waits for the element to be shown ("visible") or gone ("hidden").
   async waitFor({ state = "visible", timeout = 15000 } = {}) {
     const end = Date.now() + timeout;
-    while ((await this.isVisible()) !== (state === "visible")) {
+    const shown = () => this.isVisible().catch((error) => {
+      // A page that is navigating (one that lost the app reloads) has no document to ask yet.
+      if (Date.now() > end) throw error;
+      return null;
+    });
+    while ((await shown()) !== (state === "visible")) {
       if (Date.now() > end) throw new Error(`${this.selector} never became ${state}`);
       await sleep(40);
     }
