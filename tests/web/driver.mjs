@@ -373,6 +373,14 @@ const CHROMIUM_ARGS = ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage
 
 /// A page that Playwright or Puppeteer drives: both name these calls alike.
 class NativePage extends BasePage {
+  constructor(page) {
+    super();
+    this.native = page;
+    this.lines = [];
+    page.on("console", (m) => this.lines.push({ type: m.type(), text: m.text() }));
+    page.on("pageerror", (e) => this.lines.push({ type: "pageerror", text: String(e.message || e) }));
+  }
+
   goto(url) { return this.native.goto(url); }
   reload() { return this.native.reload(); }
   url() { return this.native.url(); }
@@ -385,14 +393,6 @@ class NativePage extends BasePage {
 }
 
 class ChromiumPage extends NativePage {
-  constructor(page) {
-    super();
-    this.native = page;
-    this.lines = [];
-    page.on("console", (m) => this.lines.push({ type: m.type(), text: m.text() }));
-    page.on("pageerror", (e) => this.lines.push({ type: "pageerror", text: String(e.message) }));
-  }
-
   async typeInto(selector, text, { replace }) {
     if (replace) await this.native.locator(selector).fill(text);
     else await this.native.locator(selector).pressSequentially(text);
@@ -495,14 +495,6 @@ const FIREFOX_PREFS = {
 };
 
 class FirefoxPage extends NativePage {
-  constructor(page) {
-    super();
-    this.native = page;
-    this.lines = [];
-    page.on("console", (m) => this.lines.push({ type: m.type(), text: m.text() }));
-    page.on("pageerror", (e) => this.lines.push({ type: "pageerror", text: String(e.message || e) }));
-  }
-
   async typeInto(selector, text, { replace }) {
     const element = await this.native.$(selector);
     if (replace) {
