@@ -176,16 +176,19 @@ test("after a stall the app catches up a few steps, never a burst", async () => 
       const until = performance.now() + 2000;  // two seconds, sixty steps' worth, with no frame
       while (performance.now() < until) { /* the main thread is stuck */ }
       const resumed = performance.now();
+      // The steps run on a timer, which an engine may run after a frame or two of its own
+      // (Firefox does on a loaded machine): wait for the first, then count.
       await next();
       await next();
+      while (frame() === start && performance.now() - resumed < 3000) await next();
       return { before: start, after: frame(), since: performance.now() - resumed };
     });
-    // Four steps for the stall at most, then the steps of the time the two frames after it took
+    assert.ok(after - before >= 1, `no step in ${since.toFixed(0)} ms after a two-second stall`);
+    // Four steps for the stall at most, then the steps of the time the frames after it took
     // (on a loaded machine an animation frame can wait a while), and one or two for rounding.
     const allowed = 4 + Math.ceil(since / (1000 / 30)) + 2;
     assert.ok(after - before <= allowed,
       `${after - before} steps after a two-second stall, ${since.toFixed(0)} ms after it`);
-    assert.ok(after - before >= 1);
   });
 });
 
