@@ -1,6 +1,7 @@
 #include "storage/ini_document.hpp"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -65,7 +66,8 @@ TEST(IniDocument, NumbersRoundTripThroughText) {
     const std::optional<double> read = parse_double(*text);
     ASSERT_TRUE(read.has_value()) << *text;
     EXPECT_EQ(test::bits_of(*read), test::bits_of(value));
-    if (value == static_cast<double>(static_cast<long long>(value))) {
+    // A whole number that fits a long long (casting a larger one is undefined).
+    if (std::fabs(value) < 0x1p63 && value == std::trunc(value)) {
       EXPECT_EQ(text->find('.'), std::string::npos) << *text;
     }
   }
