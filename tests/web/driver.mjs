@@ -797,7 +797,11 @@ class WebKitContext {
     this.service = spawnTied(WEBKIT_DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
       env: { ...process.env, DISPLAY: this.display, GDK_SCALE: "3", TZ: "UTC",
         XDG_CACHE_HOME: this.home.dir, XDG_CONFIG_HOME: this.home.dir, XDG_DATA_HOME: this.home.dir,
-        MESA_SHADER_CACHE_DISABLE: "true" },
+        MESA_SHADER_CACHE_DISABLE: "true",
+        // Composited on Xvfb, through Mesa's software GL, a still page costs most of a core:
+        // 15.7-16.4 s of CPU in 15 s idle against 2.7 s drawn directly. A phone composites on its
+        // GPU; what the tests look at is the same either way.
+        WEBKIT_DISABLE_COMPOSITING_MODE: "1" },
       stdio: "ignore",
     });
     const { Builder } = await import("selenium-webdriver");
