@@ -53,6 +53,7 @@ import { createServer } from "node:http";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, sep } from "node:path";
+import { after } from "node:test";
 
 export const ENGINE = process.env.DRAVELLE_ENGINE || "chromium";
 export const SITE = process.env.DRAVELLE_SITE;
@@ -573,13 +574,29 @@ async function firefoxLaunch(options = {}) {
   });
 }
 
+// Firefox takes 3-3.5 s to start on a fresh profile and most of a second to quit: the tests of
+// a file share one, each in contexts of its own (their storage apart), closed when it ends.
+let sharedFirefox = null;
+after(async () => {
+  const browser = sharedFirefox && await sharedFirefox.catch(() => null);
+  sharedFirefox = null;
+  if (browser) await browser.close().catch(() => {});
+});
+
 async function firefoxBrowser() {
-  const browser = await firefoxLaunch();
+  let browser = sharedFirefox && await sharedFirefox.catch(() => null);
+  if (!browser || !browser.connected) {
+    sharedFirefox = firefoxLaunch();
+    browser = await sharedFirefox;
+  }
+  const contexts = [];
   return {
     async newContext({ phone = "android" } = {}) {
-      return new FirefoxContext(browser, await browser.createBrowserContext(), phone);
+      const context = await browser.createBrowserContext();
+      contexts.push(context);
+      return new FirefoxContext(browser, context, phone);
     },
-    close: () => browser.close(),
+    close: () => Promise.all(contexts.splice(0).map((c) => c.close().catch(() => {}))),
   };
 }
 
