@@ -60,6 +60,7 @@ export const SITE = process.env.DRAVELLE_SITE;
 const CHROMIUM = process.env.DRAVELLE_CHROMIUM || "/usr/bin/chromium";
 const FIREFOX = process.env.DRAVELLE_FIREFOX || "/usr/bin/firefox-esr";
 const WEBKIT_DRIVER = process.env.DRAVELLE_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
+const SHOTS_WANTED = Boolean(process.env.DRAVELLE_WEB_SHOTS);
 const MINIBROWSER = process.env.DRAVELLE_MINIBROWSER ||
   "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 if (!["chromium", "firefox", "webkit"].includes(ENGINE)) {
@@ -817,8 +818,10 @@ class WebKitContext {
         MESA_SHADER_CACHE_DISABLE: "true",
         // Composited on Xvfb, through Mesa's software GL, a still page costs most of a core:
         // 15.7-16.4 s of CPU in 15 s idle against 2.7 s drawn directly. A phone composites on its
-        // GPU; what the tests look at is the same either way.
-        WEBKIT_DISABLE_COMPOSITING_MODE: "1" },
+        // GPU; what the tests read is the same either way. Pictures for people are taken
+        // composited, as a phone shows the page (and WebKitWebDriver's screenshot of an open
+        // card never came back uncomposited).
+        ...(SHOTS_WANTED ? {} : { WEBKIT_DISABLE_COMPOSITING_MODE: "1" }) },
       stdio: "ignore",
     });
     const { Builder } = await import("selenium-webdriver");
