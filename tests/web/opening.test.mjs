@@ -189,6 +189,40 @@ test("a new build offers \"A new version is ready\", and its reload runs the new
   }
 });
 
+// Seen on a loaded WebKit: the first worker's events came after it already had the page, and a
+// first visit took itself for a new build, offered it and reloaded, losing the user's next tap.
+test("a first visit is no new build, however late the worker's events come", async () => {
+  await withSite(async ({ url, browser }) => {
+    const context = await browser.newContext(PHONES.android);
+    await context.addInitScript(() => {
+      const late = { statechange: 1500, controllerchange: 2500 };
+      for (const target of [ServiceWorker.prototype, ServiceWorkerContainer.prototype]) {
+        const add = target.addEventListener;
+        target.addEventListener = function (type, listener, options) {
+          if (!(type in late)) return add.call(this, type, listener, options);
+          // The worker's state as the event had it, as an engine that queues the event keeps it.
+          return add.call(this, type, (event) => {
+            const state = this.state;
+            setTimeout(() => {
+              if (state !== undefined) Object.defineProperty(this, "state", { value: state, configurable: true });
+              listener.call(this, event);
+              if (state !== undefined) delete this.state;
+            }, late[type]);
+          }, options);
+        };
+      }
+    });
+    const page = await context.newPage();
+    await openApp(page, url);
+    await page.evaluate(() => { window.firstDocument = true; });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await page.waitForTimeout(4000);  // past the late events
+    assert.equal(await page.evaluate(() => window.firstDocument), true, "the page reloaded itself");
+    assert.equal(await page.locator("#update").count(), 0, "a first install is no new build");
+    await context.close();
+  });
+});
+
 function get(port, path, headers = {}) {
   return new Promise((resolve, reject) => {
     const req = request({ host: "127.0.0.1", port, path, headers }, (res) => {

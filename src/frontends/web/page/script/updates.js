@@ -32,13 +32,17 @@ export function watch() {
   });
   workers.register("sw.js", { updateViaCache: "none" }).then((registration) => {
     const ready = (worker) => {
-      if (!workers.controller) return;  // a first install, not a new build
       wanted = true;
       offer(worker);
     };
+    // A waiting worker always has an active one before it: a new build.
     if (registration.waiting) ready(registration.waiting);
     registration.addEventListener("updatefound", () => {
       const worker = registration.installing;
+      // A first install has no worker before it, and takes over without a reload. Decided here:
+      // on a loaded engine the events after this one came late, once the first worker already
+      // had the page, and a first visit was taken for a new build and reloaded itself.
+      if (!worker || !registration.active) return;
       worker.addEventListener("statechange", () => {
         if (worker.state === "installed") ready(worker);
       });
