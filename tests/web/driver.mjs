@@ -53,7 +53,6 @@ import { createServer } from "node:http";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, sep } from "node:path";
-import { after } from "node:test";
 
 export const ENGINE = process.env.DRAVELLE_ENGINE || "chromium";
 export const SITE = process.env.DRAVELLE_SITE;
@@ -576,15 +575,14 @@ async function firefoxLaunch(options = {}) {
 }
 
 // Firefox takes 3-3.5 s to start on a fresh profile and most of a second to quit: the tests of
-// a file share one, each in contexts of its own (their storage apart), closed when it ends.
+// a file share one, each in contexts of its own (their storage apart), closed when it ends. It
+// quits once no test has asked for it for a moment, so that the file's process can end.
+const FIREFOX_IDLE_MS = 1000;
 let sharedFirefox = null;
-after(async () => {
-  const browser = sharedFirefox && await sharedFirefox.catch(() => null);
-  sharedFirefox = null;
-  if (browser) await browser.close().catch(() => {});
-});
+let firefoxIdle = null;
 
 async function firefoxBrowser() {
+  clearTimeout(firefoxIdle);
   let browser = sharedFirefox && await sharedFirefox.catch(() => null);
   if (!browser || !browser.connected) {
     sharedFirefox = firefoxLaunch();
@@ -597,7 +595,16 @@ async function firefoxBrowser() {
       contexts.push(context);
       return new FirefoxContext(browser, context, phone);
     },
-    close: () => Promise.all(contexts.splice(0).map((c) => c.close().catch(() => {}))),
+    async close() {
+      await Promise.all(contexts.splice(0).map((c) => c.close().catch(() => {})));
+      clearTimeout(firefoxIdle);
+      firefoxIdle = setTimeout(() => {
+        if (sharedFirefox === null) return;
+        const quitting = sharedFirefox;
+        sharedFirefox = null;  // a test that comes now starts another
+        quitting.then((b) => b.close()).catch(() => {});
+      }, FIREFOX_IDLE_MS);
+    },
   };
 }
 
