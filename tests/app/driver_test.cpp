@@ -1,6 +1,7 @@
 // dravelle-sim as a user runs it: a script in, JSON state lines out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/date_time.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/sim_run.hpp"
+#include "tools/sim/simulator.hpp"
 
 namespace dravelle::test {
 namespace {
@@ -94,6 +96,52 @@ TEST(Driver, StateLineCarriesEveryGlobalAndOnlyNewEvents) {
                                              "beginningset", "inter", "AskedForLogin"}));
   EXPECT_EQ(run.states[1]["events"], Json::parse(R"([{"sound":"snd_click"}])"));
   EXPECT_EQ(run.states[2]["events"], Json::array());
+}
+
+TEST(Driver, StateFieldsAreTheWholeLineWithTheOthersTakenOut) {
+  const std::string script = R"(frames 15
+tap 320 500
+frames 1
+prompt-answer 8
+frames 1
+STATE
+tap 320 750
+frames 16
+STATE
+)";
+  const auto with = [&script](const std::string& state) {
+    std::string text = script;
+    for (std::size_t at = 0; (at = text.find("STATE", at)) != std::string::npos;) {
+      text.replace(at, 5, state);
+    }
+    TempDir dir;
+    return run_sim(dir, text, "--seed 3");
+  };
+  const SimRun whole = with("state");
+  ASSERT_EQ(whole.status, 0) << whole.errors;
+  ASSERT_EQ(whole.lines.size(), 2u);
+  const std::vector<std::vector<std::string>> choices = {
+      {"save"}, {"events", "room"}, {"draw", "frame", "draw"}, {"controllers", "globals", "save"}};
+  for (const auto& fields : choices) {
+    std::string names;
+    for (const std::string& field : fields) names += " " + field;
+    SCOPED_TRACE(names);
+    const SimRun part = with("state" + names);
+    ASSERT_EQ(part.status, 0) << part.errors;
+    ASSERT_EQ(part.lines.size(), whole.lines.size());
+    for (std::size_t line = 0; line < whole.lines.size(); ++line) {
+      auto kept = StateJson::parse(whole.lines[line]);
+      for (const std::string& key : Simulator::state_fields()) {
+        if (std::find(fields.begin(), fields.end(), key) == fields.end()) kept.erase(key);
+      }
+      EXPECT_EQ(part.lines[line], dump_line(kept)) << "line " << line + 1;
+    }
+  }
+  // The events since the previous state are taken even by a state that does not show them.
+  const SimRun taken = with("state room\nstate events");
+  ASSERT_EQ(taken.status, 0) << taken.errors;
+  ASSERT_EQ(taken.states.size(), 4u);
+  EXPECT_EQ(taken.states[1], Json::parse(R"({"events":[]})"));
 }
 
 // A script that never asks for its state keeps only the newest events, and the next state says
@@ -196,6 +244,8 @@ TEST(Driver, MalformedLinesStopWithStatusTwoNamingTheLine) {
       {"bad clock", "clock 2026-13-01 00:00:00\n", "line 1: expected: clock"},
       {"answer with no prompt", "prompt-answer 3\n", "line 1: prompt-answer: no prompt is open"},
       {"cancel with no prompt", "# comment\n\nprompt-cancel\n", "line 3:"},
+      {"state with a field it does not have", "state room colour\n",
+       "line 1: state: no field 'colour'; the fields are frame room"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

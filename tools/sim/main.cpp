@@ -26,8 +26,9 @@ constexpr const char* kUsage =
     "  facebook-result ok|error   the outcome of the next Graph request\n"
     "  screenshot FILE.png        draw what the window would show (builds with SDL)\n"
     "  relaunch                   quit and start again, keeping the save file\n"
-    "  state                      print one line of JSON (room, controllers, globals, save, "
-    "frame)\n"
+    "  state                      print one line of JSON (frame, room, controllers, globals,\n"
+    "                             save, draw, events)\n"
+    "  state FIELD...             the same with only the fields named\n"
     "'#' starts a comment; a malformed line stops the driver with exit status 2.\n";
 
 int usage(std::string_view problem) {

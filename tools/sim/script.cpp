@@ -1,5 +1,6 @@
 #include "tools/sim/script.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -140,8 +141,15 @@ ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out)
     sim.relaunch();
   });
   add_command("state", [this](Simulator& sim, const auto& args) {
-    expect_args(args, 0, "state");
-    out_ << sim.state_line() << '\n';
+    const auto& known = Simulator::state_fields();
+    for (const std::string& field : args) {
+      if (std::find(known.begin(), known.end(), field) == known.end()) {
+        std::string names;
+        for (const std::string& name : known) names += " " + name;
+        throw ScriptError{"state: no field '" + field + "'; the fields are" + names};
+      }
+    }
+    out_ << (args.empty() ? sim.state_line() : sim.state_line(args)) << '\n';
     out_.flush();
   });
 }

@@ -1,5 +1,7 @@
 #include "tools/sim/simulator.hpp"
 
+#include <algorithm>
+
 namespace dravelle {
 
 Simulator::Simulator(std::filesystem::path data_directory, SystemKind system, std::uint32_t seed,
@@ -54,6 +56,23 @@ Simulator::Json Simulator::state() {
 std::string Simulator::state_line() {
   auto events = events_json(recorder_.take_events());
   return app_state_line(*app_, std::move(events), recorder_.take_dropped_events(), save_json_);
+}
+
+const std::vector<std::string>& Simulator::state_fields() {
+  static const std::vector<std::string> fields{"frame", "room", "controllers", "globals",
+                                               "save",  "draw", "events",      "events_dropped"};
+  return fields;
+}
+
+std::string Simulator::state_line(const std::vector<std::string>& fields) {
+  Json whole = state();
+  Json part = Json::object();
+  for (auto& item : whole.items()) {
+    if (std::find(fields.begin(), fields.end(), item.key()) != fields.end()) {
+      part[item.key()] = std::move(item.value());
+    }
+  }
+  return dump_line(part);
 }
 
 }  // namespace dravelle

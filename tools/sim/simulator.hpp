@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,12 @@ class Simulator {
   /// The same as one line of JSON, as the driver prints it; the save's text is made once for
   /// each version of the file, so the cost does not grow with the history.
   [[nodiscard]] std::string state_line();
+  /// The state line with only the top-level `fields` named, in the order the whole line has
+  /// them: the same bytes as the whole line with the others taken out. The events since the
+  /// previous state are taken whether or not they are named.
+  [[nodiscard]] std::string state_line(const std::vector<std::string>& fields);
+  /// The top-level fields a state line can have, in their order.
+  static const std::vector<std::string>& state_fields();
 
  private:
   void start();
