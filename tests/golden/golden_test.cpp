@@ -4,13 +4,19 @@
 // A script's lines starting with "#@" hold the driver's flags; "--save NAME" there copies
 // saves/NAME into the data folder as the save file before the run. Without --seed the run
 // uses --seed 1, so that nothing depends on chance.
+//
+// With DRAVELLE_GOLDEN_RECORD=1 in the environment each test writes its trace instead of
+// comparing: tests/golden/record.sh runs it so, and the flags are read here alone.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/sim_run.hpp"
@@ -83,9 +89,10 @@ TEST_P(Golden, TraceIsUnchanged) {
   const std::string script = read_file(kGolden / "scripts" / (name + ".sim"));
   ASSERT_FALSE(script.empty()) << "cannot read script " << name;
   const auto expected_path = kGolden / "expected" / (name + ".trace");
-  ASSERT_TRUE(std::filesystem::exists(expected_path))
+  const char* record = std::getenv("DRAVELLE_GOLDEN_RECORD");
+  const bool recording = record != nullptr && std::string_view(record) == "1";
+  ASSERT_TRUE(recording || std::filesystem::exists(expected_path))
       << "no trace for " << name << ": record it with tests/golden/record.sh " << name;
-  const std::string expected = read_file(expected_path);
 
   const RunSetup setup = setup_of(script);
   TempDir dir;
@@ -96,6 +103,12 @@ TEST_P(Golden, TraceIsUnchanged) {
   }
   const SimRun run = run_sim(dir, script, setup.flags);
   const std::string actual = trace_of(run);
+  if (recording) {
+    write_file(expected_path, actual);
+    std::cerr << "recorded " << name << " (exit " << run.status << ")\n";
+    return;
+  }
+  const std::string expected = read_file(expected_path);
   if (actual == expected) return;
 
   const auto want = split_lines(expected);
