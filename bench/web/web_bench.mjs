@@ -65,7 +65,7 @@ async function coldLoad(browser, url) {
   return figures;
 }
 
-function gzipOf(paths, base) {
+function gzipOf(paths) {
   let total = 0;
   for (const path of paths) {
     let file = join(root, decodeURIComponent(path));

@@ -128,6 +128,7 @@ async function restore(page, text, asks, shotName) {
 // The desktop app's `args` on the data folder under `home`, with no display to open:
 // { status, said }.
 function desktop(home, ...args) {
+  /** @type {NodeJS.ProcessEnv} */
   const env = { ...process.env, XDG_DATA_HOME: home };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;

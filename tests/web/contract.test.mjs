@@ -74,7 +74,7 @@ for (const phone of Object.keys(PHONES)) {
           dpr: window.devicePixelRatio,
           viewport: { w: innerWidth, h: innerHeight },
           scroll: document.scrollingElement.scrollHeight - innerHeight,
-          meta: document.querySelector('meta[name="viewport"]').content,
+          meta: /** @type {HTMLMetaElement} */ (document.querySelector('meta[name="viewport"]')).content,
           touchAction: style.touchAction,
           // WebKit knows only the prefixed name.
           userSelect: getComputedStyle(document.body).userSelect ||
@@ -200,7 +200,7 @@ test("the click sounds through Web Audio from the first touch on", { skip: skipU
       const start = AudioBufferSourceNode.prototype.start;
       AudioBufferSourceNode.prototype.start = function (...args) {
         window.clicks += 1;
-        return start.apply(this, args);
+        return Reflect.apply(start, this, args);
       };
     });
     const page = await context.newPage();

@@ -221,7 +221,7 @@ export function serve(root = SITE, { rewrite = {}, head = ENGINE === "webkit" } 
   return new Promise((resolve, reject) => {
     server.on("error", reject);
     server.listen(0, "127.0.0.1", () => {
-      site.url = `http://127.0.0.1:${server.address().port}/`;
+      site.url = `http://127.0.0.1:${/** @type {import("node:net").AddressInfo} */ (server.address()).port}/`;
       let stopped = false;
       site.stop = () => {
         if (stopped) return;
@@ -342,6 +342,12 @@ class Locator {
 }
 
 class BasePage {
+  /// Runs `fn(arg)` in the page; each engine's page has its own.
+  /** @returns {Promise<any>} */
+  evaluate(fn, arg) {
+    throw new Error(`${this.constructor.name} cannot evaluate ${fn.name || "a function"}(${typeof arg})`);
+  }
+
   locator(selector) {
     return new Locator(this, selector);
   }
@@ -662,7 +668,7 @@ function freePort() {
     const probe = createServer();
     probe.on("error", reject);
     probe.listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
+      const { port } = /** @type {import("node:net").AddressInfo} */ (probe.address());
       probe.close(() => resolve(port));
     });
   });
@@ -685,6 +691,7 @@ class WebKitPage extends BasePage {
     this.context = context;
     this.handle = handle;
     this.closed = false;
+    this.used = false;  // handed out by newPage() or firstPage()
   }
 
   get driver() { return this.context.driver; }
@@ -785,6 +792,7 @@ class WebKitPage extends BasePage {
     }
   }
 
+  /** @param {{ path?: string }} [options] */
   async screenshot({ path } = {}) {
     await this.#focus();
     const png = Buffer.from(await this.driver.takeScreenshot(), "base64");
@@ -996,6 +1004,7 @@ export function launch(site) {
 
 /// A browser on the persistent profile in `dir` as `phone`; resolves to its context, whose
 /// close() ends the browser. A later launch on the same folder finds the same storage.
+/** @param {string} dir @param {string} phone @param {{ site?: any }} [options] */
 export async function launchProfile(dir, phone, { site } = {}) {
   if (ENGINE === "firefox") return firefoxProfile(dir, phone);
   if (ENGINE === "webkit") {

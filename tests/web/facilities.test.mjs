@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  PHONES, Session, closeAdvert, has, openApp, screen, skipUnless, tapLayout, withSite,
+  PHONES, Session, closeAdvert, openApp, screen, skipUnless, tapLayout, withSite,
 } from "./lib.mjs";
 
 async function started(context, url, init, arg, { advert = true } = {}) {
@@ -167,7 +167,7 @@ function watchWakeLock() {
   window.wakeRefusals = [];
   const request = WakeLock.prototype.request;
   WakeLock.prototype.request = function (...args) {
-    const asked = request.apply(this, args);
+    const asked = Reflect.apply(request, this, args);
     asked.then((lock) => window.wakeLocks.push(lock), (error) => window.wakeRefusals.push(error.name));
     return asked;
   };

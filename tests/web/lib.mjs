@@ -46,9 +46,11 @@ export async function waitState(page, predicate, events = [], timeout = 15000) {
 export function freezeClock(context, ms) {
   return context.addInitScript((at) => {
     const Real = Date;
+    // @ts-expect-error: a Date of its own, whose constructor the DOM types do not take for Date's
     window.Date = class extends Real {
       constructor(...args) {
         if (args.length === 0) super(at);
+        // @ts-expect-error: the arguments the page gave, as Date takes them
         else super(...args);
       }
 

@@ -12,7 +12,7 @@ async function controlled(page) {
     { timeout: 15000 }).catch(() => {});
 }
 
-test("a second visit works offline, and Chromium reports no installability errors", async () => {
+test("a second visit works offline, with every file of the site from its cache", async () => {
   const server = await serve();
   const profile = scratchDir();
   let context = null;
@@ -28,12 +28,12 @@ test("a second visit works offline, and Chromium reports no installability error
     const missing = await page.evaluate(async (list) => {
       const cache = await caches.open((await caches.keys()).find((k) => k.startsWith("dravelle-")));
       const hits = await Promise.all(list.map((f) => cache.match(f)));
-      return list.filter((f, i) => !hits[i]);
+      return list.filter((_, i) => !hits[i]);
     }, files);
     assert.deepEqual(missing, [], "files missing from the cache");
 
     server.stop();  // no server at all, and where the driver can, the browser offline as well
-    if (has("offlineMode")) await context.setOffline(true);
+    if (has("offlineMode")) await /** @type {any} */ (context).setOffline(true);
     await page.reload();
     await started(page);
     const s = await state(page);
@@ -54,7 +54,7 @@ test("Chromium reports no installability errors", { skip: skipUnless("installabi
     const page = await context.firstPage();
     await openApp(page, server.url);
     await controlled(page);
-    const client = await context.cdp(page);
+    const client = await /** @type {any} */ (context).cdp(page);
     const { installabilityErrors } = await client.send("Page.getInstallabilityErrors");
     assert.deepEqual(installabilityErrors, []);
     const manifest = await client.send("Page.getAppManifest");

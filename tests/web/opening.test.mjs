@@ -198,7 +198,7 @@ test("a first visit is no new build, however late the worker's events come", asy
       const late = { statechange: 1500, controllerchange: 2500 };
       for (const target of [ServiceWorker.prototype, ServiceWorkerContainer.prototype]) {
         const add = target.addEventListener;
-        target.addEventListener = function (type, listener, options) {
+        target.addEventListener = /** @this {any} */ function (type, listener, options) {
           if (!(type in late)) return add.call(this, type, listener, options);
           // The worker's state as the event had it, as an engine that queues the event keeps it.
           return add.call(this, type, (event) => {

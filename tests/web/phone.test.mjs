@@ -221,6 +221,7 @@ test("a tap is a press and a release on the same button; a slide away or onto an
     await frames(session, 5);
     session.events = [];
     const box = await page.locator("#app").boundingBox();
+    /** @type {(point: number[]) => [number, number]} */
     const at = ([x, y]) => [box.x + (x * box.width) / 640, box.y + (y * box.height) / 1000];
     const mouse = page.native.mouse;
     await mouse.move(...at(row.from));

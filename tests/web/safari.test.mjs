@@ -79,9 +79,9 @@ test("opened from the home screen, the app knows it and keeps to the safe area; 
     await openApp(page, url);
     assert.equal(await page.evaluate(() => document.body.dataset.display), "standalone");
     const meta = await page.evaluate(() => ({
-      capable: document.querySelector('meta[name="apple-mobile-web-app-capable"]')?.content,
-      bar: document.querySelector('meta[name="apple-mobile-web-app-status-bar-style"]')?.content,
-      viewport: document.querySelector('meta[name="viewport"]').content,
+      capable: /** @type {HTMLMetaElement} */ (document.querySelector('meta[name="apple-mobile-web-app-capable"]'))?.content,
+      bar: /** @type {HTMLMetaElement} */ (document.querySelector('meta[name="apple-mobile-web-app-status-bar-style"]'))?.content,
+      viewport: /** @type {HTMLMetaElement} */ (document.querySelector('meta[name="viewport"]')).content,
       envInsets: CSS.supports("padding-top", "env(safe-area-inset-top)"),
     }));
     assert.equal(meta.capable, "yes");
@@ -90,7 +90,7 @@ test("opened from the home screen, the app knows it and keeps to the safe area; 
     assert.ok(meta.viewport.includes("viewport-fit=cover"));
     assert.equal(meta.envInsets, true);
     const icon = await page.evaluate(async () => {
-      const link = document.querySelector('link[rel="apple-touch-icon"]');
+      const link = /** @type {HTMLLinkElement} */ (document.querySelector('link[rel="apple-touch-icon"]'));
       const image = new Image();
       image.src = link.href;
       await image.decode();

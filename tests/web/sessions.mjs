@@ -59,9 +59,9 @@ export function storedCopies(page) {
       const tx = db.transaction(["files", "meta"], "readonly");
       const durable = {};
       let generation = null;
-      tx.objectStore("meta").get("generation").onsuccess = (e) => { generation = e.target.result; };
+      tx.objectStore("meta").get("generation").onsuccess = (e) => { generation = /** @type {IDBRequest} */ (e.target).result; };
       tx.objectStore("files").openCursor().onsuccess = (e) => {
-        const cursor = e.target.result;
+        const cursor = /** @type {IDBRequest<IDBCursorWithValue>} */ (e.target).result;
         if (!cursor) return;
         durable[cursor.key] = Array.from(new Uint8Array(cursor.value), (b) => String.fromCharCode(b)).join("");
         cursor.continue();

@@ -31,7 +31,7 @@ function session(key, value) {
 
 function reloaded() {
   const entries = performance.getEntriesByType ? performance.getEntriesByType("navigation") : [];
-  return entries.length > 0 && entries[0].type === "reload";
+  return entries.length > 0 && /** @type {PerformanceNavigationTiming} */ (entries[0]).type === "reload";
 }
 
 /// Holds the app's lock for the page's life. `running` resolves once it is held; `waiting()` runs

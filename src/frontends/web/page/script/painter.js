@@ -303,6 +303,7 @@ let asked = new Set();  // the pictures it shows
 let held = null;        // a frame waiting for its pictures
 let shown = 0;          // frames put on the canvas
 const log = [];         // for the benchmark: per frame, pictures missing and whether it was shown
+/** @type {(count: number) => void} */
 let onShown = () => {};
 
 function show(calls, entry) {

@@ -52,7 +52,7 @@ function offerReminders() {
   if (host.readText(ASKED_KEY) !== null || card.open) return;
   host.writeText(ASKED_KEY, "shown");
   card.show();
-  card.querySelector("#remind-yes").focus();
+  document.getElementById("remind-yes").focus();
 }
 
 function closeCard() {

@@ -49,7 +49,17 @@ function wideText(bytes) {
     const b = bytes[i];
     let c;
     let n;
-    if (b < 0x80) { c = b; n = 1; } else if (b >= 0xC2 && b <= 0xDF) { c = b & 31; n = 2; } else if (b >= 0xE0 && b <= 0xEF) { c = b & 15; n = 3; } else if (b >= 0xF0 && b <= 0xF4) { c = b & 7; n = 4; } else return null;
+    if (b < 0x80) {
+      c = b; n = 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      c = b & 31; n = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      c = b & 15; n = 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      c = b & 7; n = 4;
+    } else {
+      return null;
+    }
     if (i + n > bytes.length) return null;
     for (let k = 1; k < n; ++k) {
       if ((bytes[i + k] & 0xC0) !== 0x80) return null;
