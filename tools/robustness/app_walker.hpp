@@ -30,9 +30,6 @@ class AppWalker {
   /// False when the app wandered off the expected road.
   bool training_day();
 
-  /// Training days completed by this walker.
-  [[nodiscard]] int days_completed() const { return days_; }
-
  private:
   void tap_after_delay(double x, double y);
   void tap(double x, double y);

@@ -21,7 +21,7 @@ export function whenClosed(then) {
 }
 
 /// Whether one of these dialogs is up.
-export const open = () => promptDialog.open || messageDialog.open;
+const open = () => promptDialog.open || messageDialog.open;
 
 /// Sizes the dialogs to the layout's `box` (CSS pixels); they stand in its middle.
 export function place(box) {

@@ -163,8 +163,6 @@ export function cover(covered) {
 
 /// The room the app is in ("rm_start"), once it has drawn.
 export const room = () => (model ? model.room : null);
-/// Whether the advert covers the app.
-export const covered = () => (model ? model.covered : false);
 
 /// Escape closes the interstitial as its close button does.
 function onKey(event) {

@@ -79,9 +79,6 @@ export function place(box) {
   card.style.top = `${box.top + box.height * 0.02}px`;
 }
 
-/// Whether the card is up.
-export const asking = () => card.open;
-
 /// `then` runs when the card closes, by either button or Escape.
 export function whenCardCloses(then) {
   onCardClosed = then;
