@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -129,6 +130,32 @@ TEST_P(Golden, TraceIsUnchanged) {
                 << "  actual:   " << b << "\n"
                 << "driver stderr: " << run.errors << "\n"
                 << "If the change is intended, re-record: tests/golden/record.sh " << name;
+}
+
+// A trace may leave the draw list out, but every screen that the traces reach has its draw list
+// pinned in one of them, so that no change of look goes unseen.
+TEST(GoldenTraces, EveryScreenTheyReachHasItsDrawListInOne) {
+  std::set<std::string> reached;
+  std::set<std::string> drawn;
+  for (const std::string& name : script_names()) {
+    std::istringstream lines(read_file(kGolden / "expected" / (name + ".trace")));
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (!line.starts_with("{")) continue;
+      const Json state = Json::parse(line);
+      if (!state.contains("controllers")) continue;
+      for (const auto& controller : state["controllers"]) {
+        reached.insert(controller.get<std::string>());
+        if (state.contains("draw")) drawn.insert(controller.get<std::string>());
+      }
+    }
+  }
+  ASSERT_FALSE(reached.empty());
+  for (const std::string& controller : reached) {
+    EXPECT_TRUE(drawn.contains(controller))
+        << controller << " has no trace that pins its draw list: give one of its scripts a whole"
+        << " `state`";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Driver, Golden, testing::ValuesIn(script_names()),
