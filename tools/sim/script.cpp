@@ -144,9 +144,11 @@ ScriptRunner::ScriptRunner(Simulator& simulator, std::ostream& out)
     const auto& known = Simulator::state_fields();
     for (const std::string& field : args) {
       if (std::find(known.begin(), known.end(), field) == known.end()) {
-        std::string names;
-        for (const std::string& name : known) names += " " + name;
-        throw ScriptError{"state: no field '" + field + "'; the fields are" + names};
+        std::string message = "state: no field '";
+        message += field;
+        message += "'; the fields are";
+        for (const std::string& name : known) message += " " + name;
+        throw ScriptError{message};
       }
     }
     out_ << (args.empty() ? sim.state_line() : sim.state_line(args)) << '\n';
