@@ -68,7 +68,7 @@ RecordControl::RecordControl(AppContext& context, int page)
 
 void RecordControl::on_open() {
   if (page_ == kFirstPage) {
-    const SaveFile file = context_.storage.read();
+    const SaveView file = context_.storage.read();
     context_.globals.total = file.total();
     context_.globals.days_followed = file.day();
   }
@@ -121,7 +121,7 @@ void RecordControl::on_draw(DrawList& draw) {
 void RecordControl::draw_history(DrawList& draw) const {
   const HistoryRows& rows = kHistory[static_cast<std::size_t>(page_ - 1)];
   const int newest = context_.globals.days_followed - 1 - rows.skipped;
-  SaveFile file = context_.storage.read();
+  const SaveView file = context_.storage.read();
   for (int r = 0; r < rows.rows; ++r) {
     const int index = newest - r;
     if (index < 0) break;  // days before the first have no entry
@@ -131,7 +131,6 @@ void RecordControl::draw_history(DrawList& draw) const {
     const int reps = file.daily_total(index);
     if (reps > 0) draw.text(std::to_string(reps), Font::Body, kRepsX, y);
   }
-  (void)file.close();
 }
 
 }  // namespace dravelle

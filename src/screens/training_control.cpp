@@ -36,7 +36,7 @@ TrainingControl::TrainingControl(AppContext& context)
 void TrainingControl::on_open() {
   GlobalState& globals = context_.globals;
   {
-    const SaveFile file = context_.storage.read();
+    const SaveView file = context_.storage.read();
     globals.first_time = file.first_time();
     globals.progress = file.progress();
     globals.total = file.total();

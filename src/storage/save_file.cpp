@@ -370,11 +370,9 @@ SaveFile SaveStorage::open() {
   return file;
 }
 
-SaveFile SaveStorage::read() {
+SaveView SaveStorage::read() {
   state_->refresh();
-  SaveFile file(*state_, SaveFile::Lock::None);
-  file.blind_ = state_->found == Found::Unknown;
-  return file;
+  return SaveView(*state_);
 }
 
 WriteResult SaveStorage::perform(SaveAction action) {
@@ -495,23 +493,25 @@ const std::filesystem::path& SaveStorage::path() const {
   return state_->path;
 }
 
-SaveFile::SaveFile(SaveStorage::State& state, Lock lock) : state_(&state), lock_(lock) {}
+SaveFile::SaveFile(SaveStorage::State& state, Lock lock) : SaveView(state), lock_(lock) {}
 
 SaveFile::SaveFile(SaveFile&& other) noexcept
-    : state_(std::exchange(other.state_, nullptr)),
+    : SaveView(other),
       lock_(std::exchange(other.lock_, Lock::None)),
       dirty_(std::exchange(other.dirty_, false)),
-      blind_(other.blind_) {}
+      blind_(other.blind_) {
+  other.state_ = nullptr;
+}
 
 SaveFile::~SaveFile() {
   if (state_ != nullptr) (void)close();
 }
 
-const ini::Document& SaveFile::view() const {
+const ini::Document& SaveView::view() const {
   return state_->view();
 }
 
-ProgressCode SaveFile::progress() const {
+ProgressCode SaveView::progress() const {
   return save_keys::progress(view());
 }
 
@@ -519,7 +519,7 @@ void SaveFile::set_progress(ProgressCode code) {
   put(kSave, kProgress, std::to_string(code.value()));
 }
 
-int SaveFile::total() const {
+int SaveView::total() const {
   return save_keys::total(view());
 }
 
@@ -527,7 +527,7 @@ void SaveFile::set_total(int reps) {
   put(kSave, kTotal, std::to_string(reps));
 }
 
-int SaveFile::day() const {
+int SaveView::day() const {
   return save_keys::day(view());
 }
 
@@ -535,7 +535,7 @@ void SaveFile::set_day(int days) {
   put(kSave, kDay, std::to_string(days));
 }
 
-int SaveFile::first_time() const {
+int SaveView::first_time() const {
   return save_keys::first_time(view());
 }
 
@@ -543,7 +543,7 @@ void SaveFile::set_first_time(int value) {
   put(kSave, kFirstTime, std::to_string(value));
 }
 
-DateTime SaveFile::next_workout() const {
+DateTime SaveView::next_workout() const {
   return save_keys::next_workout(view(), state_->clock);
 }
 
@@ -553,7 +553,7 @@ void SaveFile::set_next_workout(DateTime when) {
   put(kSave, kNextWorkout, format_double(when.days));
 }
 
-std::string SaveFile::date(int index) const {
+std::string SaveView::date(int index) const {
   return save_keys::date(view(), index);
 }
 
@@ -561,7 +561,7 @@ void SaveFile::set_date(int index, std::string_view text) {
   put(kDates, std::to_string(index), text);
 }
 
-int SaveFile::daily_total(int index) const {
+int SaveView::daily_total(int index) const {
   return save_keys::daily_total(view(), index);
 }
 

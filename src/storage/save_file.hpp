@@ -38,6 +38,7 @@ namespace dravelle {
 class Clock;
 class FileSystem;
 class SaveFile;
+class SaveView;
 
 /// How a close or a delete went. A failure leaves the old file intact.
 enum class WriteResult { Ok, Failed };
@@ -72,8 +73,8 @@ class SaveStorage {
   /// Opens the file for one generic action, holding the lock when it is free; an absent or
   /// unreadable file reads as all defaults.
   [[nodiscard]] SaveFile open();
-  /// Opens the file to look at it, without the lock: what every screen reads.
-  [[nodiscard]] SaveFile read();
+  /// Looks at the file, without the lock: what every screen reads. The view has no writes.
+  [[nodiscard]] SaveView read();
   /// Runs `action` on the file; Failed when it is held to be tried again (problem() says why).
   WriteResult perform(SaveAction action);
   /// Called once a frame: while another copy holds the lock, tries the held actions again.
@@ -115,12 +116,38 @@ class SaveStorage {
 
  private:
   friend class SaveFile;
+  friend class SaveView;
   std::unique_ptr<State> state_;
 };
 
-/// One opening of the save file. Reads give the key's default when it is absent or holds no
-/// usable number; writes last once close() has succeeded.
-class SaveFile {
+/// A look at the save file, as it is with the held actions run on it. Reads give the key's
+/// default when it is absent or holds no usable number.
+class SaveView {
+ public:
+  /// "save1"/"Progress", default 111. May be outside the 72 valid codes in a changed file.
+  [[nodiscard]] ProgressCode progress() const;
+  /// "save1"/"Total": reps done in all finished sets, default 0.
+  [[nodiscard]] int total() const;
+  /// "save1"/"Day": completed training days, default 0.
+  [[nodiscard]] int day() const;
+  /// "save1"/"Firsttime": 1 until the fitness test has been answered, default 1.
+  [[nodiscard]] int first_time() const;
+  /// "save1"/"Nextworkout": the next training day, default the current date-time.
+  [[nodiscard]] DateTime next_workout() const;
+  /// "Date"/index: the date text of a training day, default "None".
+  [[nodiscard]] std::string date(int index) const;
+  /// "Dailytotal"/index: the reps of a training day, default 0.
+  [[nodiscard]] int daily_total(int index) const;
+
+ protected:
+  friend class SaveStorage;
+  explicit SaveView(SaveStorage::State& state) : state_(&state) {}
+  [[nodiscard]] const ini::Document& view() const;
+  SaveStorage::State* state_;
+};
+
+/// One opening of the save file: its reads, and writes that last once close() has succeeded.
+class SaveFile : public SaveView {
  public:
   SaveFile(SaveFile&& other) noexcept;
   SaveFile& operator=(SaveFile&&) = delete;
@@ -129,32 +156,13 @@ class SaveFile {
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
 
-  /// "save1"/"Progress", default 111. May be outside the 72 valid codes in a changed file.
-  [[nodiscard]] ProgressCode progress() const;
+  /// Each writes the key that the read of the same name reads.
   void set_progress(ProgressCode code);
-
-  /// "save1"/"Total": reps done in all finished sets, default 0.
-  [[nodiscard]] int total() const;
   void set_total(int reps);
-
-  /// "save1"/"Day": completed training days, default 0.
-  [[nodiscard]] int day() const;
   void set_day(int days);
-
-  /// "save1"/"Firsttime": 1 until the fitness test has been answered, default 1.
-  [[nodiscard]] int first_time() const;
   void set_first_time(int value);
-
-  /// "save1"/"Nextworkout": the next training day, default the current date-time.
-  [[nodiscard]] DateTime next_workout() const;
   void set_next_workout(DateTime when);
-
-  /// "Date"/index: the date text of a training day, default "None".
-  [[nodiscard]] std::string date(int index) const;
   void set_date(int index, std::string_view text);
-
-  /// "Dailytotal"/index: the reps of a training day, default 0.
-  [[nodiscard]] int daily_total(int index) const;
   void set_daily_total(int index, int reps);
 
   /// Makes the writes lasting (crash-safe: temp file, fsync, rename, directory fsync) and lets
@@ -168,8 +176,6 @@ class SaveFile {
   enum class Lock { None, Held };
   SaveFile(SaveStorage::State& state, Lock lock);
   void put(std::string_view section, std::string_view key, std::string_view value);
-  [[nodiscard]] const ini::Document& view() const;
-  SaveStorage::State* state_;
   Lock lock_;
   bool dirty_ = false;
   // The file could not be looked at when this opening read it: values worked out from what it
