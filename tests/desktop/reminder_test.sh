@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The reminder of a training day, from the real window to the desktop's notification service:
+# a day completed by clicks in a virtual display, the window closed, and the reminder in
+# reminders.ini; `dravelle --remind` with the clock past its time sends one Notify call to a
+# notification service on a private session bus, a second sends none. Without a service, the next
+# start after its time shows it as the banner once, with one log line. Where the session has a
+# systemd user manager, the reminder is handed to it as a timer; here it says whether there is one.
+# Usage: reminder_test.sh DRAVELLE DRAVELLE_ROUTE MESSAGES_SOURCE RECORDER
+set -euo pipefail
+app="$(realpath "$1")"
+route="$(realpath "$2")"
+messages="$(realpath "$3")"
+recorder="$(realpath "$4")"
+source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
+need_tools "reminder test" Xvfb xdotool xdpyinfo dbus-daemon timeout /usr/bin/python3 import
+# libfaketime (the faketime package) moves the clock the app reads: preloaded into the app
+# itself, so that the pid is the app's and a signal reaches it.
+faketime_lib="$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)"
+[[ -n "$faketime_lib" ]] || { echo "reminder test: libfaketime is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
+# at OFFSET VAR=VALUE... PROGRAM ARG...: the program with no display and its clock OFFSET ("+3d",
+# "-5d") from now.
+at() { local offset="$1"; shift; env -u DISPLAY LD_PRELOAD="$faketime_lib" FAKETIME="$offset" "$@"; }
+work="$(mktemp -d)"
+pids=()
+# shellcheck disable=SC2317  # runs from the EXIT trap
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [[ -n "${x_pid:-}" ]]; then kill "$x_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0
+fail() { echo "FAIL $*"; failed=1; }
+ok() { echo "ok   $*"; }
+# The app never reaches this machine's own session bus or user manager.
+unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# The clock moves for the program's dates only; its frames keep the real pace.
+export FAKETIME_DONT_FAKE_MONOTONIC=1
+
+if [[ -n "${REAL_XDG_RUNTIME_DIR:-}" && -S "$REAL_XDG_RUNTIME_DIR/systemd/private" ]]; then
+  echo "note this session has a systemd user manager, but the test keeps the app away from it"
+else
+  echo "note no systemd user manager here: the reminders take the way without one"
+fi
+
+# A private session bus with the notification service on it.
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >"$work/bus.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [[ -s "$work/bus" ]] && break; sleep 0.1; done
+bus="$(head -1 "$work/bus")"
+[[ -n "$bus" ]] || { echo "dbus-daemon did not start"; cat "$work/bus.log"; exit 1; }
+: >"$work/calls"
+DBUS_SESSION_BUS_ADDRESS="$bus" /usr/bin/python3 "$recorder" "$work/calls" >"$work/recorder.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q ready "$work/recorder.log" && break; sleep 0.1; done
+grep -q ready "$work/recorder.log" || { echo "the recorder did not start"; cat "$work/recorder.log"; exit 1; }
+
+start_display 640x1100
+export DISPLAY="$display"
+
+# start NAME DATA_HOME [FAKETIME]: the app on DATA_HOME, its clock moved by FAKETIME; waits for
+# its first frame and sets app_pid.
+start() {
+  local name="$1" home="$2"
+  if [[ -n "${3:-}" ]]; then
+    env LD_PRELOAD="$faketime_lib" FAKETIME="$3" XDG_DATA_HOME="$home" "$app" >"$work/$name.log" 2>&1 &
+  else
+    XDG_DATA_HOME="$home" "$app" >"$work/$name.log" 2>&1 &
+  fi
+  app_pid=$!
+  pids+=("$app_pid")
+  for _ in $(seq 150); do grep -q 'first frame' "$work/$name.log" && return 0; sleep 0.1; done
+  fail "$name showed no frame:"; cat "$work/$name.log"
+  exit 1
+}
+# stop NAME: closes the window as the user does and waits for the app to end.
+stop() {
+  kill -TERM "$app_pid"
+  wait "$app_pid" || fail "$1 did not quit cleanly: $(cat "$work/$1.log")"
+}
+click() { layout_click "$(xdotool search --name '^Dravelle$' | head -1)" "$1" "$2"; }
+
+# A training day, clicked through in the window: the route to the day completion screen.
+data="$work/data"
+folder="$data/Dravelle/Dravelle"
+mkdir -p "$folder"
+"$route" feedback "$folder" >"$work/route.txt"
+start day "$data"
+sleep 1.5
+click 588 56  # closes the house interstitial if it is up; on the start screen it hits nothing
+sleep 0.7
+while read -r command x y; do
+  [[ "$command" == tap ]] || continue
+  click "$x" "$y"
+  sleep 0.8
+done <"$work/route.txt"
+for _ in $(seq 50); do [[ -s "$folder/reminders.ini" ]] && break; sleep 0.1; done
+stop day
+file="$folder/reminders.ini"
+if [[ ! -s "$file" ]]; then
+  fail "no reminders file after a completed day:"; ls -la "$folder"; cat "$work/day.log"
+  exit 1
+fi
+message="$(sed -n 's/^Message=//p' "$file")"
+if [[ "$(grep -c '^\[' "$file")" == 1 ]] && grep -qx 'Title=Time to Workout!' "$file" &&
+  grep -qx 'Data=daily_reward' "$file" && grep -qx 'Shown=0' "$file" &&
+  grep -qF "\"$message\"" "$messages"; then
+  ok "the completed day's reminder is kept: $message"
+else
+  fail "the reminders file:"; cat "$file"
+fi
+listed="$(env -u DISPLAY XDG_DATA_HOME="$data" "$app" --reminders)"
+[[ "$listed" == *"  $message" && "$(wc -l <<<"$listed")" == 1 ]] && ok "--reminders: $listed" ||
+  fail "--reminders: $listed"
+
+# Without a notification service, the next start after its time shows it as the banner, once.
+cp -r "$data" "$work/no-service"
+rc=0
+at +3d XDG_DATA_HOME="$work/no-service" "$app" --remind >"$work/remind0.out" 2>&1 || rc=$?
+if ((rc == 0)) && grep -q "no notification service" "$work/remind0.out" && grep -qx 'Shown=0' "$work/no-service/Dravelle/Dravelle/reminders.ini"; then
+  ok "--remind without a service leaves it for the next start: $(cat "$work/remind0.out")"
+else
+  fail "--remind without a service: exit $rc: $(cat "$work/remind0.out")"
+fi
+start next "$work/no-service" +3d
+sleep 1
+click 588 56  # the house interstitial, which would hide the banner
+sleep 0.5
+import -window root "$work/banner.png"
+[[ -n "${DRAVELLE_SHOTS:-}" ]] && cp "$work/banner.png" "$DRAVELLE_SHOTS/reminder_banner.png"
+stop next
+came="$(grep -c 'came due while the window was closed' "$work/next.log" || true)"
+shown="$(grep -cF "notification: Time to Workout!: $message" "$work/next.log" || true)"
+if [[ "$came" == 1 && "$shown" == 1 ]]; then
+  ok "the next start shows it once: $(grep 'came due' "$work/next.log")"
+else
+  fail "the next start: $came 'came due' lines, shown $shown times:"; cat "$work/next.log"
+fi
+start again "$work/no-service" +4d
+sleep 1
+stop again
+if grep -q 'came due\|notification:' "$work/again.log"; then
+  fail "shown again at the start after:"; cat "$work/again.log"
+else
+  ok "not shown again at the start after"
+fi
+
+# With the service, --remind past its time sends one Notify call, and a second sends none.
+remind() {
+  at "$1" DBUS_SESSION_BUS_ADDRESS="$bus" XDG_DATA_HOME="$data" "$app" --remind
+}
+early="$(remind +1d)"
+[[ "$early" == "dravelle: no reminder is due" && ! -s "$work/calls" ]] && ok "a day early: $early" ||
+  fail "a day early: $early, calls: $(cat "$work/calls")"
+first="$(remind +3d)"
+calls="$(wc -l <"$work/calls")"
+expected="$(/usr/bin/python3 -c 'import json, sys; print(json.dumps({"app": "Dravelle", "title": "Time to Workout!", "body": sys.argv[1]}, ensure_ascii=False))' "$message")"
+got="$(/usr/bin/python3 -c 'import json, sys; c = json.loads(open(sys.argv[1]).readline()); print(json.dumps({k: c[k] for k in ("app", "title", "body")}, ensure_ascii=False)); print(c["icon"])' "$work/calls")"
+if [[ "$calls" == 1 && "$(head -1 <<<"$got")" == "$expected" && "$(tail -1 <<<"$got")" == file://*app_icon.svg ]]; then
+  ok "--remind past its time: one Notify call: $(head -1 "$work/calls") ($first)"
+else
+  fail "--remind past its time: $calls calls: $(cat "$work/calls") ($first)"
+fi
+second="$(remind +3d)"
+[[ "$(wc -l <"$work/calls")" == 1 && "$second" == "dravelle: no reminder is due" ]] &&
+  ok "a second --remind sends none: $second" || fail "a second --remind: $second, $(cat "$work/calls")"
+back="$(remind -5d)"
+[[ "$(wc -l <"$work/calls")" == 1 ]] && ok "the clock set back: none again ($back)" ||
+  fail "the clock set back: $(cat "$work/calls")"
+listed="$(env -u DISPLAY XDG_DATA_HOME="$data" "$app" --reminders)"
+[[ "$listed" == *"(shown)" ]] && ok "listed as shown: $listed" || fail "listed: $listed"
+exit "$failed"
