@@ -32,17 +32,21 @@ trap cleanup EXIT
 failed=0
 fail() { echo "FAIL $*"; failed=1; }
 ok() { echo "ok   $*"; }
+if [[ -S "${XDG_RUNTIME_DIR:-/nonexistent}/systemd/private" ]]; then
+  echo "note this session has a systemd user manager; the test keeps the app away from it, and the" \
+    "timer's command line is checked by the unit tests (ReminderTimersTest) against systemd-analyze"
+else
+  echo "note no systemd user manager here: the reminders take the way without one; the timer's" \
+    "command line is checked by the unit tests (ReminderTimersTest) against systemd-analyze"
+fi
 # The app never reaches this machine's own session bus or user manager.
 unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
-export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Under the sanitizers the system's D-Bus and GL libraries leak at exit, outside our code, and
+# libfaketime is preloaded before the sanitizer's runtime.
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0"
 # The clock moves for the program's dates only; its frames keep the real pace.
 export FAKETIME_DONT_FAKE_MONOTONIC=1
-
-if [[ -n "${REAL_XDG_RUNTIME_DIR:-}" && -S "$REAL_XDG_RUNTIME_DIR/systemd/private" ]]; then
-  echo "note this session has a systemd user manager, but the test keeps the app away from it"
-else
-  echo "note no systemd user manager here: the reminders take the way without one"
-fi
 
 # A private session bus with the notification service on it.
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >"$work/bus.log" 2>&1 &
@@ -139,6 +143,10 @@ else
 fi
 start again "$work/no-service" +4d
 sleep 1
+# While the window is open, it shows what comes due, and --remind leaves that to it.
+open_window="$(at +4d XDG_DATA_HOME="$work/no-service" "$app" --remind)"
+[[ "$open_window" == "dravelle: the open window shows the reminders that are due" ]] &&
+  ok "--remind beside the open window: $open_window" || fail "--remind beside the open window: $open_window"
 stop again
 if grep -q 'came due\|notification:' "$work/again.log"; then
   fail "shown again at the start after:"; cat "$work/again.log"
