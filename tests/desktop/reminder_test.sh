@@ -15,8 +15,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
 need_tools "reminder test" Xvfb xdotool xdpyinfo dbus-daemon timeout /usr/bin/python3 import
 # libfaketime (the faketime package) moves the clock the app reads: preloaded into the app
 # itself, so that the pid is the app's and a signal reaches it.
-faketime_lib="$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)"
-[[ -n "$faketime_lib" ]] || { echo "reminder test: libfaketime is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
+libs=(/usr/lib/*/faketime/libfaketimeMT.so.1)
+faketime_lib="${libs[0]}"
+[[ -f "$faketime_lib" ]] || { echo "reminder test: libfaketime is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
 # at OFFSET VAR=VALUE... PROGRAM ARG...: the program with no display and its clock OFFSET ("+3d",
 # "-5d") from now.
 at() { local offset="$1"; shift; env -u DISPLAY LD_PRELOAD="$faketime_lib" FAKETIME="$offset" "$@"; }
@@ -115,8 +116,11 @@ else
   fail "the reminders file:"; cat "$file"
 fi
 listed="$(env -u DISPLAY XDG_DATA_HOME="$data" "$app" --reminders)"
-[[ "$listed" == *"  $message" && "$(wc -l <<<"$listed")" == 1 ]] && ok "--reminders: $listed" ||
+if [[ "$listed" == *"  $message" && "$(wc -l <<<"$listed")" == 1 ]]; then
+  ok "--reminders: $listed"
+else
   fail "--reminders: $listed"
+fi
 
 # Without a notification service, the next start after its time shows it as the banner, once.
 cp -r "$data" "$work/no-service"
@@ -132,7 +136,7 @@ sleep 1
 click 588 56  # the house interstitial, which would hide the banner
 sleep 0.5
 import -window root "$work/banner.png"
-[[ -n "${DRAVELLE_SHOTS:-}" ]] && cp "$work/banner.png" "$DRAVELLE_SHOTS/reminder_banner.png"
+[[ -z "${DRAVELLE_SHOTS:-}" ]] || cp "$work/banner.png" "$DRAVELLE_SHOTS/reminder_banner.png"
 stop next
 came="$(grep -c 'came due while the window was closed' "$work/next.log" || true)"
 shown="$(grep -cF "notification: Time to Workout!: $message" "$work/next.log" || true)"
@@ -145,8 +149,11 @@ start again "$work/no-service" +4d
 sleep 1
 # While the window is open, it shows what comes due, and --remind leaves that to it.
 open_window="$(at +4d XDG_DATA_HOME="$work/no-service" "$app" --remind)"
-[[ "$open_window" == "dravelle: the open window shows the reminders that are due" ]] &&
-  ok "--remind beside the open window: $open_window" || fail "--remind beside the open window: $open_window"
+if [[ "$open_window" == "dravelle: the open window shows the reminders that are due" ]]; then
+  ok "--remind beside the open window: $open_window"
+else
+  fail "--remind beside the open window: $open_window"
+fi
 stop again
 if grep -q 'came due\|notification:' "$work/again.log"; then
   fail "shown again at the start after:"; cat "$work/again.log"
@@ -159,8 +166,11 @@ remind() {
   at "$1" DBUS_SESSION_BUS_ADDRESS="$bus" XDG_DATA_HOME="$data" "$app" --remind
 }
 early="$(remind +1d)"
-[[ "$early" == "dravelle: no reminder is due" && ! -s "$work/calls" ]] && ok "a day early: $early" ||
+if [[ "$early" == "dravelle: no reminder is due" && ! -s "$work/calls" ]]; then
+  ok "a day early: $early"
+else
   fail "a day early: $early, calls: $(cat "$work/calls")"
+fi
 first="$(remind +3d)"
 calls="$(wc -l <"$work/calls")"
 expected="$(/usr/bin/python3 -c 'import json, sys; print(json.dumps({"app": "Dravelle", "title": "Time to Workout!", "body": sys.argv[1]}, ensure_ascii=False))' "$message")"
@@ -171,11 +181,21 @@ else
   fail "--remind past its time: $calls calls: $(cat "$work/calls") ($first)"
 fi
 second="$(remind +3d)"
-[[ "$(wc -l <"$work/calls")" == 1 && "$second" == "dravelle: no reminder is due" ]] &&
-  ok "a second --remind sends none: $second" || fail "a second --remind: $second, $(cat "$work/calls")"
+if [[ "$(wc -l <"$work/calls")" == 1 && "$second" == "dravelle: no reminder is due" ]]; then
+  ok "a second --remind sends none: $second"
+else
+  fail "a second --remind: $second, $(cat "$work/calls")"
+fi
 back="$(remind -5d)"
-[[ "$(wc -l <"$work/calls")" == 1 ]] && ok "the clock set back: none again ($back)" ||
+if [[ "$(wc -l <"$work/calls")" == 1 ]]; then
+  ok "the clock set back: none again ($back)"
+else
   fail "the clock set back: $(cat "$work/calls")"
+fi
 listed="$(env -u DISPLAY XDG_DATA_HOME="$data" "$app" --reminders)"
-[[ "$listed" == *"(shown)" ]] && ok "listed as shown: $listed" || fail "listed: $listed"
+if [[ "$listed" == *"(shown)" ]]; then
+  ok "listed as shown: $listed"
+else
+  fail "listed: $listed"
+fi
 exit "$failed"
