@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The reminder of a training day, from the real window to the desktop's notification service:
 # a day completed by clicks in a virtual display, the window closed, and the reminder in
-# reminders.ini; `dravelle --remind` with the clock past its time sends one Notify call to a
+# reminders.ini; `dravelle --remind` past its time sends one Notify call to a
 # notification service on a private session bus, a second sends none. Without a service, the next
 # start after its time shows it as the banner once, with one log line. Where the session has a
 # systemd user manager, the reminder is handed to it as a timer; here it says whether there is one.
@@ -12,15 +12,22 @@ route="$(realpath "$2")"
 messages="$(realpath "$3")"
 recorder="$(realpath "$4")"
 source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
-need_tools "reminder test" Xvfb xdotool xdpyinfo dbus-daemon timeout /usr/bin/python3 import
-# libfaketime (the faketime package) moves the clock the app reads: preloaded into the app
-# itself, so that the pid is the app's and a signal reaches it.
-libs=(/usr/lib/*/faketime/libfaketimeMT.so.1)
-faketime_lib="${libs[0]}"
-[[ -f "$faketime_lib" ]] || { echo "reminder test: libfaketime is missing (scripts/ensure-packages.sh installs it)"; exit 1; }
-# at OFFSET VAR=VALUE... PROGRAM ARG...: the program with no display and its clock OFFSET ("+3d",
-# "-5d") from now.
-at() { local offset="$1"; shift; env -u DISPLAY LD_PRELOAD="$faketime_lib" FAKETIME="$offset" "$@"; }
+need_tools "reminder test" Xvfb xdotool xdpyinfo dbus-daemon /usr/bin/python3 import
+# later DATA_HOME DAYS: the time passes by DAYS days (back for a negative count) for the reminders
+# on DATA_HOME: their times in its file move the other way. (libfaketime, which would move the
+# app's clock instead, hangs the sanitizer builds at their start; the clock itself moving back and
+# forth is the unit tests'.)
+later() {
+  /usr/bin/python3 - "$1/Dravelle/Dravelle/reminders.ini" "$2" <<'PY'
+import re, sys
+path, days = sys.argv[1], float(sys.argv[2])
+with open(path, encoding="utf-8") as f:
+    text = f.read()
+text = re.sub(r"^At=(.*)$", lambda m: "At=" + repr(float(m.group(1)) - days), text, flags=re.M)
+with open(path, "w", encoding="utf-8") as f:
+    f.write(text)
+PY
+}
 work="$(mktemp -d)"
 pids=()
 # shellcheck disable=SC2317  # runs from the EXIT trap
@@ -42,12 +49,9 @@ else
 fi
 # The app never reaches this machine's own session bus or user manager.
 unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
-# Under the sanitizers the system's D-Bus and GL libraries leak at exit, outside our code, and
-# libfaketime is preloaded before the sanitizer's runtime.
+# Under the sanitizers the system's D-Bus and GL libraries leak at exit, outside our code.
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0"
-# The clock moves for the program's dates only; its frames keep the real pace.
-export FAKETIME_DONT_FAKE_MONOTONIC=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # A private session bus with the notification service on it.
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >"$work/bus.log" 2>&1 &
@@ -64,15 +68,10 @@ grep -q ready "$work/recorder.log" || { echo "the recorder did not start"; cat "
 start_display 640x1100
 export DISPLAY="$display"
 
-# start NAME DATA_HOME [FAKETIME]: the app on DATA_HOME, its clock moved by FAKETIME; waits for
-# its first frame and sets app_pid.
+# start NAME DATA_HOME: the app on DATA_HOME; waits for its first frame and sets app_pid.
 start() {
   local name="$1" home="$2"
-  if [[ -n "${3:-}" ]]; then
-    env LD_PRELOAD="$faketime_lib" FAKETIME="$3" XDG_DATA_HOME="$home" "$app" >"$work/$name.log" 2>&1 &
-  else
-    XDG_DATA_HOME="$home" "$app" >"$work/$name.log" 2>&1 &
-  fi
+  XDG_DATA_HOME="$home" "$app" >"$work/$name.log" 2>&1 &
   app_pid=$!
   pids+=("$app_pid")
   for _ in $(seq 150); do grep -q 'first frame' "$work/$name.log" && return 0; sleep 0.1; done
@@ -125,13 +124,14 @@ fi
 # Without a notification service, the next start after its time shows it as the banner, once.
 cp -r "$data" "$work/no-service"
 rc=0
-at +3d XDG_DATA_HOME="$work/no-service" "$app" --remind >"$work/remind0.out" 2>&1 || rc=$?
+later "$work/no-service" 3
+env -u DISPLAY XDG_DATA_HOME="$work/no-service" "$app" --remind >"$work/remind0.out" 2>&1 || rc=$?
 if ((rc == 0)) && grep -q "no notification service" "$work/remind0.out" && grep -qx 'Shown=0' "$work/no-service/Dravelle/Dravelle/reminders.ini"; then
   ok "--remind without a service leaves it for the next start: $(cat "$work/remind0.out")"
 else
   fail "--remind without a service: exit $rc: $(cat "$work/remind0.out")"
 fi
-start next "$work/no-service" +3d
+start next "$work/no-service"
 sleep 1
 click 588 56  # the house interstitial, which would hide the banner
 sleep 0.5
@@ -145,10 +145,11 @@ if [[ "$came" == 1 && "$shown" == 1 ]]; then
 else
   fail "the next start: $came 'came due' lines, shown $shown times:"; cat "$work/next.log"
 fi
-start again "$work/no-service" +4d
+later "$work/no-service" 1
+start again "$work/no-service"
 sleep 1
 # While the window is open, it shows what comes due, and --remind leaves that to it.
-open_window="$(at +4d XDG_DATA_HOME="$work/no-service" "$app" --remind)"
+open_window="$(env -u DISPLAY XDG_DATA_HOME="$work/no-service" "$app" --remind)"
 if [[ "$open_window" == "dravelle: the open window shows the reminders that are due" ]]; then
   ok "--remind beside the open window: $open_window"
 else
@@ -162,16 +163,16 @@ else
 fi
 
 # With the service, --remind past its time sends one Notify call, and a second sends none.
-remind() {
-  at "$1" DBUS_SESSION_BUS_ADDRESS="$bus" XDG_DATA_HOME="$data" "$app" --remind
-}
-early="$(remind +1d)"
+remind() { env -u DISPLAY DBUS_SESSION_BUS_ADDRESS="$bus" XDG_DATA_HOME="$data" "$app" --remind; }
+later "$data" 1
+early="$(remind)"
 if [[ "$early" == "dravelle: no reminder is due" && ! -s "$work/calls" ]]; then
   ok "a day early: $early"
 else
   fail "a day early: $early, calls: $(cat "$work/calls")"
 fi
-first="$(remind +3d)"
+later "$data" 2
+first="$(remind)"
 calls="$(wc -l <"$work/calls")"
 expected="$(/usr/bin/python3 -c 'import json, sys; print(json.dumps({"app": "Dravelle", "title": "Time to Workout!", "body": sys.argv[1]}, ensure_ascii=False))' "$message")"
 got="$(/usr/bin/python3 -c 'import json, sys; c = json.loads(open(sys.argv[1]).readline()); print(json.dumps({k: c[k] for k in ("app", "title", "body")}, ensure_ascii=False)); print(c["icon"])' "$work/calls")"
@@ -180,13 +181,14 @@ if [[ "$calls" == 1 && "$(head -1 <<<"$got")" == "$expected" && "$(tail -1 <<<"$
 else
   fail "--remind past its time: $calls calls: $(cat "$work/calls") ($first)"
 fi
-second="$(remind +3d)"
+second="$(remind)"
 if [[ "$(wc -l <"$work/calls")" == 1 && "$second" == "dravelle: no reminder is due" ]]; then
   ok "a second --remind sends none: $second"
 else
   fail "a second --remind: $second, $(cat "$work/calls")"
 fi
-back="$(remind -5d)"
+later "$data" -5
+back="$(remind)"
 if [[ "$(wc -l <"$work/calls")" == 1 ]]; then
   ok "the clock set back: none again ($back)"
 else
