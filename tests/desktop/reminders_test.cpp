@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/reminder_messages.hpp"
 #include "frontends/desktop/reminder_timers.hpp"
 #include "storage/file_system.hpp"
+#include "tools/kit/fault_file_system.hpp"
 #include "tools/kit/files.hpp"
 #include "tools/kit/fixed_clock.hpp"
 
@@ -37,7 +39,8 @@ class Lines final : public Log {
 };
 
 struct Desk {
-  explicit Desk(const fs::path& folder)
+  explicit Desk(const fs::path& folder) : Desk(folder, own_files) {}
+  Desk(const fs::path& folder, FileSystem& files)
       : file(folder, clock, files),
         reminders(file, banner, clock, log,
                   {[this](std::string_view title, std::string_view body) {
@@ -54,7 +57,7 @@ struct Desk {
   }
 
   kit::FixedClock clock;
-  PosixFileSystem files;
+  PosixFileSystem own_files;
   ReminderFile file;
   frontend::InAppNotifications banner;
   Lines log;
@@ -93,7 +96,7 @@ TEST(DesktopRemindersTest, ADueReminderShowsOnceAsTheBannerAndOutsideWhenNotInFr
     for (int i = 0; i < 400; ++i) desk.frame(row.in_front);
     EXPECT_EQ(desk.log.count("notification: "), 1);
     EXPECT_EQ(desk.notified.size(), row.notified);
-    EXPECT_TRUE(ReminderFile(dir.path(), desk.clock, desk.files).list().front().shown);
+    EXPECT_TRUE(ReminderFile(dir.path(), desk.clock, desk.own_files).list().front().shown);
   }
 }
 
@@ -128,6 +131,29 @@ TEST(DesktopRemindersTest, WhatCameDueWhileClosedShowsAtTheNextStartOnceWithOneL
   for (int i = 0; i < 400; ++i) after.frame(true);
   EXPECT_EQ(after.log.count("came due"), 0);
   EXPECT_EQ(after.log.count("notification: "), 0);
+}
+
+TEST(DesktopRemindersTest, AFullDiskNeitherRepeatsNorLosesOneAndIsNotAskedAtEveryFrame) {
+  kit::TempDir dir;
+  kit::FaultFileSystem disk;
+  Desk desk(dir.path(), disk);
+  disk.fail(kit::FileCall::Write, ENOSPC);
+  desk.reminders.schedule(desk.clock.now().plus_days(2), kReminderTitle, "Keep going.",
+                          kReminderData);
+  EXPECT_FALSE(fs::exists(dir.path() / "reminders.ini"));
+  desk.clock.at = desk.clock.at.plus_days(2);
+  disk.reset();
+  constexpr int kTicks = 10 * desktop::DesktopReminders::kRetryTicks;
+  for (int i = 0; i < kTicks; ++i) desk.frame(false);
+  EXPECT_EQ(desk.log.count("notification: Time to Workout!: Keep going."), 1);
+  EXPECT_EQ(desk.notified.size(), 1u);
+  EXPECT_LE(disk.count(kit::FileCall::Write), 11) << "about one try a second, not one a frame";
+  disk.mend();
+  for (int i = 0; i < 2 * desktop::DesktopReminders::kRetryTicks; ++i) desk.frame(false);
+  EXPECT_EQ(desk.log.count("notification: "), 1);
+  const std::vector<Reminder> kept = ReminderFile(dir.path(), desk.clock, desk.own_files).list();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept.front().shown) << "written, and as shown, once the disk takes it";
 }
 
 // systemd's own reading of the time handed over.

@@ -38,15 +38,24 @@ void DesktopReminders::launch() {
 }
 
 void DesktopReminders::tick(bool in_front) {
-  (void)file_.flush();
+  // A disk that refuses the file (full, read-only, a folder in its place) is not asked again at
+  // every frame.
+  if (wait_ticks_ > 0) {
+    --wait_ticks_;
+    return;
+  }
+  bool tried_and_failed = !file_.flush();
   const DateTime now = clock_.now();
   const auto next = file_.next_due();
-  if (!next || next->days > now.days) return;
-  (void)file_.show_due(now, [&](const Reminder& r) {
-    banner_.schedule(r.at, r.title, r.message, r.data);
-    if (!in_front && outlets_.notify) (void)outlets_.notify(r.title, r.message);
-    return true;
-  });
+  if (next && next->days <= now.days) {
+    const auto shown = file_.show_due(now, [&](const Reminder& r) {
+      banner_.schedule(r.at, r.title, r.message, r.data);
+      if (!in_front && outlets_.notify) (void)outlets_.notify(r.title, r.message);
+      return true;
+    });
+    tried_and_failed = tried_and_failed || !shown;
+  }
+  if (tried_and_failed) wait_ticks_ = kRetryTicks;
 }
 
 }  // namespace dravelle::desktop

@@ -36,8 +36,11 @@ class DesktopReminders final : public Notifications {
   /// restart of the system) and says in one line what came due while the window was closed.
   void launch();
   /// Often, between frames: writes what is held and shows what is due; `in_front` says whether
-  /// the window has the focus.
+  /// the window has the focus. After a failed try the file is left alone for kRetryTicks calls.
   void tick(bool in_front);
+
+  /// How many ticks a failed write or look waits: about a second of frames.
+  static constexpr int kRetryTicks = 30;
 
  private:
   ReminderFile& file_;
@@ -45,6 +48,7 @@ class DesktopReminders final : public Notifications {
   const Clock& clock_;
   Log& log_;
   ReminderOutlets outlets_;
+  int wait_ticks_ = 0;
 };
 
 }  // namespace dravelle::desktop
