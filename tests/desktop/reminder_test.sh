@@ -3,7 +3,9 @@
 # a day completed by clicks in a virtual display, the window closed, and the reminder in
 # reminders.ini; `dravelle --remind` past its time sends one Notify call to a
 # notification service on a private session bus, a second sends none. Without a service, the next
-# start after its time shows it as the banner once, with one log line. Where the session has a
+# start after its time shows it as the banner once, with one log line. In the open window a
+# reminder coming due shows as the banner, and as a system notification too when another window
+# is in front, and --remind leaves it to the window. Where the session has a
 # systemd user manager, the reminder is handed to it as a timer; here it says whether there is one.
 # Usage: reminder_test.sh DRAVELLE DRAVELLE_ROUTE MESSAGES_SOURCE RECORDER
 set -euo pipefail
@@ -12,7 +14,7 @@ route="$(realpath "$2")"
 messages="$(realpath "$3")"
 recorder="$(realpath "$4")"
 source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
-need_tools "reminder test" Xvfb xdotool xdpyinfo dbus-daemon /usr/bin/python3 import
+need_tools "reminder test" Xvfb xdotool xdpyinfo xev dbus-daemon /usr/bin/python3 import
 # later DATA_HOME DAYS: the time passes by DAYS days (back for a negative count) for the reminders
 # on DATA_HOME: their times in its file move the other way. (libfaketime, which would move the
 # app's clock instead, hangs the sanitizer builds at their start; the clock itself moving back and
@@ -200,4 +202,43 @@ if [[ "$listed" == *"(shown)" ]]; then
 else
   fail "listed: $listed"
 fi
+# While the window is open: a reminder coming due shows as the banner, and as a system
+# notification too when another window is in front (xev's, here), each once.
+for case in front behind; do
+  home="$work/open-$case"
+  mkdir -p "$home/Dravelle/Dravelle"
+  # Due once the window is up and, in the second case, behind: eight seconds from now.
+  due=$(($(date +%s) + 8))
+  /usr/bin/python3 - "$home/Dravelle/Dravelle/reminders.ini" <<'PY'
+import datetime, sys
+# Eight seconds from now, in local days since 1899-12-30.
+at = (datetime.datetime.now() - datetime.datetime(1899, 12, 30)).total_seconds() / 86400 + 8 / 86400
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    f.write(f"[1]\nAt={at!r}\nTitle=Time to Workout!\nMessage=Keep going.\nData=daily_reward\nShown=0\n")
+PY
+  : >"$work/calls"
+  DBUS_SESSION_BUS_ADDRESS="$bus" start "open-$case" "$home"
+  if [[ "$case" == behind ]]; then
+    xev -geometry 100x100+0+0 >/dev/null 2>&1 &
+    xev_pid=$!
+    pids+=("$xev_pid")
+    other=""
+    for _ in $(seq 50); do other="$(xdotool search --name '^Event Tester$' | head -1 || true)"; [[ -n "$other" ]] && break; sleep 0.1; done
+    xdotool windowfocus --sync "$other"
+  fi
+  (($(date +%s) < due)) || fail "the open window, $case: the window came up after the reminder's time"
+  while (($(date +%s) < due + 2)); do sleep 0.2; done
+  stop "open-$case"
+  [[ "$case" == behind ]] && kill "$xev_pid"
+  banners="$(grep -c 'notification: Time to Workout!: Keep going.' "$work/open-$case.log" || true)"
+  calls="$(wc -l <"$work/calls")"
+  want=0
+  [[ "$case" == behind ]] && want=1
+  if [[ "$banners" == 1 && "$calls" == "$want" ]]; then
+    ok "the open window, $case: the banner once, $calls system notifications"
+  else
+    fail "the open window, $case: $banners banners, $calls system notifications:"
+    cat "$work/open-$case.log" "$work/calls"
+  fi
+done
 exit "$failed"
