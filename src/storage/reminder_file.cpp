@@ -157,8 +157,10 @@ bool ReminderFile::State::write(std::vector<Reminder> reminders, bool keep_old) 
   std::erase_if(reminders,
                 [&](const Reminder& r) { return r.shown && r.at.days < newest - kShownKeptDays; });
   ini::Document document;
+  // Numbered anew at every write, so that a file numbered up to the limit leaves room.
+  int id = 0;
   for (const Reminder& r : reminders) {
-    const std::string section = std::to_string(r.id);
+    const std::string section = std::to_string(++id);
     document.set(section, kAt, format_double(r.at.days));
     document.set(section, kTitle, one_line(r.title));
     document.set(section, kMessage, one_line(r.message));

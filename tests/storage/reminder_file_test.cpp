@@ -225,6 +225,21 @@ TEST_F(ReminderFileTest, DamagedAndHostileFilesNeverStopItAndAreKeptAside) {
   }
 }
 
+TEST_F(ReminderFileTest, AFileNumberedUpToTheLimitLeavesRoomForMore) {
+  write_file(file(), "[1000000000]\nAt=10\nTitle=T\nMessage=M\nShown=1\n");
+  {
+    ReminderFile reminders(dir.path(), clock, files);
+    EXPECT_FALSE(reminders.damaged());
+    ASSERT_TRUE(reminders.add(DateTime{20}, kTitle, kMessage, "daily_reward"));
+  }
+  ReminderFile after(dir.path(), clock, files);
+  EXPECT_FALSE(after.damaged());
+  const std::vector<Reminder> kept = after.list();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_TRUE(kept[0].shown);
+  EXPECT_EQ(kept[1].message, kMessage);
+}
+
 TEST_F(ReminderFileTest, WhatIsNotAFileIsNeverWrittenThrough) {
   const fs::path elsewhere = dir.path() / "elsewhere.ini";
   write_file(elsewhere, kGood);
