@@ -98,7 +98,7 @@ TEST_F(BackupCommandTest, ExportThenImportMovesTheHistoryByteForByte) {
   run = dravelle(home.path(), "--import '" + file.string() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "dravelle: Your training history was restored: 12 training days, the last on "
+            "dravelle: your training history was restored: 12 training days, the last on "
             "12/1/2025.\n");
   EXPECT_EQ(read_file(save()), phone);
   ASSERT_EQ(copies().size(), 1u);

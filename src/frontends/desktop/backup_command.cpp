@@ -27,7 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int say(std::FILE* to, const std::string& line, int status) {
+// Every line the program prints starts in lower case after its name, the shared sentences too.
+int say(std::FILE* to, std::string line, int status) {
+  if (!line.empty() && line[0] >= 'A' && line[0] <= 'Z')
+    line[0] = static_cast<char>(line[0] - 'A' + 'a');
   std::fprintf(to, "dravelle: %s\n", line.c_str());
   return status;
 }

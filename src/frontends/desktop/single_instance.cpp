@@ -91,6 +91,17 @@ std::filesystem::path SingleInstance::lock_path(const std::filesystem::path& fol
   return folder / kLockName;
 }
 
+// The first process's socket is bound for as long as it runs.
+bool SingleInstance::window_running(const std::filesystem::path& folder) {
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  const socklen_t length = abstract_address(socket_name(folder), address);
+  const bool bound = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  ::close(fd);
+  return bound;
+}
+
 SingleInstance::~SingleInstance() {
   if (socket_fd_ >= 0) ::close(socket_fd_);
   if (lock_fd_ >= 0) ::close(lock_fd_);  // closing drops the lock

@@ -23,6 +23,9 @@ class SingleInstance {
   explicit SingleInstance(const std::filesystem::path& folder);
   /// The path of the lock in `folder`, to name in a refusal.
   [[nodiscard]] static std::filesystem::path lock_path(const std::filesystem::path& folder);
+  /// Whether a window runs on `folder` now, asked without claiming it, so that a launch at
+  /// the same moment is not turned away.
+  [[nodiscard]] static bool window_running(const std::filesystem::path& folder);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;

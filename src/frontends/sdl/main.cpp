@@ -10,11 +10,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "frontends/desktop/backup_command.hpp"
+#include "frontends/desktop/commands.hpp"
 #include "frontends/desktop/data_folder.hpp"
+#include "frontends/desktop/desktop_reminders.hpp"
 #include "frontends/desktop/local_clock.hpp"
 #include "frontends/desktop/no_folder.hpp"
+#include "frontends/desktop/notification_client.hpp"
+#include "frontends/desktop/reminder_timers.hpp"
 #include "frontends/desktop/single_instance.hpp"
 #include "frontends/net/clients.hpp"
 #include "frontends/sdl/devices.hpp"
@@ -33,6 +37,31 @@ using frontend::initial_window;
 using frontend::PixelRect;
 
 namespace {
+
+// The window's pump, with the reminders looked at between frames: the window is in front when it
+// has the keyboard's focus.
+class RemindingPump final : public frontend::EventPump {
+ public:
+  RemindingPump(WindowPump& pump, Window& w, desktop::DesktopReminders* reminders,
+                desktop::ReminderTimers* timers)
+      : pump_(pump), w_(w), reminders_(reminders), timers_(timers) {}
+  [[nodiscard]] std::uint64_t now() override { return pump_.now(); }
+  bool pump(int wait_ms, frontend::FrameLoop& loop) override {
+    const bool running = pump_.pump(wait_ms, loop);
+    if (reminders_ != nullptr) {
+      reminders_->tick((SDL_GetWindowFlags(w_.window) & SDL_WINDOW_INPUT_FOCUS) != 0);
+    }
+    if (timers_ != nullptr) timers_->reap();
+    return running;
+  }
+  void present(bool whole) override { pump_.present(whole); }
+
+ private:
+  WindowPump& pump_;
+  Window& w_;
+  desktop::DesktopReminders* reminders_;
+  desktop::ReminderTimers* timers_;
+};
 
 constexpr const char* kNoDisplay =
     "dravelle: no display to open a window on; run it under a virtual one: "
@@ -101,11 +130,28 @@ int run_app(Window& w, const Session& session, Log& log,
   frontend::Shell shell(*painter);
   // The device login shows its code through the app's own message box.
   social = make_desktop_social(log, shell.overlays().dialogs(), links);
-  shell.assemble({sound, links, display, system, clock, random, log, *social},
-                 folder.value_or(std::filesystem::path()),
+  // Reminders outlive the window in the data folder; without one they live in the banner alone.
+  std::optional<ReminderFile> reminder_file;
+  std::optional<desktop::ReminderTimers> timers;
+  std::optional<desktop::DesktopReminders> reminders;
+  if (folder) {
+    reminder_file.emplace(*folder, clock, disk);
+    timers.emplace(*folder, log);
+    desktop::ReminderOutlets outlets{
+        desktop::send_notification,
+        [&timers](DateTime at, bool again) { timers->hand(at, again); }};
+    reminders.emplace(*reminder_file, shell.overlays().notifications(), clock, log,
+                      std::move(outlets));
+    reminders->launch();
+  }
+  frontend::Services services{sound, links, display, system, clock, random, log, *social};
+  if (reminders) services.notifications = &*reminders;
+  shell.assemble(services, folder.value_or(std::filesystem::path()),
                  folder ? static_cast<FileSystem&>(disk) : nowhere, SDL_GetPerformanceFrequency());
   shell.launch();
-  WindowPump pump(w, instance, log, started);
+  WindowPump window_pump(w, instance, log, started);
+  RemindingPump pump(window_pump, w, reminders ? &*reminders : nullptr,
+                     timers ? &*timers : nullptr);
   shell.run(pump);
   // Window close and SIGTERM (SDL turns it into a quit) end here, the window still up.
   if (const auto unsaved = shell.app().last_try()) {
@@ -169,6 +215,6 @@ int run(const char* program) {
 }  // namespace dravelle::sdl
 
 int main(int argc, char** argv) {
-  if (const auto status = dravelle::desktop::run_backup_command(argc, argv)) return *status;
+  if (const auto status = dravelle::desktop::run_command(argc, argv)) return *status;
   return dravelle::sdl::run(argc > 0 ? argv[0] : "dravelle");
 }
