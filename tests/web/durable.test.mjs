@@ -3,13 +3,14 @@
 // start takes the copy that is whole, whatever was done to the other.
 //
 // Faults are put in at the IndexedDB boundary by a script that runs before the page's own, the
-// same on every engine (none of the three gives a test a quota of its own here but Chromium).
+// same on every engine; Chromium alone also gives a test a real quota of its own, which it takes
+// (Firefox's and WebKit's quotas are fixed for the profile, far above what the app writes).
 // A restart that keeps only what IndexedDB committed is a reload after localStorage has been
 // emptied: what a killed browser that had not written localStorage out finds.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  Session, closeAdvert, openApp, savedTotal, screen, texts, withSite,
+  ENGINE, Session, closeAdvert, openApp, savedTotal, screen, texts, withSite,
 } from "./lib.mjs";
 import { storedCopies } from "./sessions.mjs";
 
@@ -71,6 +72,14 @@ function onDatabase(page, body) {
 const FAULTS = [
   { name: "no fault", stored: true },
   {
+    name: "a real quota of one byte for the site (Chromium's own)",
+    stored: false, why: /the disk is full/, engine: "chromium",
+    before: async (page, context, url) => {
+      const cdp = await context.cdp(page);
+      await cdp.send("Storage.overrideQuotaForOrigin", { origin: new URL(url).origin, quotaSize: 1 });
+    },
+  },
+  {
     name: "IndexedDB full (every write refused for quota, at IDBObjectStore.put)",
     stored: false, why: /the disk is full/,
     script: () => {
@@ -128,13 +137,17 @@ const FAULTS = [
 test("a day is stored only once IndexedDB holds it; else the end screen says it is not, and why, once", async () => {
   await withSite(async ({ url, browser }) => {
     for (const row of FAULTS) {
+      if (row.engine && row.engine !== ENGINE) {
+        console.log(`# ${row.name}: skipped on ${ENGINE}, which gives a test no quota of its own`);
+        continue;
+      }
       const context = await browser.newContext({ phone: "android" });
       console.log(`# ${row.name}`);
       try {
         const page = await context.newPage();
         await openApp(page, url);
         await page.evaluate(([k, t]) => localStorage.setItem(k, t), [KEY, RETURNING]);
-        if (row.before) await row.before(page);
+        if (row.before) await row.before(page, context, url);
         if (row.script) await context.addInitScript(row.script);
         await page.reload();
         const session = await started(page);
