@@ -428,7 +428,10 @@ export function createStore() {
   const settled = () => batch === null && committing === 0 && !broken;
   const durableUsable = () => db !== null && !readOnly;
 
-  /** Logs `text` the first time it comes in this run. */
+  /**
+   * Logs `text` the first time it comes in this run.
+   * @param {string} text
+   */
   function say(text) {
     if (said.has(text)) return;
     said.add(text);
@@ -571,9 +574,13 @@ export function createStore() {
     if (typeof tx.commit === "function") tx.commit();
   }
 
-  // Keeps localStorage in step with `keys` (removals first, so that a move has room); false
-  // when it refused. A copy it could not take is one it must never start from: its manifest
-  // goes, and with it every claim to be whole.
+  /**
+   * Keeps localStorage in step with `keys` (removals first, so that a move has room); false when
+   * it refused. A copy it could not take is one it must never start from: its manifest goes,
+   * and with it every claim to be whole.
+   * @param {string[]} keys
+   * @returns {boolean}
+   */
   function writeLocal(keys) {
     if (!localInStep) return false;
     try {
@@ -610,9 +617,10 @@ export function createStore() {
   }
 
   /**
-   * Changes `keys` to `values` (null removes) in the page's folder and both copies; false, with
-   * nothing changed, when no copy could take them.
+   * Puts each key's new bytes (null removes it) in the page's folder and both copies, under one
+   * new generation; false, with nothing changed, when no copy could take them.
    * @param {Array<[string, Uint8Array | null]>} changes
+   * @returns {boolean}
    */
   function change(changes) {
     if (refusing) return false;
@@ -669,8 +677,12 @@ export function createStore() {
     return opening;
   };
 
-  // Takes the whole copy over any other and the newer of two alike; keeps what loses and is not
-  // simply older as a damaged copy, and brings both copies to what it took.
+  /**
+   * Takes the whole copy over any other and the newer of two alike, IndexedDB's at a tie; keeps
+   * what loses and is not simply older as a damaged copy, and brings both copies to what it took.
+   * @param {Copy} local
+   * @param {Copy} durable
+   */
   function adopt(local, durable) {
     const durableWins = RANK[durable.kind] !== RANK[local.kind]
       ? RANK[durable.kind] > RANK[local.kind] : durable.generation >= local.generation;
@@ -753,7 +765,10 @@ export function createStore() {
     get(key) {
       return loaded.has(key) ? loaded.get(key) : null;
     },
-    /** @param {string} key @param {Uint8Array} bytes */
+    /**
+     * @param {string} key
+     * @param {Uint8Array} bytes
+     */
     put(key, bytes) {
       return change([[key, bytes.slice()]]);
     },
@@ -761,7 +776,12 @@ export function createStore() {
     remove(key) {
       return change([[key, null]]);
     },
-    /** Moves the bytes of `from` to `to` where the store has no room for both. */
+    /**
+     * Moves the bytes of `from` to `to` where the store has no room for both.
+     * @param {string} from
+     * @param {string} to
+     * @param {Uint8Array} bytes
+     */
     move(from, to, bytes) {
       return change([[from, null], [to, bytes.slice()]]);
     },
