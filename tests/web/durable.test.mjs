@@ -91,6 +91,19 @@ const FAULTS = [
     },
   },
   {
+    name: "IndexedDB full, then room again: the retry stores the day",
+    stored: false, why: /the disk is full/, recovers: true,
+    script: () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (this.transaction.mode === "readwrite" && !window.roomAgain) {
+          throw new DOMException("full", "QuotaExceededError");
+        }
+        return put.apply(this, args);
+      };
+    },
+  },
+  {
     name: "no IndexedDB at all",
     stored: false, why: /IndexedDB/,
     script: () => {
@@ -153,7 +166,7 @@ test("a day is stored only once IndexedDB holds it; else the end screen says it 
         const session = await started(page);
         const end = await trainDay(session);
         // The end screen settles on one of its two answers.
-        const told = await session.until((s) => screen(s) === "day_done_control" && (saidStored(s) || saidNotSaved(s)));
+        let told = await session.until((s) => screen(s) === "day_done_control" && (saidStored(s) || saidNotSaved(s)));
         const failures = session.events.filter((e) => /savedata\.ini: Dravelle could not save/.test(e.log || ""));
         if (row.stored) {
           assert.ok(saidStored(told), `${row.name}: ${texts(told).join(" | ")}`);
@@ -163,6 +176,12 @@ test("a day is stored only once IndexedDB holds it; else the end screen says it 
           assert.equal(failures.length, 1, `${row.name}: told once: ${JSON.stringify(failures)}`);
           assert.match(failures[0].log, row.why, row.name);
           assert.match(await page.locator("#message-text").textContent(), row.why, `${row.name}: the message`);
+        }
+        if (row.recovers) {
+          await page.evaluate(() => { window.roomAgain = true; });
+          const now = await session.until((s) => saidStored(s), 20000);
+          assert.ok(saidStored(now), row.name);
+          told = now;
         }
         const total = savedTotal(end);
         assert.ok(total > 0, row.name);

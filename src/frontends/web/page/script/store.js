@@ -19,7 +19,7 @@ const DB_VERSION = 1;
 const DB_FILES = "files";
 const DB_META = "meta";
 const SLOW_OPEN_MS = 4000;  // said once in the log; the page goes on waiting, behind its splash
-const RETRY_MS = [1000, 2000, 5000, 10000, 30000];
+const RETRY_MS = [1000, 2000, 5000, 10000];  // and every save tries again at once
 
 /** Why the durable copy is not committing, as the app is told it (browser_files.cpp). */
 export const Failure = Object.freeze({ NONE: 0, FULL: 1, NO_STORE: 2, OTHER: 3 });
