@@ -519,6 +519,12 @@ export function createStore() {
   function commit() {
     const changed = batch;
     batch = null;
+    // A page that let the app go writes nothing over what the next one reads: what it could not
+    // commit before then was never called stored.
+    if (refusing && broken) {
+      done();
+      return;
+    }
     if (changed === null && !broken) {
       done();
       return;
