@@ -21,6 +21,8 @@ const char* what_went_wrong(SaveProblem problem) {
       return "it cannot read the saved progress and will not write over it";
     case SaveProblem::Busy:
       return "another copy of Dravelle is holding the saved progress";
+    case SaveProblem::NoLastingStore:
+      return "this browser's lasting storage (IndexedDB) cannot be used";
     case SaveProblem::Other:
       break;
   }
@@ -66,6 +68,9 @@ void save_or_report(AppContext& context, SaveAction action, std::string_view wha
 
 void keep_saving(SaveStorage& storage, Platform& platform) {
   storage.retry();
+  // A write that returned and then failed to become durable is told here, at the frame that
+  // finds it: nothing else will.
+  if (const auto notice = storage.take_settle_notice()) tell(platform, *notice);
   if (storage.problem() != SaveProblem::Busy) return;
   if (const auto notice = storage.take_failure_notice()) tell(platform, *notice);
 }

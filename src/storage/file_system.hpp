@@ -49,6 +49,9 @@ class FileSystem {
   /// Whether every write that has returned is also durable. A store that commits later (the
   /// browser's) says false until it has; the save file calls nothing saved before then.
   virtual bool settled() { return true; }
+  /// While not settled: why the writes that returned are failing to become durable, as an errno
+  /// (ENOSPC no room, ENODEV no lasting store at all); 0 while they are still on their way.
+  virtual int settle_error() { return 0; }
 };
 
 /// The real file system.

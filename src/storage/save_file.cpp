@@ -74,6 +74,8 @@ SaveProblem problem_of(int error) {
       return SaveProblem::NotAllowed;
     case EWOULDBLOCK:
       return SaveProblem::Busy;
+    case ENODEV:
+      return SaveProblem::NoLastingStore;
     default:
       return SaveProblem::Other;
   }
@@ -192,6 +194,10 @@ struct SaveStorage::State {
   std::optional<SaveProblem> problem;
   bool problem_told = false;
   int busy_frames = 0;
+  // Whether the user has been told that the file system fails to settle what it wrote.
+  bool settle_told = false;
+  // The errno of the file system's failure to settle its writes, 0 when there is none.
+  [[nodiscard]] int settle_error() const { return files.settled() ? 0 : files.settle_error(); }
 
   // Moves on whenever what reads give may have changed; unique across storages, so that a new
   // storage never repeats an old one's number.
@@ -436,7 +442,9 @@ std::uint64_t SaveStorage::version() {
 }
 
 std::optional<SaveProblem> SaveStorage::problem() const {
-  return state_->problem;
+  if (state_->problem) return state_->problem;
+  if (const int error = state_->settle_error(); error != 0) return problem_of(error);
+  return std::nullopt;
 }
 
 bool SaveStorage::all_saved() const {
@@ -446,7 +454,7 @@ bool SaveStorage::all_saved() const {
 bool SaveStorage::saving() const {
   if (all_saved()) return false;
   const State& state = *state_;
-  if (!state.problem) return state.held.empty();
+  if (!state.problem) return state.held.empty() && state.settle_error() == 0;
   return state.problem == SaveProblem::Busy && state.busy_frames < kBusyPatience;
 }
 
@@ -456,6 +464,15 @@ std::optional<SaveProblem> SaveStorage::take_failure_notice() {
   if (state.problem == SaveProblem::Busy && state.busy_frames < kBusyPatience) return std::nullopt;
   state.problem_told = true;
   return state.problem;
+}
+
+std::optional<SaveProblem> SaveStorage::take_settle_notice() {
+  State& state = *state_;
+  const int error = state.settle_error();
+  if (error == 0) state.settle_told = false;
+  if (error == 0 || state.settle_told || state.problem) return std::nullopt;
+  state.settle_told = true;
+  return problem_of(error);
 }
 
 std::optional<std::string> SaveStorage::backup_text() {

@@ -45,13 +45,14 @@ enum class WriteResult { Ok, Failed };
 
 /// Why a save failed, in the words the user is told.
 enum class SaveProblem {
-  DiskFull,    ///< no space left, or over quota
-  ReadOnly,    ///< a read-only disk
-  NotAllowed,  ///< no permission to write in the data folder
-  NoFolder,    ///< there is no data folder to save in
-  Unreadable,  ///< the saved file could not be read, so it is not written over
-  Busy,        ///< another copy of the app holds the file's lock
-  Other,       ///< any other error of the disk
+  DiskFull,        ///< no space left, or over quota
+  ReadOnly,        ///< a read-only disk
+  NotAllowed,      ///< no permission to write in the data folder
+  NoFolder,        ///< there is no data folder to save in
+  Unreadable,      ///< the saved file could not be read, so it is not written over
+  Busy,            ///< another copy of the app holds the file's lock
+  NoLastingStore,  ///< the storage has nowhere durable to keep the file (a browser's IndexedDB)
+  Other,           ///< any other error of the disk
 };
 
 /// Every section and key of the file as stored text, for the headless driver.
@@ -91,7 +92,8 @@ class SaveStorage {
   /// disk as an opening does, so that a caller can keep what it made of a snapshot until then.
   [[nodiscard]] std::uint64_t version();
 
-  /// Why the last save failed, until one succeeds.
+  /// Why the last save failed, until one succeeds; else why the file system is failing to make
+  /// what it wrote durable.
   [[nodiscard]] std::optional<SaveProblem> problem() const;
   /// Whether everything the actions wrote is lasting: false while an action is held, after a
   /// write whose lasting is unsure, and while the file system has not settled its writes.
@@ -102,6 +104,9 @@ class SaveStorage {
   /// Once per run of failed saves, the problem to tell the user; nothing when all is saved, the
   /// user has been told, or the lock has been busy for less than about two seconds.
   [[nodiscard]] std::optional<SaveProblem> take_failure_notice();
+  /// Once per run of failures, the problem to tell when writes that returned fail to become
+  /// durable afterwards (a store that commits later, the browser's); nothing otherwise.
+  [[nodiscard]] std::optional<SaveProblem> take_settle_notice();
 
   /// The save file's bytes as stored, for a backup; nothing when there is no readable file.
   [[nodiscard]] std::optional<std::string> backup_text();

@@ -375,7 +375,15 @@ test("the fitness prompt answers only a whole number of ASCII digits, typed or p
     for (const row of rows) {
       if (row.number !== undefined || row === rows[0]) {
         await openApp(page, site.url);
-        await page.evaluate(() => localStorage.removeItem("dravelle/savedata.ini"));
+        // A fresh start: both stored copies go (one alone missing its file is damage, which the
+        // other copy outvotes).
+        await page.evaluate(() => new Promise((resolve) => {
+          for (const key of ["dravelle/savedata.ini", "dravelle-manifest", "dravelle-generation"]) {
+            localStorage.removeItem(key);
+          }
+          const request = indexedDB.deleteDatabase("dravelle");
+          request.onsuccess = request.onerror = () => resolve();
+        }));
         await openApp(page, site.url);
         const session = new Session(page);
         await closeAdvert(session);

@@ -6,6 +6,7 @@ import {
   PHONES, Session, closeAdvert, doOneSet, launchProfile, openApp, savedTotal, scratchDir, serve,
   screen, skipUnless, started as firstFrame, withSite,
 } from "./lib.mjs";
+import { storedCopies } from "./sessions.mjs";
 
 const KEY = "dravelle/savedata.ini";
 
@@ -94,7 +95,8 @@ test("a damaged stored save is set aside and the app starts and saves afresh", a
   });
 });
 
-// localStorage holds about 5.2 million characters a site here: neither copy fits twice.
+// localStorage holds about 5.2 million characters a site here: neither copy fits twice there.
+// IndexedDB, which has the room, keeps both, and its copy is the one a start takes.
 const TOO_LARGE = [
   { name: "damage that is most of the file", noted: false,
     text: () => `[save1]\nFirsttime=0\nTotal=5\n${"x".repeat(3_000_000)}\n` },
@@ -107,7 +109,7 @@ const TOO_LARGE = [
     } },
 ];
 
-test("a damaged stored save too large to copy is moved aside, and every later save goes in", async () => {
+test("a damaged stored save too large to copy twice in localStorage is set aside, and every later save goes in", async () => {
   await withSite(async ({ url, browser }) => {
     for (const row of TOO_LARGE) {
       const context = await browser.newContext(PHONES.android);
@@ -133,25 +135,23 @@ test("a damaged stored save too large to copy is moved aside, and every later sa
       const s = await session.until((x) => screen(x) === "rest_control");
       assert.ok(!session.events.some((e) => /could not save/.test(e.log || "")),
         `${row.name}: ${JSON.stringify(session.events.filter((e) => e.log))}`);
-      const [kept, aside] = await page.evaluate((k) => [localStorage.getItem(k),
-        Object.keys(localStorage).filter((key) => key.startsWith(`${k}.bad`))
-          .map((key) => localStorage.getItem(key))], KEY);
+      const { durable } = await storedCopies(page);
+      const kept = durable[KEY];
+      const aside = Object.keys(durable).filter((key) => key.startsWith(`${KEY}.bad`)).map((key) => durable[key]);
       assert.match(kept, new RegExp(`^Total=${savedTotal(s)}$`, "m"), row.name);
       assert.equal(aside.length, 1, row.name);
-      if (row.noted) {
-        assert.match(aside[0], /did not fit in the browser's storage/, row.name);
-        assert.match(kept, /^119999=1\/1\/2024$/m, `${row.name}: the history is kept`);
-      } else {
-        assert.equal(aside[0], row.text(), `${row.name}: the damaged copy is kept as it was`);
-      }
+      assert.equal(aside[0], row.text(), `${row.name}: the damaged copy is kept as it was`);
+      if (row.noted) assert.match(kept, /^119999=1\/1\/2024$/m, `${row.name}: the history is kept`);
       await context.close();
     }
   });
 });
 
+// localStorage alone full or refused (another app of the same site, a private window) is no full
+// disk while IndexedDB has room: the save is stored there, and no failure is told.
 const REFUSED = [
   {
-    name: "a full store",
+    name: "a full localStorage",
     keepsOld: true,
     script: () => {
       Storage.prototype.setItem = function () {
@@ -160,7 +160,7 @@ const REFUSED = [
     },
   },
   {
-    name: "a refused store (a private window)",
+    name: "a refused localStorage (a private window)",
     keepsOld: false,  // nothing of the store can be read, nor written
     script: () => {
       Object.defineProperty(window, "localStorage", {
@@ -170,7 +170,7 @@ const REFUSED = [
   },
 ];
 
-test("full or refused storage fails the write: old copy kept, a log line, the app runs on", async () => {
+test("full or refused localStorage: the save is stored in IndexedDB, with no word of a full disk", async () => {
   await withSite(async ({ url, browser }) => {
     for (const row of REFUSED) {
       const context = await browser.newContext({ phone: "android" });
@@ -182,8 +182,8 @@ test("full or refused storage fails the write: old copy kept, a log line, the ap
       const session = await started(page, url);
       const done = await doOneSet(session);
       assert.equal(screen(done), "rest_control", row.name);
-      assert.ok(session.events.some((e) => /could not save/.test(e.log || "")),
-        `${row.name}: ${JSON.stringify(session.events.filter((e) => e.log))}`);
+      const total = savedTotal(done);
+      assert.ok(total > (row.keepsOld ? 5 : 0), row.name);
       // The app goes on to the next set.
       await session.onScreen("rest_control");
       await session.tapSprite("spr_continue");
@@ -192,6 +192,11 @@ test("full or refused storage fails the write: old copy kept, a log line, the ap
         const stored = await page.evaluate((k) => Storage.prototype.getItem.call(localStorage, k), KEY);
         assert.equal(stored, old, `${row.name}: the old copy is kept`);
       }
+      await page.reload();
+      const back = await started(page, url);
+      assert.equal(savedTotal(await back.read()), total, `${row.name}: stored`);
+      assert.ok(!session.events.concat(back.events).some((e) => /could not save/.test(e.log || "")),
+        `${row.name}: ${JSON.stringify(session.events.filter((e) => e.log))}`);
       await context.close();
     }
   });

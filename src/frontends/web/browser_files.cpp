@@ -24,6 +24,9 @@ EM_JS(int, page_store_move, (const char* from, const char* to, const unsigned ch
                                 HEAPU8.subarray(data, data + size)) ? 1 : 0;
 });
 EM_JS(int, page_store_settled, (), { return DravellePage.storeSettled() ? 1 : 0; });
+// 0 while the durable copy is on its way, 1 when it has no room, 2 when there is no durable
+// store to write, 3 for any other failure.
+EM_JS(int, page_store_failure, (), { return DravellePage.storeFailure(); });
 EM_JS(char*, page_store_names, (const char* prefix), {
   const text = DravellePage.storeNames(UTF8ToString(prefix)).join("\n");
   const size = lengthBytesUTF8(text) + 1;
@@ -129,6 +132,19 @@ bool BrowserFiles::store(const char* path, const std::string& key) {
 
 bool BrowserFiles::settled() {
   return page_store_settled() != 0;
+}
+
+int BrowserFiles::settle_error() {
+  switch (page_store_failure()) {
+    case 0:
+      return 0;
+    case 1:
+      return ENOSPC;
+    case 2:
+      return ENODEV;
+    default:
+      return EIO;
+  }
 }
 
 bool BrowserFiles::move_stored(const char* from, const std::string& key, const char* to) {

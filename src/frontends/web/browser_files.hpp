@@ -1,8 +1,9 @@
 // The save file's folder in the browser: the in-memory files, with every file that is put
 // in place by a rename or a link copied into the page's storage before the call returns. The page
 // writes localStorage at once and IndexedDB in a transaction that commits a little later; only
-// that commit outlasts a killed browser, so the folder is settled only once it is done. A full or
-// refused store fails the call as a full disk would.
+// that commit outlasts a killed browser, so the folder is settled only once it is done, and a
+// commit that fails is a save that failed. A full or refused store fails the call as a full disk
+// would.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,8 @@ class BrowserFiles final : public MemoryFiles {
   int unlink(const char* path) override;
   /// False from a write until the page's durable copy of it has committed.
   bool settled() override;
+  /// Why the durable copy is failing to commit (it is tried again), or 0.
+  int settle_error() override;
 
  private:
   // A stored file moved to a second key because the store had no room for a copy: the file it

@@ -142,6 +142,8 @@ window.DravellePage = {
     // How it was opened: "standalone" from the home screen, or "browser"; the tests read it.
     document.body.dataset.display = host.installed() ? "standalone" : "browser";
     reminders.resume(app.storedReminder);
+    // A start that found no whole copy of the history says so, as the app's own messages do.
+    if (store.notice() !== "") dialogs.message(store.notice());
   },
   covered: history.coveredByApp,
   // the screen's mirror for screen readers and keyboards, and where back goes
@@ -175,6 +177,7 @@ window.DravellePage = {
   storeRemove: store.remove,
   storeMove: store.move,
   storeSettled: store.settled,
+  storeFailure: store.failure,
   storeNames: store.names,
   storeGet: store.get,
 };

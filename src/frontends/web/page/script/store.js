@@ -1,15 +1,28 @@
 // The save file's folder in the page's storage, for the host (host.js hands it out). Every file
-// is kept twice: in localStorage, written at once, and in IndexedDB, in a transaction that the
-// browser commits to disk within tens of milliseconds (localStorage may wait seconds, and a
-// killed browser loses what it had not committed). Each change carries the store's generation,
-// one more than the last, into both; a start reads both and takes the newer, so that it never
-// goes back in time. The app calls a write saved only once its transaction has committed.
+// is kept twice: in IndexedDB, in a transaction that the browser commits to disk within tens of
+// milliseconds, and in localStorage, written at once but kept by the browser as it likes (it may
+// wait seconds, and a killed browser loses what it had not written out). Only the IndexedDB
+// commit makes a write saved: until it has committed, the app calls nothing stored, and a commit
+// that fails is tried again and told as a failed save. Each copy carries a generation, one more
+// at every change, and a manifest: the generation with a checksum of every file's bytes. A start
+// takes the whole copy (one whose bytes match its manifest) over any other, and the newer of two
+// whole ones, so that it never goes back in time nor takes damage for a history.
 const STORE_PREFIX = "dravelle/";  // the folder's keys, as main.cpp names them
-const GENERATION_KEY = "dravelle-generation";
+const SAVE_KEY = `${STORE_PREFIX}savedata.ini`;
+const SET_ASIDE_PREFIX = `${SAVE_KEY}.bad-seq`;  // the app's own names for damaged copies
+const SET_ASIDE_DIGITS = 9;
+const SET_ASIDE_COPIES = 5;
+const GENERATION_KEY = "dravelle-generation";  // the generation alone, as older releases keep it
+const MANIFEST_KEY = "dravelle-manifest";
 const DB_NAME = "dravelle";
+const DB_VERSION = 1;
 const DB_FILES = "files";
 const DB_META = "meta";
-const DB_OPEN_PATIENCE_MS = 4000;  // a browser whose IndexedDB never answers starts without it
+const SLOW_OPEN_MS = 4000;  // said once in the log; the page goes on waiting, behind its splash
+const RETRY_MS = [1000, 2000, 5000, 10000];  // and every save tries again at once
+
+/** Why the durable copy is not committing, as the app is told it (browser_files.cpp). */
+export const Failure = Object.freeze({ NONE: 0, FULL: 1, NO_STORE: 2, OTHER: 3 });
 
 // Bytes are kept as text: one character a byte (U+0000 to U+00FF), except for valid UTF-8
 // that holds characters above U+00FF, kept as those characters. Each form reads back only as
@@ -94,189 +107,577 @@ function textOfBytes(bytes) {
   return text;
 }
 
-function localGeneration() {
-  const text = localStorage.getItem(GENERATION_KEY);
-  return text !== null && /^\d+$/.test(text) ? Number(text) : 0;
+// ---- checksums and manifests ----
+const CRC_TABLE = (() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; ++n) {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  return table;
+})();
+
+/**
+ * The CRC-32 of `bytes`, as eight hexadecimal digits.
+ * @param {Uint8Array} bytes
+ * @returns {string}
+ */
+export function checksum(bytes) {
+  let c = 0xFFFFFFFF;
+  for (let i = 0; i < bytes.length; ++i) c = CRC_TABLE[(c ^ bytes[i]) & 255] ^ (c >>> 8);
+  return ((c ^ 0xFFFFFFFF) >>> 0).toString(16).padStart(8, "0");
 }
 
+/**
+ * @typedef {object} Manifest
+ * @property {number} generation the copy's generation
+ * @property {Record<string, string>} sums each file's checksum, by key
+ * @property {string} check the checksum of the generation and the sums, so that neither can be
+ *   changed alone
+ */
+
+/**
+ * @param {number} generation
+ * @param {Record<string, string>} sums
+ * @returns {string}
+ */
+function manifestCheck(generation, sums) {
+  const lines = Object.keys(sums).sort().map((key) => `${key}=${sums[key]}`);
+  return checksum(new TextEncoder().encode(`${generation}\n${lines.join("\n")}`));
+}
+
+/**
+ * @param {number} generation
+ * @param {Map<string, string>} sums
+ * @returns {Manifest}
+ */
+function makeManifest(generation, sums) {
+  const object = Object.fromEntries([...sums].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)));
+  return { generation, sums: object, check: manifestCheck(generation, object) };
+}
+
+/**
+ * @param {unknown} value
+ * @returns {value is Manifest}
+ */
+function validManifest(value) {
+  if (value === null || typeof value !== "object") return false;
+  const { generation, sums, check } = /** @type {Record<string, unknown>} */ (value);
+  if (!Number.isSafeInteger(generation) || /** @type {number} */ (generation) < 0) return false;
+  if (sums === null || typeof sums !== "object" || Array.isArray(sums)) return false;
+  if (!Object.values(sums).every((sum) => typeof sum === "string" && /^[0-9a-f]{8}$/.test(sum))) {
+    return false;
+  }
+  return check === manifestCheck(/** @type {number} */ (generation),
+    /** @type {Record<string, string>} */ (sums));
+}
+
+// ---- one copy, as a start finds it ----
+/**
+ * What a start makes of one copy. "whole": its bytes match its manifest; "legacy": no manifest
+ * (a release without checksums wrote it, or wrote over it since); "damaged": a manifest its files
+ * do not match, one that cannot be read, or a file that is not bytes; "empty": nothing stored.
+ * @typedef {object} Copy
+ * @property {"whole" | "legacy" | "damaged" | "empty"} kind
+ * @property {number} generation
+ * @property {Map<string, Uint8Array>} files the files that are bytes
+ * @property {Map<string, unknown>} odd the values that are not bytes, by key
+ * @property {string} why what is wrong with a damaged copy
+ */
+
+const RANK = { whole: 3, legacy: 2, damaged: 1, empty: 0 };
+
+/**
+ * @param {Map<string, Uint8Array>} files
+ * @param {Map<string, unknown>} odd
+ * @param {unknown} manifest undefined when there is none
+ * @param {number} legacy the generation kept alone, -1 when there is none
+ * @returns {Copy}
+ */
+function judge(files, odd, manifest, legacy) {
+  const copy = (kind, generation, why = "") => ({ kind, generation, files, odd, why });
+  if (manifest === undefined) {
+    if (files.size === 0 && odd.size === 0 && legacy < 0) return copy("empty", -1);
+    if (odd.size > 0) return copy("damaged", Math.max(legacy, 0), `${[...odd.keys()][0]} is not bytes`);
+    return copy("legacy", Math.max(legacy, 0));
+  }
+  if (!validManifest(manifest)) return copy("damaged", Math.max(legacy, 0), "its manifest cannot be read");
+  const keys = new Set([...files.keys(), ...odd.keys()]);
+  const listed = Object.keys(manifest.sums);
+  let why = "";
+  if (odd.size > 0) why = `${[...odd.keys()][0]} is not bytes`;
+  else if (listed.some((key) => !files.has(key))) why = `${listed.find((key) => !files.has(key))} is missing`;
+  else if (keys.size !== listed.length) why = `${[...keys].find((key) => !(key in manifest.sums))} is not in its manifest`;
+  else if (listed.some((key) => checksum(files.get(key)) !== manifest.sums[key])) {
+    why = `${listed.find((key) => checksum(files.get(key)) !== manifest.sums[key])} does not match its checksum`;
+  }
+  if (why === "") return copy("whole", manifest.generation);
+  // A generation ahead of the manifest's, with no file of another type, is an older release's
+  // write over this one's copy: no damage, only nothing to check it by.
+  if (odd.size === 0 && legacy > manifest.generation) return copy("legacy", legacy);
+  return copy("damaged", Math.max(legacy, manifest.generation), why);
+}
+
+/**
+ * @param {Uint8Array | undefined} a
+ * @param {Uint8Array | undefined} b
+ */
+function sameBytes(a, b) {
+  if (a === b) return true;
+  if (!a || !b || a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/**
+ * @param {Map<string, Uint8Array>} a
+ * @param {Map<string, Uint8Array>} b
+ */
+function sameFiles(a, b) {
+  if (a.size !== b.size) return false;
+  for (const [key, bytes] of a) if (!sameBytes(bytes, b.get(key))) return false;
+  return true;
+}
+
+/**
+ * The bytes a stored value stands for: bytes as they are, a text by the store's own form;
+ * null for anything else.
+ * @param {unknown} value
+ * @returns {Uint8Array | null}
+ */
+function bytesOf(value) {
+  if (value instanceof ArrayBuffer) return new Uint8Array(value);
+  if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength).slice();
+  if (typeof value === "string") return bytesOfText(value);
+  return null;
+}
+
+/** @returns {Copy} */
 function readLocal() {
   const files = new Map();
-  let generation = -1;
+  const odd = new Map();
+  let manifest;
+  let legacy = -1;
   try {
     for (let i = 0; i < localStorage.length; ++i) {
       const key = localStorage.key(i);
       if (key !== null && key.startsWith(STORE_PREFIX)) files.set(key, bytesOfText(localStorage.getItem(key)));
     }
-    generation = localGeneration();
+    const generation = localStorage.getItem(GENERATION_KEY);
+    if (generation !== null && /^\d{1,15}$/.test(generation)) legacy = Number(generation);
+    const text = localStorage.getItem(MANIFEST_KEY);
+    if (text !== null) {
+      try {
+        manifest = JSON.parse(text);
+      } catch (error) {
+        manifest = null;  // there, and unreadable
+      }
+    }
   } catch (error) {
     console.warn(`localStorage cannot be read: ${error.name}`);
   }
-  return { files, generation };
+  return judge(files, odd, manifest, legacy);
 }
 
-function openDatabase() {
-  return new Promise((resolve) => {
-    let request;
-    try {
-      request = indexedDB.open(DB_NAME, 1);
-    } catch (error) {
-      console.warn(`no IndexedDB: ${error && error.name}`);
-      resolve(null);
-      return;
-    }
-    let answered = false;
-    const answer = (db) => {
-      if (answered) {
-        if (db) db.close();
-        return;
-      }
-      answered = true;
-      clearTimeout(timer);
-      resolve(db);
-    };
-    const timer = setTimeout(() => {
-      console.warn("IndexedDB did not open: the save file is kept in localStorage alone");
-      answer(null);
-    }, DB_OPEN_PATIENCE_MS);
-    request.onupgradeneeded = () => {
-      request.result.createObjectStore(DB_FILES);
-      request.result.createObjectStore(DB_META);
-    };
-    request.onsuccess = () => answer(request.result);
-    request.onerror = () => {
-      console.warn(`IndexedDB refused: ${request.error && request.error.name}`);
-      answer(null);
-    };
-  });
-}
-
+/**
+ * @param {IDBDatabase} db
+ * @returns {Promise<Copy>}
+ */
 function readDatabase(db) {
   return new Promise((resolve, reject) => {
     const tx = db.transaction([DB_FILES, DB_META], "readonly");
     const files = new Map();
-    let generation = -1;
-    tx.objectStore(DB_META).get("generation").onsuccess = (event) => {
-      if (typeof event.target.result === "number") generation = event.target.result;
+    const odd = new Map();
+    let legacy = -1;
+    let manifest;
+    const meta = tx.objectStore(DB_META);
+    meta.get("generation").onsuccess = (event) => {
+      const value = event.target.result;
+      if (Number.isSafeInteger(value) && value >= 0) legacy = value;
+    };
+    meta.get("manifest").onsuccess = (event) => {
+      manifest = event.target.result;
     };
     tx.objectStore(DB_FILES).openCursor().onsuccess = (event) => {
       const cursor = event.target.result;
       if (!cursor) return;
-      files.set(String(cursor.key), new Uint8Array(cursor.value));
+      const key = String(cursor.key);
+      const value = cursor.value;
+      if (value instanceof ArrayBuffer || ArrayBuffer.isView(value)) files.set(key, bytesOf(value));
+      else odd.set(key, value);
       cursor.continue();
     };
-    tx.oncomplete = () => resolve({ files, generation });
+    tx.oncomplete = () => resolve(judge(files, odd, manifest, legacy));
     tx.onerror = () => reject(tx.error);
     tx.onabort = () => reject(tx.error);
   });
 }
 
-/// The save file's storage for one page: load() once, then the synchronous calls of the app.
+/**
+ * @typedef {object} Opened
+ * @property {IDBDatabase | null} db
+ * @property {boolean} readOnly the database is a newer release's: read, never written
+ * @property {string} why why there is no database to write, for the log
+ */
+
+/**
+ * Opens the database, waiting as long as it takes.
+ * @returns {Promise<Opened>}
+ */
+function openDatabase() {
+  return new Promise((resolve) => {
+    if (typeof indexedDB === "undefined" || indexedDB === null) {
+      resolve({ db: null, readOnly: false, why: "this browser has no IndexedDB" });
+      return;
+    }
+    let request;
+    try {
+      request = indexedDB.open(DB_NAME, DB_VERSION);
+    } catch (error) {
+      resolve({ db: null, readOnly: false, why: `IndexedDB refused to open (${error && error.name})` });
+      return;
+    }
+    const slow = setTimeout(() => {
+      console.warn(`IndexedDB has not opened in ${SLOW_OPEN_MS / 1000} s: the page waits for it`);
+    }, SLOW_OPEN_MS);
+    const answer = (opened) => {
+      clearTimeout(slow);
+      resolve(opened);
+    };
+    request.onupgradeneeded = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains(DB_FILES)) db.createObjectStore(DB_FILES);
+      if (!db.objectStoreNames.contains(DB_META)) db.createObjectStore(DB_META);
+    };
+    request.onsuccess = () => answer({ db: request.result, readOnly: false, why: "" });
+    request.onerror = (event) => {
+      const error = request.error;
+      if (error && error.name === "VersionError") {
+        event.preventDefault();
+        openNewer().then(answer);
+        return;
+      }
+      answer({ db: null, readOnly: false, why: `IndexedDB refused to open (${error && error.name})` });
+    };
+  });
+}
+
+/**
+ * A newer release's database, at its own version: what it keeps under this release's names is
+ * read, and nothing is written into it.
+ * @returns {Promise<Opened>}
+ */
+function openNewer() {
+  return new Promise((resolve) => {
+    const request = indexedDB.open(DB_NAME);
+    request.onsuccess = () => {
+      const db = request.result;
+      const why = `IndexedDB holds version ${db.version} of the store, newer than this page's ` +
+        `${DB_VERSION}: it is read and never written`;
+      if (db.objectStoreNames.contains(DB_FILES) && db.objectStoreNames.contains(DB_META)) {
+        resolve({ db, readOnly: true, why });
+      } else {
+        db.close();
+        resolve({ db: null, readOnly: true, why });
+      }
+    };
+    request.onerror = () => resolve({
+      db: null, readOnly: true, why: `IndexedDB holds a newer store that cannot be opened (${request.error && request.error.name})`,
+    });
+  });
+}
+
+/**
+ * The next set-aside name after those in `keys`, as the app names them.
+ * @param {Iterable<string>} keys
+ * @returns {string}
+ */
+function setAsideKey(keys) {
+  let highest = 0;
+  for (const key of keys) {
+    const match = key.startsWith(SET_ASIDE_PREFIX) && /^(\d{9})-/.exec(key.slice(SET_ASIDE_PREFIX.length));
+    if (match) highest = Math.max(highest, Number(match[1]));
+  }
+  const now = new Date();
+  const two = (n) => String(n).padStart(2, "0");
+  const stamp = `${String(now.getFullYear()).padStart(4, "0")}${two(now.getMonth() + 1)}${two(now.getDate())}` +
+    `-${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
+  return `${SET_ASIDE_PREFIX}${String(highest + 1).padStart(SET_ASIDE_DIGITS, "0")}-${stamp}`;
+}
+
+/**
+ * The save file's storage for one page: load() once, then the synchronous calls of the app.
+ */
 export function createStore() {
+  /** @type {IDBDatabase | null} */
   let db = null;
+  let readOnly = false;     // the database is a newer release's
+  let noStore = "";         // why there is no database at all, for good
+  let unavailable = "";     // why the database could not be opened, while it cannot
+  let files = new Map();    // the folder as this page holds it: key -> bytes
+  let sums = new Map();     // key -> checksum of those bytes
+  let loaded = new Map();   // the folder as the start found it, for the app's first read
   let generation = 0;
-  let loaded = new Map();  // key -> bytes, as the start found them
-  let batch = null;        // this task's changes, for one transaction
-  let committing = 0;      // transactions asked to commit and not done
-  let refusing = false;    // the app went to another page: it writes nothing more
+  let startGeneration = 0;  // what the start took: a database found later ahead of it is not ours
+  let committedGeneration = -1;
+  /** @type {Set<string> | null} */
+  let batch = null;         // the keys this task changed, for one transaction
+  let committing = 0;       // transactions asked to commit and not done
+  let broken = false;       // the durable copy is out of step: the next commit writes it whole
+  let failure = Failure.NONE;
+  let retryTimer = null;
+  let retries = 0;
+  let reopening = false;
+  let localInStep = true;   // localStorage holds what the manifest it carries says
+  let refusing = false;     // the app went to another page: it writes nothing more
+  let notice = "";          // what the start tells the user
+  const said = new Set();
   const waiters = [];
 
-  const done = () => {
-    if (batch !== null || committing > 0) return;
+  const settled = () => batch === null && committing === 0 && !broken;
+  const durableUsable = () => db !== null && !readOnly;
+
+  /**
+   * Logs `text` the first time it comes in this run.
+   * @param {string} text
+   */
+  function say(text) {
+    if (said.has(text)) return;
+    said.add(text);
+    console.warn(text);
+  }
+
+  function done() {
+    if (!settled()) return;
     while (waiters.length > 0) waiters.shift()();
-  };
+  }
+
+  function scheduleRetry() {
+    if (retryTimer !== null) return;
+    const delay = RETRY_MS[Math.min(retries, RETRY_MS.length - 1)];
+    ++retries;
+    retryTimer = setTimeout(() => {
+      retryTimer = null;
+      if (!broken) return;
+      if (db === null && !readOnly && noStore === "") reopen();
+      else commit();
+    }, delay);
+  }
+
+  // A database that went away is opened again; one found ahead of what the start took holds
+  // history this page never read, and is not written over.
+  function reopen() {
+    if (reopening) return;
+    reopening = true;
+    openDatabase().then(async (opened) => {
+      reopening = false;
+      if (opened.db === null || opened.readOnly) {
+        if (opened.db) opened.db.close();
+        unavailable = opened.why;
+        failure = Failure.NO_STORE;
+        say(`IndexedDB cannot be opened: ${opened.why}`);
+        scheduleRetry();
+        return;
+      }
+      try {
+        const found = await readDatabase(opened.db);
+        if (found.generation > Math.max(startGeneration, committedGeneration)) {
+          opened.db.close();
+          say("IndexedDB holds a newer history than this page started from: it is not written over");
+          failure = Failure.NO_STORE;
+          return;
+        }
+      } catch (error) {
+        opened.db.close();
+        scheduleRetry();
+        return;
+      }
+      watch(opened.db);
+      db = opened.db;
+      unavailable = "";
+      commit();
+    });
+  }
+
+  /** @param {IDBDatabase} database */
+  function watch(database) {
+    database.onclose = () => {
+      if (db === database) db = null;
+    };
+    database.onversionchange = () => {
+      database.close();
+      if (db === database) db = null;
+    };
+  }
+
+  /** @param {unknown} error */
+  function failed(error) {
+    const name = error && /** @type {{name?: string}} */ (error).name;
+    broken = true;
+    failure = name === "QuotaExceededError" ? Failure.FULL : Failure.OTHER;
+    say(`IndexedDB write failed (${name}): the save is not stored yet and is tried again`);
+    if (failure === Failure.OTHER && db !== null) {
+      db.close();
+      db = null;
+    }
+    scheduleRetry();
+  }
 
   // Sends this task's changes to IndexedDB as one transaction, at once: a save's set-aside copy
-  // and its new file commit together.
+  // and its new file commit together, with the manifest that says what they are.
   function commit() {
-    const changes = batch;
+    const changed = batch;
     batch = null;
-    if (changes === null || db === null) {
+    // A page that let the app go writes nothing over what the next one reads: what it could not
+    // commit before then was never called stored.
+    if (refusing && broken) {
       done();
       return;
     }
+    if (changed === null && !broken) {
+      done();
+      return;
+    }
+    if (!durableUsable()) {
+      broken = true;
+      if (readOnly || noStore !== "" || unavailable !== "") failure = Failure.NO_STORE;
+      else if (failure === Failure.NONE) failure = Failure.OTHER;
+      if (readOnly || noStore !== "") say(`no save is stored: ${noStore || "IndexedDB is a newer release's"}`);
+      else scheduleRetry();
+      done();
+      return;
+    }
+    const whole = broken || changed === null;
+    const at = generation;
     let tx;
     try {
       tx = db.transaction([DB_FILES, DB_META], "readwrite", { durability: "strict" });
-      const files = tx.objectStore(DB_FILES);
-      if (changes.whole) files.clear();
-      for (const [key, bytes] of changes.files) {
-        if (bytes === null) files.delete(key);
-        else files.put(bytes, key);
+      const store = tx.objectStore(DB_FILES);
+      if (whole) {
+        store.clear();
+        for (const [key, bytes] of files) store.put(bytes, key);
+      } else {
+        for (const key of changed) {
+          if (files.has(key)) store.put(files.get(key), key);
+          else store.delete(key);
+        }
       }
-      tx.objectStore(DB_META).put(changes.generation, "generation");
+      const meta = tx.objectStore(DB_META);
+      meta.put(at, "generation");
+      meta.put(makeManifest(at, sums), "manifest");
     } catch (error) {
-      lose(error);
+      failed(error);
       done();
       return;
     }
     ++committing;
-    const finished = () => {
+    tx.oncomplete = () => {
       --committing;
+      if (whole) broken = false;
+      committedGeneration = Math.max(committedGeneration, at);
+      if (!broken) {
+        failure = Failure.NONE;
+        retries = 0;
+      }
       done();
     };
-    tx.oncomplete = finished;
     tx.onabort = () => {
-      lose(tx.error);
-      finished();
+      --committing;
+      failed(tx.error);
+      done();
     };
     if (typeof tx.commit === "function") tx.commit();
   }
 
-  // A durable copy that fails once is not trusted again this run: localStorage, a generation
-  // ahead of it, is what the next start reads.
-  function lose(error) {
-    console.warn(`IndexedDB write failed (${error && error.name}): the save file is kept in localStorage alone`);
-    if (db !== null) db.close();
-    db = null;
-  }
-
-  function change(key, bytes) {
-    if (batch === null) {
-      batch = { generation: ++generation, files: new Map() };
-      queueMicrotask(commit);
-    }
-    batch.files.set(key, bytes);
+  /**
+   * Keeps localStorage in step with `keys` (removals first, so that a move has room); false when
+   * it refused. A copy it could not take is one it must never start from: its manifest goes,
+   * and with it every claim to be whole.
+   * @param {string[]} keys
+   * @returns {boolean}
+   */
+  function writeLocal(keys) {
+    if (!localInStep) return false;
     try {
+      for (const key of keys) if (!files.has(key)) localStorage.removeItem(key);
+      for (const key of keys) {
+        if (!files.has(key)) continue;
+        const text = textOfBytes(files.get(key));
+        localStorage.setItem(key, text);
+        if (localStorage.getItem(key) !== text) throw new DOMException("not kept", "QuotaExceededError");
+      }
+      localStorage.setItem(MANIFEST_KEY, JSON.stringify(makeManifest(generation, sums)));
       localStorage.setItem(GENERATION_KEY, String(generation));
-    } catch (error) { /* the next start then takes IndexedDB's copy, which is newer */ }
-  }
-
-  function setLocal(key, text) {
-    try {
-      localStorage.setItem(key, text);
-      return localStorage.getItem(key) === text;
-    } catch (error) {
-      console.warn(`storage refused ${key}: ${error.name}`);
-      return false;
-    }
-  }
-
-  function removeLocal(key) {
-    try {
-      localStorage.removeItem(key);
       return true;
     } catch (error) {
+      localInStep = false;
+      say(`localStorage refused a save (${error && error.name}): its quick copy is left out of step`);
+      try {
+        localStorage.removeItem(MANIFEST_KEY);
+        localStorage.removeItem(GENERATION_KEY);
+      } catch (ignored) { /* a store that refuses everything holds nothing to start from */ }
       return false;
     }
   }
 
-  // Makes localStorage hold what IndexedDB held, the newer copy.
-  function bringLocalUp(files, at) {
+  // Makes localStorage hold the whole folder, as IndexedDB does.
+  function bringLocalUp() {
+    localInStep = true;
     try {
       for (const key of Object.keys(localStorage)) {
         if (key.startsWith(STORE_PREFIX) && !files.has(key)) localStorage.removeItem(key);
       }
-      for (const [key, bytes] of files) localStorage.setItem(key, textOfBytes(bytes));
-      localStorage.setItem(GENERATION_KEY, String(at));
-    } catch (error) {
-      console.warn(`localStorage could not take the newer copy: ${error.name}`);
-      removeLocal(GENERATION_KEY);
-    }
+    } catch (error) { /* writeLocal says it */ }
+    writeLocal([...files.keys()]);
   }
 
-  function bringDatabaseUp(files, at) {
-    batch = { generation: at, files: new Map(files), whole: true };
-    commit();
+  /**
+   * Puts each key's new bytes (null removes it) in the page's folder and both copies, under one
+   * new generation; false, with nothing changed, when no copy could take them.
+   * @param {Array<[string, Uint8Array | null]>} changes
+   * @returns {boolean}
+   */
+  function change(changes) {
+    if (refusing) return false;
+    const before = changes.map(([key]) => [key, files.get(key), sums.get(key)]);
+    const wasInStep = localInStep;
+    ++generation;
+    for (const [key, bytes] of changes) {
+      if (bytes === null) {
+        files.delete(key);
+        sums.delete(key);
+      } else {
+        files.set(key, bytes);
+        sums.set(key, checksum(bytes));
+      }
+    }
+    const keys = changes.map(([key]) => key);
+    const local = writeLocal(keys);
+    if (!local && !durableUsable()) {
+      // Nowhere to keep it: as a full disk, the write fails and the old files stay.
+      --generation;
+      for (const [key, bytes, sum] of before) {
+        if (bytes === undefined) {
+          files.delete(key);
+          sums.delete(key);
+        } else {
+          files.set(key, bytes);
+          sums.set(key, sum);
+        }
+      }
+      if (wasInStep) {
+        localInStep = true;
+        writeLocal(keys);
+      }
+      return false;
+    }
+    if (batch === null) {
+      batch = new Set();
+      queueMicrotask(commit);
+    }
+    for (const key of keys) batch.add(key);
+    return true;
   }
 
   // A page going out of sight may be killed next: what it wrote commits now.
@@ -285,104 +686,139 @@ export function createStore() {
     if (document.visibilityState === "hidden") commit();
   });
 
+  /** @type {Promise<Opened> | null} */
   let opening = null;
   const open = () => {
-    if (opening === null) opening = typeof indexedDB !== "undefined" ? openDatabase() : Promise.resolve(null);
+    if (opening === null) opening = openDatabase();
     return opening;
   };
 
+  /**
+   * Takes the whole copy over any other and the newer of two alike, IndexedDB's at a tie; keeps
+   * what loses and is not simply older as a damaged copy, and brings both copies to what it took.
+   * @param {Copy} local
+   * @param {Copy} durable
+   */
+  function adopt(local, durable) {
+    const durableWins = RANK[durable.kind] !== RANK[local.kind]
+      ? RANK[durable.kind] > RANK[local.kind] : durable.generation >= local.generation;
+    const [winner, loser] = durableWins ? [durable, local] : [local, durable];
+    const winnerName = durableWins ? "IndexedDB" : "localStorage";
+    const loserName = durableWins ? "localStorage" : "IndexedDB";
+    files = new Map(winner.files);
+    generation = Math.max(local.generation, durable.generation, 0);
+    const alike = local.kind === durable.kind && local.generation === durable.generation &&
+      sameFiles(local.files, durable.files);
+    let differ = !((local.kind === "whole" || local.kind === "empty") && alike);
+    if (loser.kind !== "empty" && (loser.kind === "damaged" || loser.generation >= winner.generation)) {
+      const lost = loser.files.get(SAVE_KEY) || bytesOf(loser.odd.get(SAVE_KEY));
+      if (lost && lost.length > 0 && !sameBytes(lost, files.get(SAVE_KEY))) {
+        const key = setAsideKey(files.keys());
+        files.set(key, lost);
+        console.warn(`the ${loserName} copy of savedata.ini (${loser.kind}${loser.why ? `: ${loser.why}` : ""}) ` +
+          `is kept as ${key.slice(STORE_PREFIX.length)}; the ${winnerName} copy is used`);
+        pruneSetAside();
+        differ = true;
+      }
+    }
+    if (winner.kind === "damaged") {
+      console.warn(`no stored copy of the save file is whole (${winner.why}): the ${winnerName} copy is read as it is`);
+      notice = "Dravelle found no whole copy of your training history in this browser's storage, " +
+        "and reads what it can of the last one.";
+    }
+    sums = new Map([...files].map(([key, bytes]) => [key, checksum(bytes)]));
+    loaded = new Map(files);
+    if (differ) {
+      ++generation;
+      bringLocalUp();
+      broken = true;  // IndexedDB is written whole
+      queueMicrotask(commit);
+    }
+    startGeneration = generation;
+  }
+
+  // The set-aside copies the start made beyond the app's five go, oldest first.
+  function pruneSetAside() {
+    const copies = [...files.keys()].filter((key) => key.startsWith(SET_ASIDE_PREFIX)).sort();
+    for (const key of copies.slice(0, Math.max(0, copies.length - SET_ASIDE_COPIES))) files.delete(key);
+  }
+
   return {
-    /// Opens the database ahead of load(), which reads it: opening reads nothing, so it need not
-    /// wait for the lock.
+    /** Opens the database ahead of load(), which reads it: opening reads nothing, so it need
+     * not wait for the lock. */
     open() {
       open();
     },
-    /// Reads both copies and keeps the newer; resolves when the app may read the files.
+    /** Reads both copies and takes the whole, newer one; resolves when the app may read the
+     * files. Waits for the database as long as it takes. */
     async load() {
       const local = readLocal();
-      let durable = { files: new Map(), generation: -1 };
-      db = await open();
-      if (db !== null) {
+      /** @type {Copy} */
+      let durable = judge(new Map(), new Map(), undefined, -1);
+      const opened = await open();
+      readOnly = opened.readOnly;
+      if (typeof indexedDB === "undefined" || indexedDB === null) noStore = opened.why;
+      else if (opened.db === null && !opened.readOnly) unavailable = opened.why;
+      if (opened.why) say(`${opened.why}: no save is stored until it can be`);
+      if (opened.db !== null) {
         try {
-          durable = await readDatabase(db);
+          durable = await readDatabase(opened.db);
+          watch(opened.db);
+          db = opened.db;
         } catch (error) {
-          lose(error);
+          opened.db.close();
+          unavailable = `IndexedDB cannot be read (${error && error.name})`;
+          say(`${unavailable}: it is opened again at the first save`);
         }
       }
-      if (durable.generation > local.generation) {
-        loaded = durable.files;
-        generation = durable.generation;
-        bringLocalUp(loaded, generation);
-      } else {
-        loaded = local.files;
-        generation = Math.max(local.generation, 0);
-        if (db !== null && (durable.generation < local.generation ||
-                            !sameFiles(local.files, durable.files))) {
-          bringDatabaseUp(loaded, generation);
-        }
-      }
+      adopt(local, durable);
     },
+    /** @param {string} prefix */
     names(prefix) {
-      return Array.from(loaded.keys()).filter((k) => k.startsWith(prefix)).map((k) => k.slice(prefix.length));
+      return [...loaded.keys()].filter((k) => k.startsWith(prefix)).map((k) => k.slice(prefix.length));
     },
+    /** @param {string} key */
     get(key) {
       return loaded.has(key) ? loaded.get(key) : null;
     },
+    /**
+     * @param {string} key
+     * @param {Uint8Array} bytes
+     */
     put(key, bytes) {
-      if (refusing) return false;
-      const copy = bytes.slice();
-      if (!setLocal(key, textOfBytes(copy))) return false;
-      change(key, copy);
-      return true;
+      return change([[key, bytes.slice()]]);
     },
+    /** @param {string} key */
     remove(key) {
-      if (refusing) return false;
-      if (!removeLocal(key)) return false;
-      change(key, null);
-      return true;
+      return change([[key, null]]);
     },
-    /// Moves the bytes of `from` to `to` where localStorage has no room for both.
+    /**
+     * Moves the bytes of `from` to `to` where the store has no room for both.
+     * @param {string} from
+     * @param {string} to
+     * @param {Uint8Array} bytes
+     */
     move(from, to, bytes) {
-      if (refusing) return false;
-      const copy = bytes.slice();
-      const text = textOfBytes(copy);
-      let before = null;
-      try {
-        before = localStorage.getItem(from);
-      } catch (error) {
-        return false;
-      }
-      removeLocal(from);
-      if (!setLocal(to, text)) {
-        if (before !== null) setLocal(from, before);
-        return false;
-      }
-      change(from, null);
-      change(to, copy);
-      return true;
+      return change([[from, null], [to, bytes.slice()]]);
     },
-    settled: () => batch === null && committing === 0,
-    /// Resolves once every write made so far has committed.
+    /** Whether every write has committed in IndexedDB. */
+    settled,
+    /** Why the durable copy is not committing: a Failure, NONE while it is on its way. */
+    failure: () => (settled() ? Failure.NONE : failure),
+    /** What the start tells the user once the app runs, or "". */
+    notice: () => notice,
+    /** Resolves once every write made so far has committed. */
     whenSettled() {
       return new Promise((resolve) => {
         waiters.push(resolve);
         done();
       });
     },
-    /// Commits at once what this task wrote: the page is going out of sight.
+    /** Commits at once what this task wrote: the page is going out of sight. */
     flush: commit,
-    /// From now on nothing is written: another page runs the app.
+    /** From now on nothing is written: another page runs the app. */
     refuse() {
       refusing = true;
     },
   };
-}
-
-function sameFiles(a, b) {
-  if (a.size !== b.size) return false;
-  for (const [key, bytes] of a) {
-    const other = b.get(key);
-    if (!other || other.length !== bytes.length || other.some((v, i) => v !== bytes[i])) return false;
-  }
-  return true;
 }
