@@ -86,7 +86,7 @@ const FAULTS = [
       const put = IDBObjectStore.prototype.put;
       IDBObjectStore.prototype.put = function (...args) {
         if (this.transaction.mode === "readwrite") throw new DOMException("full", "QuotaExceededError");
-        return put.apply(this, args);
+        return put.apply(this, /** @type {any} */ (args));
       };
     },
   },
@@ -99,7 +99,7 @@ const FAULTS = [
         if (this.transaction.mode === "readwrite" && !window.roomAgain) {
           throw new DOMException("full", "QuotaExceededError");
         }
-        return put.apply(this, args);
+        return put.apply(this, /** @type {any} */ (args));
       };
     },
   },
@@ -115,7 +115,8 @@ const FAULTS = [
     stored: true,
     script: () => {
       const open = IDBFactory.prototype.open;
-      IDBFactory.prototype.open = function (...args) {
+      // The page gets a stand-in request that answers 6 s late.
+      IDBFactory.prototype.open = /** @type {any} */ (function (/** @type {any} */ ...args) {
         if (args[0] !== "dravelle") return open.apply(this, args);
         const request = open.apply(this, args);
         const late = { result: undefined, error: null, onsuccess: null, onerror: null, onupgradeneeded: null };
@@ -131,7 +132,7 @@ const FAULTS = [
         request.onsuccess = after("onsuccess");
         request.onerror = after("onerror");
         return late;
-      };
+      });
     },
   },
   {
@@ -269,6 +270,8 @@ const TAMPERS = [
     }`) },
   { name: "equal generations with different bytes, both whole: IndexedDB's is kept", keeps: 60, aside: OLDER,
     tamper: (page) => local(page, ([k, t, source]) => {
+      // The manifest's maker is handed to the page as its source text.
+      // eslint-disable-next-line no-new-func
       const manifestOf = new Function(`return ${source}`)();
       const manifest = JSON.parse(localStorage.getItem("dravelle-manifest"));
       const files = {};

@@ -292,15 +292,18 @@ function readDatabase(db) {
     let legacy = -1;
     let manifest;
     const meta = tx.objectStore(DB_META);
-    meta.get("generation").onsuccess = (event) => {
-      const value = event.target.result;
+    const generation = meta.get("generation");
+    generation.onsuccess = () => {
+      const value = generation.result;
       if (Number.isSafeInteger(value) && value >= 0) legacy = value;
     };
-    meta.get("manifest").onsuccess = (event) => {
-      manifest = event.target.result;
+    const stored = meta.get("manifest");
+    stored.onsuccess = () => {
+      manifest = stored.result;
     };
-    tx.objectStore(DB_FILES).openCursor().onsuccess = (event) => {
-      const cursor = event.target.result;
+    const walk = tx.objectStore(DB_FILES).openCursor();
+    walk.onsuccess = () => {
+      const cursor = walk.result;
       if (!cursor) return;
       const key = String(cursor.key);
       const value = cursor.value;
@@ -425,6 +428,7 @@ export function createStore() {
   let batch = null;         // the keys this task changed, for one transaction
   let committing = 0;       // transactions asked to commit and not done
   let broken = false;       // the durable copy is out of step: the next commit writes it whole
+  /** @type {number} */
   let failure = Failure.NONE;
   let retryTimer = null;
   let retries = 0;
