@@ -101,9 +101,13 @@ int run_app(Window& w, const Session& session, Log& log,
   frontend::Shell shell(*painter);
   // The device login shows its code through the app's own message box.
   social = make_desktop_social(log, shell.overlays().dialogs(), links);
-  shell.assemble({sound, links, display, system, clock, random, log, *social},
-                 folder.value_or(std::filesystem::path()),
-                 folder ? static_cast<FileSystem&>(disk) : nowhere, SDL_GetPerformanceFrequency());
+  // A notification at once goes where the desktop's notifications go: today the window's own
+  // banner (and the log), which a system notification service can take over.
+  SdlCues cues(sound, w.window, shell.overlays().notifications(), clock);
+  shell.assemble(
+      {sound, links, display, system, clock, random, log, *social, nullptr, nullptr, &cues},
+      folder.value_or(std::filesystem::path()), folder ? static_cast<FileSystem&>(disk) : nowhere,
+      SDL_GetPerformanceFrequency());
   shell.launch();
   WindowPump pump(w, instance, log, started);
   shell.run(pump);
