@@ -82,6 +82,7 @@ class WebApp {
   }
 
   std::string state() {
+    pump_.run_due();
     return app_state_line(shell_.app(), events_json(shell_.recorder()->take_events()), 0,
                           save_json_);
   }

@@ -114,18 +114,23 @@ void PagePump::wake() {
 // once when the page is in view again.
 void PagePump::tick() {
   if (stopped_) return;
-  const std::uint64_t now = now_ticks();
-  frontend::FrameLoop& loop = shell_.loop();
   if (!started_) {
-    loop.start(now);
+    shell_.loop().start(now_ticks());
     started_ = true;
   }
+  run_due();
+}
+
+void PagePump::run_due() {
+  if (stopped_ || !started_) return;
+  frontend::FrameLoop& loop = shell_.loop();
   if (page_take_resized() != 0) loop.window_changed();
-  if (loop.advance(now) && !paint_requested_) {
+  if (loop.advance(now_ticks()) && !paint_requested_) {
     paint_requested_ = true;
     emscripten_request_animation_frame(&PagePump::on_paint, this);
   }
-  timer_ = emscripten_set_timeout(&PagePump::on_tick, loop.wait_ms(now), this);
+  emscripten_clear_timeout(timer_);
+  timer_ = emscripten_set_timeout(&PagePump::on_tick, loop.wait_ms(now_ticks()), this);
 }
 
 void PagePump::on_tick(void* self) {

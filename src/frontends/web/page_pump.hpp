@@ -33,6 +33,9 @@ class PagePump {
   /// sleeps until the next frame in which something can change. The first call starts the frame
   /// schedule.
   void tick();
+  /// Runs the frames due by now and sleeps again until the next that can change anything:
+  /// whoever reads the app's state sees it as it stands now, however long it slept.
+  void run_due();
   /// Another page takes the app over: from now on this one runs no step, so it takes no tap and
   /// writes nothing.
   void stop();
