@@ -152,7 +152,6 @@ window.DravellePage = {
     mirror.update(json);
     back.follow(mirror.room() === "rm_start");
   },
-  paused: () => turned,
   // sound
   clickSamples(data, rate) {
     marks.main = performance.now();
