@@ -64,7 +64,7 @@ async function turn(page, sideways) {
   const size = sideways ? { width: 844, height: 390 } : { width: 390, height: 844 };
   if (ENGINE === "chromium") await page.native.setViewportSize(size);
   else if (ENGINE === "firefox") await page.native.setViewport({ ...size, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  else await page.native.manage().window().setRect(size);
+  else await page.driver.manage().window().setRect({ x: 0, y: 0, ...size });
   await page.waitForFunction((on) => document.getElementById("turn").open === on, sideways);
 }
 
