@@ -1,6 +1,8 @@
 // What coming back costs the page: Chromium's clock (Playwright's) jumps an hour and a day ahead on
 // the screens a user leaves the app on, the page's next timer runs every frame of that time, and
-// the time the jump took is set against a jump of one frame. Prints medians over several runs.
+// the time the jump took is set against a jump of one frame (which carries the driver's round trip
+// and a paint: a catch-up cheaper than its noise prints near 0, or below). Prints medians over
+// several runs.
 //   node bench/web/catch_up.mjs SITE [RUNS]
 import { Session, closeAdvert, openApp, screen, serve } from "../../tests/web/lib.mjs";
 import { launchChromium, wrapChromiumPage } from "../../tests/web/driver.mjs";
@@ -41,10 +43,11 @@ async function jump(page, ms) {
 const served = await serve(site);
 const browser = await launchChromium();
 try {
-  console.log(`${"screen".padEnd(24)} ${"away".padEnd(8)} ${"frames".padStart(10)} ${"median ms".padStart(10)}`);
+  console.log(`${"screen".padEnd(24)} ${"away".padEnd(8)} ${"frames".padStart(10)} ${"median ms".padStart(10)} ${"one frame ms".padStart(13)}`);
   for (const [name, reach] of scenarios) {
     for (const [away, ms] of aways) {
       const took = [];
+      const single = [];
       let frames = 0;
       for (let run = 0; run < runs; ++run) {
         const context = await browser.newContext({ ...PHONES.android, timezoneId: "UTC" });
@@ -67,9 +70,10 @@ try {
         const long = await jump(page, ms);
         frames = (await session.read()).frame - before;
         took.push(long - median(base));
+        single.push(median(base));
         await context.close();
       }
-      console.log(`${name.padEnd(24)} ${away.padEnd(8)} ${String(frames).padStart(10)} ${median(took).toFixed(2).padStart(10)}`);
+      console.log(`${name.padEnd(24)} ${away.padEnd(8)} ${String(frames).padStart(10)} ${median(took).toFixed(2).padStart(10)} ${median(single).toFixed(2).padStart(13)}`);
     }
   }
 } finally {
