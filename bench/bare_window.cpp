@@ -1,7 +1,9 @@
 // The floor for the desktop app's start-up figures: a bare SDL2 window that opens one font,
 // draws one line of text, presents one frame and reports how long that took. It draws with SDL's
 // default renderer, or with --surface on the window's own surface as the app does. With --stay it
-// then waits for events until it is closed: the floor for a still screen's cost.
+// then waits for events until it is closed: the floor for a still screen's cost; with --woken as
+// well it wakes 30 times a second besides, as a frame loop that steps every frame does, and
+// presents only when the window asks: the floor of a still screen run at the frame rate.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -57,8 +59,15 @@ int main(int argc, char** argv) {
   std::printf("first frame presented after %f ms\n", took.count());
   std::fflush(stdout);
   if (has_flag(argc, argv, "--stay")) {
+    const bool woken = has_flag(argc, argv, "--woken");
     SDL_Event event;
-    while (SDL_WaitEvent(&event) != 0 && event.type != SDL_QUIT) {
+    for (;;) {
+      const int got = woken ? SDL_WaitEventTimeout(&event, 1000 / 30) : SDL_WaitEvent(&event);
+      if (got == 0) {
+        if (woken) continue;  // a wake-up with nothing to do
+        break;
+      }
+      if (event.type == SDL_QUIT) break;
       if (event.type == SDL_WINDOWEVENT) present();
     }
   }

@@ -56,4 +56,12 @@ std::string_view link_address(LinkRole role) {
   return build::kLinkFullEdition;
 }
 
+std::string_view cue_name(Cue cue) {
+  switch (cue) {
+    case Cue::RestOver:
+      return "rest_over";
+  }
+  return "rest_over";
+}
+
 }  // namespace dravelle

@@ -15,6 +15,9 @@ namespace dravelle {
 /// The name of the app's one sound, played on every tap.
 inline constexpr std::string_view kClickSound = "snd_click";
 
+/// The sound that tells the end of a rest, made as the click is and unlike it.
+inline constexpr std::string_view kRestOverSound = "snd_rest_over";
+
 /// Plays a named sound once.
 class Sound {
  public:
@@ -99,6 +102,21 @@ class Notifications {
   /// Schedules one notification at `at`.
   virtual void schedule(DateTime at, std::string_view title, std::string_view message,
                         std::string_view data) = 0;
+};
+
+/// A moment the user is told of as it comes, whether or not they are looking at the screen.
+enum class Cue { RestOver };
+
+/// The cue's name as the headless driver prints it ("rest_over").
+[[nodiscard]] std::string_view cue_name(Cue cue);
+
+/// Tells the user of a moment at once: a sound of its own and a vibration where the device has
+/// one (unless the user turned them off), and, while the app is not in front, a system
+/// notification with `title` and `message` and the window's request for attention.
+class Cues {
+ public:
+  virtual ~Cues() = default;
+  virtual void give(Cue cue, std::string_view title, std::string_view message) = 0;
 };
 
 /// The debug log.
@@ -198,6 +216,7 @@ struct Platform {
   Log& log;
   Social& social;
   Ads& ads;
+  Cues& cues;
 };
 
 }  // namespace dravelle

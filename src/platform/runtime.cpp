@@ -1,6 +1,7 @@
 #include "platform/runtime.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace dravelle {
@@ -152,7 +153,61 @@ void Runtime::purge() {
   std::erase_if(controllers_, [](const auto& controller) { return !controller->live_; });
 }
 
-void Runtime::step() {
+std::uint64_t Runtime::quiet_frames() const {
+  auto quiet = std::numeric_limits<std::uint64_t>::max();
+  for (const auto& controller : controllers_) {
+    if (!controller->live_) continue;
+    for (const int left : controller->timers_) {
+      // A timer with `left` frames to go runs out in the left-th frame from now.
+      if (left > 0) quiet = std::min(quiet, static_cast<std::uint64_t>(left - 1));
+    }
+  }
+  return quiet;
+}
+
+std::uint64_t Runtime::still_frames() const {
+  if (!pending_taps_.empty() || (step_busy_ && step_busy_())) return 0;
+  std::uint64_t still = quiet_frames();
+  for (const auto& controller : controllers_) {
+    if (controller->live_) still = std::min(still, controller->still_frames());
+  }
+  return still;
+}
+
+void Runtime::skip(std::uint64_t frames) {
+  if (frames == 0) return;
+  frame_ += frames;
+  // The step hook's work is the same in every frame of a run that happens at one moment: once
+  // stands for all of them.
+  if (on_step_) on_step_(*this);
+  for (Controller* controller : snapshot()) {
+    for (int& left : controller->timers_) {
+      if (left > 0) left -= static_cast<int>(frames);
+    }
+  }
+  for (Controller* controller : snapshot()) {
+    dispatch(*controller, [frames](Controller& c) { c.on_updates(frames); });
+  }
+  purge();
+}
+
+void Runtime::catch_up(std::uint64_t frames, const std::function<void(std::uint64_t)>& before,
+                       const std::function<void(std::uint64_t)>& after) {
+  while (frames > 0) {
+    const std::uint64_t quiet = std::min(quiet_frames(), frames - 1);
+    const std::uint64_t run = std::max<std::uint64_t>(quiet, 1);
+    if (before) before(run);
+    if (quiet > 0) {
+      skip(quiet);
+    } else {
+      step(frames == 1 ? Part::All : Part::TimersAndUpdates);
+    }
+    if (after) after(run);
+    frames -= run;
+  }
+}
+
+void Runtime::step(Part part) {
   ++frame_;
   if (on_step_) on_step_(*this);
 
@@ -164,17 +219,19 @@ void Runtime::step() {
     }
   }
 
-  std::vector<Tap> taps;
-  taps.swap(pending_taps_);
-  for (const Tap tap : taps) {
-    for (Controller* controller : snapshot()) {
-      dispatch(*controller, [tap](Controller& c) { c.on_tap(tap); });
+  if (part == Part::All) {
+    std::vector<Tap> taps;
+    taps.swap(pending_taps_);
+    for (const Tap tap : taps) {
+      for (Controller* controller : snapshot()) {
+        dispatch(*controller, [tap](Controller& c) { c.on_tap(tap); });
+      }
     }
-  }
 
-  for (const DialogAnswer& answer : platform_.dialogs.take_answers()) {
-    for (Controller* controller : snapshot()) {
-      dispatch(*controller, [&answer](Controller& c) { c.on_dialog(answer); });
+    for (const DialogAnswer& answer : platform_.dialogs.take_answers()) {
+      for (Controller* controller : snapshot()) {
+        dispatch(*controller, [&answer](Controller& c) { c.on_dialog(answer); });
+      }
     }
   }
 
@@ -182,9 +239,11 @@ void Runtime::step() {
     dispatch(*controller, [](Controller& c) { c.on_update(); });
   }
 
-  draw_.clear();
-  for (Controller* controller : snapshot()) {
-    dispatch(*controller, [this](Controller& c) { c.on_draw(draw_); });
+  if (part == Part::All) {
+    draw_.clear();
+    for (Controller* controller : snapshot()) {
+      dispatch(*controller, [this](Controller& c) { c.on_draw(draw_); });
+    }
   }
 
   purge();

@@ -75,6 +75,19 @@ class Controller {
   virtual void on_dialog(const DialogAnswer& answer) { (void)answer; }
   /// Runs every frame, before any controller draws.
   virtual void on_update() {}
+  /// Frames from now in which neither its updates nor its draw change anything but counters
+  /// that on_updates() keeps (an animation's next picture, a poll): how long a still screen may
+  /// sleep, as far as this controller goes. Its timers are counted apart.
+  [[nodiscard]] virtual std::uint64_t still_frames() const { return kForever; }
+  /// No change ever comes by itself.
+  static constexpr std::uint64_t kForever = ~std::uint64_t{0};
+  /// Runs in place of `frames` per-frame updates in a row between which nothing else ran (no
+  /// timer, tap or answer): a catch-up runs such frames together. It must leave the controller
+  /// as that many on_update() calls would; a controller whose update does the same every time,
+  /// or counts, says so here and spares the calls.
+  virtual void on_updates(std::uint64_t frames) {
+    for (std::uint64_t i = 0; i < frames; ++i) on_update();
+  }
   /// Draws the controller's whole screen, every frame.
   virtual void on_draw(DrawList& draw) { (void)draw; }
   /// Runs once when the controller ends, by whatever path.
@@ -126,9 +139,26 @@ class Runtime {
   /// Enters the first room and runs the launch hook; call once, before the first frame.
   void launch();
   /// Runs one frame.
-  void step();
-  /// Sets what runs at the start of every frame.
-  void on_step(StepHook hook) { on_step_ = std::move(hook); }
+  void step() { step(Part::All); }
+  /// Runs `frames` frames as that many step() calls would, but draws only in the last: the app
+  /// catching up on a time in which it could not run. Taps and answers waiting, which came as
+  /// it ran again, reach the last frame. Frames in which no timer runs out run together, so a
+  /// day costs what its timers' firings cost.
+  /// `before(n)` runs before each run of n frames (1 for a frame stepped alone), `after(n)`
+  /// after it; either may be empty.
+  void catch_up(std::uint64_t frames, const std::function<void(std::uint64_t)>& before = {},
+                const std::function<void(std::uint64_t)>& after = {});
+  /// The frames from now in which nothing can change without input: no timer runs out, no
+  /// controller's picture moves, the step hook has nothing to do. A front end sleeps through them.
+  [[nodiscard]] std::uint64_t still_frames() const;
+  /// The frames from now in which no timer runs out.
+  [[nodiscard]] std::uint64_t quiet_frames() const;
+  /// Sets what runs at the start of every frame, and whether it has work in every frame (a
+  /// held save to try again), so that the app does not sleep.
+  void on_step(StepHook hook, std::function<bool()> busy = {}) {
+    on_step_ = std::move(hook);
+    step_busy_ = std::move(busy);
+  }
   /// Queues a tap for the next frame.
   void queue_tap(Tap tap) { pending_taps_.push_back(tap); }
 
@@ -157,6 +187,11 @@ class Runtime {
 
  private:
   friend class Controller;
+  // A frame of a catch-up but its last runs only the timers and the updates.
+  enum class Part { All, TimersAndUpdates };
+  void step(Part part);
+  // Runs `frames` quiet frames at once (at most quiet_frames()).
+  void skip(std::uint64_t frames);
   void adopt(std::unique_ptr<Controller> controller);
   void end_controller(Controller& controller);
   void enter(Room room);
@@ -171,6 +206,7 @@ class Runtime {
   RoomFactory rooms_;
   LaunchHook on_launch_;
   StepHook on_step_;
+  std::function<bool()> step_busy_;
   std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<Tap> pending_taps_;
   DrawList draw_;

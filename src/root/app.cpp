@@ -40,7 +40,8 @@ App::App(Platform platform, const std::filesystem::path& data_directory, FileSys
           platform_, [this](Runtime&, Room room) { return make_room_controller(room); },
           [this](Runtime&) { on_launch(); }),
       context_{runtime_, platform_, globals_, storage_, *this} {
-  runtime_.on_step([this](Runtime&) { keep_saving(storage_, platform_); });
+  runtime_.on_step([this](Runtime&) { keep_saving(storage_, platform_); },
+                   [this] { return storage_.retrying(); });
 }
 
 // The controllers' end handlers may still use the context, which goes before the runtime.

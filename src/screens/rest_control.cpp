@@ -1,5 +1,6 @@
 #include "screens/rest_control.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -18,6 +19,17 @@ constexpr int kTick = kFramesPerSecond;  // one second
 
 }  // namespace
 
+std::string next_set_text(int set, int reps) {
+  static constexpr std::array<std::array<const char*, 2>, 3> kNames{{
+      {"squat", "squats"},
+      {"hip extension", "hip extensions"},
+      {"lunge", "lunges"},
+  }};
+  const auto index = static_cast<std::size_t>(std::clamp(set, 1, 3) - 1);
+  return "Set " + std::to_string(set) + " of 3: " + std::to_string(reps) + " " +
+         kNames[index][reps == 1 ? 0 : 1];
+}
+
 RestControl::RestControl(AppContext& context)
     : BandScreen(context, InputDelay::HalfSecond, kBands) {}
 
@@ -28,8 +40,11 @@ void RestControl::on_open() {
 
 void RestControl::on_own_timer() {
   seconds_left_ -= 1;
-  // The tick that reaches 0 hands over at once, so 0 is never drawn.
+  // The tick that reaches 0 hands over at once, so 0 is never drawn. The user may have put the
+  // phone down: they are told, where they are (Continue needs no telling).
   if (seconds_left_ == 0) {
+    context_.platform.cues.give(Cue::RestOver, kRestOverTitle,
+                                next_set_text(context_.globals.set, context_.globals.display));
     next_set();
     return;
   }

@@ -1,9 +1,16 @@
 // The rest screen: counts down the rest between two sets.
 #pragma once
 
+#include <string>
+
 #include "screen_base/screen.hpp"
 
 namespace dravelle {
+
+/// The title of the notification at the end of a rest.
+inline constexpr const char* kRestOverTitle = "Rest is over";
+/// What the notification says of the set that follows: "Set 2 of 3: 7 hip extensions".
+[[nodiscard]] std::string next_set_text(int set, int reps);
 
 /// The rest screen's one button.
 enum class RestAction { Continue };

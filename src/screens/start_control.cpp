@@ -48,6 +48,18 @@ void StartControl::on_update() {
   icon_ticks_ = (icon_ticks_ + 1) % (kIconFrames * kTicksPerIconFrame);
 }
 
+std::uint64_t StartControl::still_frames() const {
+  // The update of the frame that makes icon_ticks_ a multiple of kTicksPerIconFrame moves the
+  // picture; the frames before it show the same.
+  return static_cast<std::uint64_t>(kTicksPerIconFrame - 1 - icon_ticks_ % kTicksPerIconFrame);
+}
+
+void StartControl::on_updates(std::uint64_t frames) {
+  constexpr std::uint64_t kCycle = kIconFrames * kTicksPerIconFrame;
+  icon_ticks_ =
+      static_cast<int>((static_cast<std::uint64_t>(icon_ticks_) + frames % kCycle) % kCycle);
+}
+
 void StartControl::on_action(const Action& action) {
   switch (action) {
     case Action::Training:

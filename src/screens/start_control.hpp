@@ -15,6 +15,9 @@ class StartControl final : public BandScreen<StartAction> {
 
   [[nodiscard]] std::string_view name() const override { return "start_control"; }
   void on_update() override;
+  void on_updates(std::uint64_t frames) override;
+  /// Until the icon's next picture.
+  [[nodiscard]] std::uint64_t still_frames() const override;
   void on_draw(DrawList& draw) override;
 
  private:

@@ -17,6 +17,10 @@ class TrainingControl final : public BandScreen<TrainingAction> {
 
   [[nodiscard]] std::string_view name() const override { return "training_control"; }
   void on_update() override;
+  /// The update does the same every time: once stands for many.
+  void on_updates(std::uint64_t frames) override {
+    if (frames > 0) on_update();
+  }
   void on_dialog(const DialogAnswer& answer) override;
   void on_draw(DrawList& draw) override;
 

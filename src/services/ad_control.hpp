@@ -17,6 +17,14 @@ class AdControl final : public Controller {
   void on_create() override;
   /// Shows the interstitial once its status is Ready.
   void on_update() override;
+  /// The update does the same every time: once stands for many.
+  void on_updates(std::uint64_t frames) override {
+    if (frames > 0) on_update();
+  }
+  /// Looks at the client's status in every frame until the interstitial has been shown.
+  [[nodiscard]] std::uint64_t still_frames() const override {
+    return context_.globals.interstitial_shown == Interstitial::NotShown ? 0 : kForever;
+  }
 
  private:
   AppContext& context_;

@@ -394,6 +394,11 @@ void SaveStorage::retry() {
   (void)state.flush();
 }
 
+bool SaveStorage::retrying() const {
+  const State& state = *state_;
+  return !state.held.empty() && state.problem == SaveProblem::Busy;
+}
+
 std::optional<SaveProblem> SaveStorage::last_try() {
   State& state = *state_;
   const auto give_up = std::chrono::steady_clock::now() + kQuitPatience;

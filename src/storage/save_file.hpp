@@ -81,6 +81,8 @@ class SaveStorage {
   /// Called once a frame: while another copy holds the lock, tries the held actions again.
   /// Costs nothing when nothing is held.
   void retry();
+  /// Whether retry() has work: an action held while another copy holds the lock.
+  [[nodiscard]] bool retrying() const;
   /// At quit: one more try for the held actions, whatever kept them; the problem that still
   /// keeps them, or nothing when all is saved.
   [[nodiscard]] std::optional<SaveProblem> last_try();

@@ -2,6 +2,8 @@
 // platform: where taps go, how frames are paced and when a picture is shown.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "tests/support/looped_app.hpp"
@@ -114,6 +116,71 @@ TEST(FrameLoop, FramesRunAtTheirPaceAndAPictureIsShownOnlyWhenItChanges) {
   a.loop.window_changed();
   EXPECT_TRUE(a.loop.advance(2)) << "a window that lost its pixels is drawn again";
   EXPECT_TRUE(a.loop.take_whole());
+}
+
+}  // namespace
+}  // namespace dravelle::frontend
+
+namespace dravelle::frontend {
+namespace {
+
+// A still screen sleeps until the next frame that can change anything; the frames slept through
+// run when the loop looks again. The loop's counter ticks once a frame here.
+TEST(FrameLoop, AStillScreenSleepsUntilTheNextFrameThatCanChangeIt) {
+  constexpr double kFrameMs = 1000.0 / kFramesPerSecond;
+  struct Row {
+    const char* name;
+    std::vector<Tap> taps;  // from the start screen, each past its screen's input delay
+    double most_ms;         // the longest the loop may sleep there
+    double least_ms;
+  };
+  const Row rows[] = {
+      // The icon moves every eighth frame.
+      {"the start screen", {}, 8 * kFrameMs, 1},
+      {"the training overview: nothing moves",
+       {{320, 500}},
+       FrameLoop::kLongestWaitMs,
+       FrameLoop::kLongestWaitMs},
+      // The countdown ticks once a second.
+      {"a rest", {{320, 500}, {320, 750}, {320, 850}}, 1000 + kFrameMs, 500},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LoopedApp a;
+    a.headless.set_ads_status(InterstitialStatus::Ready);  // shown and closed: no longer polled
+    a.run(20);
+    for (const Tap& tap : row.taps) {
+      a.tap(tap);
+      a.run(20);
+      if (a.overlays.dialogs().prompt() != nullptr) {  // the first training's fitness test
+        a.loop.key(PromptInput{PromptKey::Text, 0, "10"});
+        a.loop.key(PromptInput{PromptKey::Confirm});
+        a.run(20);
+      }
+    }
+    a.run(16);  // past the input delay of the last screen
+    const int wait = a.loop.wait_ms(a.now);
+    EXPECT_LE(wait, row.most_ms);
+    EXPECT_GE(wait, row.least_ms);
+    const std::uint64_t frame = a.app.runtime().frame();
+    // The loop looks again when it said: every frame slept through runs then, at once.
+    const auto frames = static_cast<std::uint64_t>(std::ceil(wait / kFrameMs));
+    a.now += frames;
+    (void)a.loop.advance(a.now);
+    EXPECT_GE(a.app.runtime().frame(), frame + frames);
+    EXPECT_LE(a.app.runtime().frame(), frame + frames + 1);
+  }
+}
+
+TEST(FrameLoop, ATapEndsTheSleep) {
+  LoopedApp a;
+  a.headless.set_ads_status(InterstitialStatus::Ready);
+  a.run(20);
+  a.tap(Tap{320, 500});  // the training overview, where nothing moves
+  a.run(20);
+  ASSERT_GE(a.loop.wait_ms(a.now), 1000);
+  a.loop.tap(Tap{320, 300});
+  EXPECT_LE(a.loop.wait_ms(a.now), 34) << "the tap's frame is due at the next frame";
 }
 
 }  // namespace

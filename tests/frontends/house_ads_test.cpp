@@ -57,7 +57,7 @@ TEST(HouseAds, TheAdvertisingControllerShowsItOnceOverTheApp) {
   const Platform base = headless.platform();
   PosixFileSystem disk;
   App app(Platform{base.sound, base.links, base.display, base.system, base.clock, base.random,
-                   base.dialogs, base.notifications, base.log, base.social, ads},
+                   base.dialogs, base.notifications, base.log, base.social, ads, base.cues},
           dir.path(), disk);
   app.launch();
   EXPECT_TRUE(ads.banner_visible());

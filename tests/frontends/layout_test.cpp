@@ -127,11 +127,11 @@ TEST(FramePacer, StepsThirtyFramesEverySecondWhateverThePolling) {
     SCOPED_TRACE(row.name);
     FramePacer pacer(1000);
     pacer.start(5000);
-    int frames = 0;
+    std::uint64_t frames = 0;
     for (int t = 0; t <= 10000; t += row.poll_ms)
       frames += pacer.frames_due(5000 + static_cast<std::uint64_t>(t));
     frames += pacer.frames_due(15000);
-    EXPECT_EQ(frames, 301);  // frame 0 at once, then 30 a second for ten seconds
+    EXPECT_EQ(frames, 301u);  // frame 0 at once, then 30 a second for ten seconds
   }
 }
 
@@ -140,7 +140,7 @@ TEST(FramePacer, FrameTableOverTheFirstTenth) {
   pacer.start(0);
   struct Row {
     std::uint64_t at;
-    int due;
+    std::uint64_t due;
     std::uint64_t wait;
   } const rows[] = {{0, 1, 34}, {10, 0, 24}, {33, 0, 1}, {34, 1, 33},
                     {66, 0, 1}, {67, 1, 33}, {99, 0, 1}, {100, 1, 34}};
@@ -151,25 +151,26 @@ TEST(FramePacer, FrameTableOverTheFirstTenth) {
   }
 }
 
-TEST(FramePacer, AfterAStallRunsAShortBurstAndKeepsTheSchedule) {
-  FramePacer pacer(1000, 30, 4);
+// A stopped process, a frozen page, a sleep: every frame of the time away is due at the next look,
+// so that the app's timers read as if it had run throughout; the schedule stays the same.
+TEST(FramePacer, AfterAStallEveryFrameOfItIsDueAndTheScheduleStays) {
+  FramePacer pacer(1000);
   pacer.start(0);
-  EXPECT_EQ(pacer.frames_due(0), 1);
-  EXPECT_EQ(pacer.frames_due(2000), 4);  // 60 frames late: four run, the rest are dropped
-  EXPECT_EQ(pacer.frames_due(2000), 0);
-  EXPECT_EQ(pacer.frames_due(2034), 1);  // back on the original schedule
-  EXPECT_EQ(pacer.frames_counted(), 62u);
+  EXPECT_EQ(pacer.frames_due(0), 1u);
+  EXPECT_EQ(pacer.frames_due(2000), 60u);  // frames 1 to 60
+  EXPECT_EQ(pacer.frames_due(2000), 0u);
+  EXPECT_EQ(pacer.frames_due(2034), 1u);             // back on the original schedule
+  EXPECT_EQ(pacer.frames_due(3'602'034), 108'000u);  // an hour away
+  EXPECT_EQ(pacer.frames_counted(), 108'062u);
 }
 
-TEST(FramePacer, FramesSleptThroughRunAtTheNextLookAndAStallStillDrops) {
-  FramePacer pacer(1000, 30, 4);
+TEST(FramePacer, TicksUntilAFrameLaterThanTheNext) {
+  FramePacer pacer(1000);
   pacer.start(0);
-  EXPECT_EQ(pacer.frames_due(0), 1);
-  pacer.sleep_through(14);
-  EXPECT_EQ(pacer.frames_due(10), 0);    // nothing due yet: the sleep is still owed
-  EXPECT_EQ(pacer.frames_due(500), 15);  // frames 1 to 15, all of them
-  EXPECT_EQ(pacer.frames_due(2500), 4);  // an unplanned stall: a burst as before
-  EXPECT_EQ(pacer.frames_counted(), 76u);
+  EXPECT_EQ(pacer.frames_due(0), 1u);
+  EXPECT_EQ(pacer.ticks_until(10, 0), 24u);    // frame 1 at 34
+  EXPECT_EQ(pacer.ticks_until(10, 29), 990u);  // frame 30 at 1000: a second on
+  EXPECT_EQ(pacer.frames_due(1000), 30u);      // the frames slept through, all of them
 }
 
 TEST(FramePacer, NanosecondTicksDoNotDriftOverAnHour) {

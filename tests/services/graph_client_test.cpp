@@ -496,7 +496,7 @@ class AppWithGraph {
     const Platform base = recorder_.platform();
     app_ = std::make_unique<App>(
         Platform{base.sound, base.links, base.display, base.system, base.clock, base.random,
-                 base.dialogs, base.notifications, base.log, client_, base.ads},
+                 base.dialogs, base.notifications, base.log, client_, base.ads, base.cues},
         dir_.path(), disk_);
     app_->launch();
   }

@@ -23,7 +23,8 @@ struct LoopedApp {
   test::TempDir dir;
   PosixFileSystem disk;
   App app{Platform{base.sound, base.links, base.display, base.system, base.clock, base.random,
-                   overlays.dialogs(), overlays.notifications(), base.log, base.social, base.ads},
+                   overlays.dialogs(), overlays.notifications(), base.log, base.social, base.ads,
+                   base.cues},
           dir.path(), disk};
   FrameLoop loop{app.runtime(), overlays, kFramesPerSecond};
   std::uint64_t now = 0;

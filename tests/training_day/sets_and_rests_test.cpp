@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/rest_control.hpp"
 #include "tests/training_day/day_steps.hpp"
 
 namespace dravelle::test {
@@ -199,6 +200,49 @@ TEST(SetsAndRests, ContinueWaitsForTheInputDelayAndSkipsTheRest) {
   EXPECT_EQ(h.globals().set, 2);
   EXPECT_EQ(numeral(h.draw()), "5");
   EXPECT_EQ(clicks(h.events()), 3);
+}
+
+// The end of a rest is told when the countdown reaches its end, with the set that follows; a rest
+// skipped with Continue needs no telling.
+TEST(SetsAndRests, TheEndOfARestIsToldOnceWhenTheCountdownEndsNotAtContinue) {
+  struct Row {
+    const char* name;
+    int sets_done;  // 1: the first rest, 2: the second
+    bool skip;
+    std::size_t cues;
+  };
+  const Row rows[] = {
+      {"the first rest runs out", 1, false, 1},
+      {"the second rest runs out", 2, false, 1},
+      {"the first rest skipped", 1, true, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Harness h(save_at(111));
+    start_day(h);
+    done(h);
+    if (row.sets_done == 2) {
+      skip_rest(h);
+      done(h);
+    }
+    (void)h.events();
+    if (row.skip) {
+      skip_rest(h);
+    } else {
+      h.frames(60 * kFramesPerSecond);
+    }
+    EXPECT_EQ(h.screen(), "set_control");
+    EXPECT_EQ(events_with(h.events(), "cue").size(), row.cues);
+    h.frames(60 * kFramesPerSecond);
+    EXPECT_TRUE(events_with(h.events(), "cue").empty()) << "once";
+  }
+}
+
+TEST(SetsAndRests, TheNextSetAsTheEndOfARestTellsIt) {
+  EXPECT_EQ(next_set_text(2, 7), "Set 2 of 3: 7 hip extensions");
+  EXPECT_EQ(next_set_text(3, 12), "Set 3 of 3: 12 lunges");
+  EXPECT_EQ(next_set_text(2, 1), "Set 2 of 3: 1 hip extension");
+  EXPECT_EQ(next_set_text(1, 4), "Set 1 of 3: 4 squats");
 }
 
 TEST(SetsAndRests, ADayGivenUpAfterSetOneKeepsOnlyItsReps) {

@@ -164,31 +164,37 @@ test("the site folder holds what the manifest and the worker name", () => {
   assert.match(readFileSync(join(SITE, "sw.js"), "utf8"), /const CACHE = "dravelle-[0-9a-f]{16}";/);
 });
 
-test("after a stall the app catches up a few steps, never a burst", async () => {
+// A stall (the main thread stuck, the page frozen) is time the app keeps: every step of it runs
+// when the page runs again, and the picture is drawn once, not step by step.
+test("after a stall the app runs every step of it and draws once", async () => {
   await withSite(async ({ url, browser }) => {
     const page = await (await browser.newContext({ phone: "android" })).newPage();
     await openApp(page, url);
-    const { before, after, since } = await page.evaluate(async () => {
+    const { before, after, stalled, paints } = await page.evaluate(async () => {
       const frame = () => window.dravelle.state().frame;
       const next = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+      let paints = 0;
+      const drawn = window.DravellePage.drawn;
+      window.DravellePage.drawn = (ms) => {
+        paints += 1;
+        drawn(ms);
+      };
       await next();
       const start = frame();
-      const until = performance.now() + 2000;  // two seconds, sixty steps' worth, with no frame
+      const from = performance.now();
+      const until = from + 2000;  // two seconds, sixty steps' worth, with no frame
       while (performance.now() < until) { /* the main thread is stuck */ }
-      const resumed = performance.now();
-      // The steps run on a timer, which an engine may run after a frame or two of its own
-      // (Firefox does on a loaded machine): wait for the first, then count.
+      const steps = frame();  // reading the state runs the steps due
+      const stalled = performance.now() - from;
+      paints = 0;
       await next();
       await next();
-      while (frame() === start && performance.now() - resumed < 3000) await next();
-      return { before: start, after: frame(), since: performance.now() - resumed };
+      return { before: start, after: steps, stalled, paints };
     });
-    assert.ok(after - before >= 1, `no step in ${since.toFixed(0)} ms after a two-second stall`);
-    // Four steps for the stall at most, then the steps of the time the frames after it took
-    // (on a loaded machine an animation frame can wait a while), and one or two for rounding.
-    const allowed = 4 + Math.ceil(since / (1000 / 30)) + 2;
-    assert.ok(after - before <= allowed,
-      `${after - before} steps after a two-second stall, ${since.toFixed(0)} ms after it`);
+    const due = Math.floor((stalled * 30) / 1000);
+    assert.ok(Math.abs(after - before - due) <= 2,
+      `${after - before} steps after a stall of ${stalled.toFixed(0)} ms (${due} due)`);
+    assert.ok(paints <= 2, `${paints} pictures drawn after the stall`);
   });
 });
 

@@ -333,15 +333,22 @@ test("a screen reader hears the rest countdown at most every 10 s, and at 0", as
 });
 
 // ---- landscape ----
-test("a phone on its side shows a card to turn it, the app waits under it, nothing overflows", async () => {
+test("a phone on its side shows a card to turn it, the app keeps its time under it and takes no tap, nothing overflows", async () => {
   const { context, page } = await newPage({ width: 844, height: 390 });
   await page.goto(site.url);
   const card = page.locator("#turn");
   await card.waitFor({ state: "visible" });
+  await page.waitForFunction(() => document.body.dataset.started === "1");
   const frame = () => state(page).then((s) => (s ? s.frame : -1));
   const a = await frame();
   await sleep(500);
-  assert.equal(await frame(), a, "the app waits");
+  const b = await frame();
+  assert.ok(b >= a + 12, `the app's clock goes on under the card: ${a} -> ${b}`);
+  const clicks = (await state(page)).events.filter((e) => e.sound === "snd_click").length;
+  await page.native.mouse.click(422, 195);
+  await sleep(200);
+  assert.equal((await state(page)).events.filter((e) => e.sound === "snd_click").length, 0,
+    `the card takes the tap (${clicks} before)`);
   const fits = await page.evaluate(() => {
     const r = document.getElementById("turn-text").getBoundingClientRect();
     return document.documentElement.scrollWidth <= innerWidth &&

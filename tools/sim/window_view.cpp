@@ -8,7 +8,7 @@ WindowView::WindowView(HeadlessPlatform& platform) : platform_(platform) {
 
 Platform WindowView::platform() {
   HeadlessPlatform& p = platform_;
-  return Platform{p, p, p, p, p, p, *this, *this, p, p, *this};
+  return Platform{p, p, p, p, p, p, *this, *this, p, p, *this, p};
 }
 
 void WindowView::frame() {

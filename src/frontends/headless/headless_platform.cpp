@@ -10,15 +10,16 @@ HeadlessPlatform::HeadlessPlatform(SystemKind system, std::uint32_t seed)
 }
 
 Platform HeadlessPlatform::platform() {
-  return Platform{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+  return Platform{*this, *this, *this, *this, *this, *this,
+                  *this, *this, *this, *this, *this, *this};
 }
 
 void HeadlessPlatform::set_clock(DateTime now) {
   ticks_ = std::llround(now.days * kTicksPerDay);
 }
 
-void HeadlessPlatform::advance_frame() {
-  ++ticks_;
+void HeadlessPlatform::advance_frame(std::uint64_t frames) {
+  ticks_ += static_cast<decltype(ticks_)>(frames);
 }
 
 DateTime HeadlessPlatform::now() const {

@@ -26,7 +26,8 @@ class HeadlessPlatform final : public Sound,
                                public Notifications,
                                public Log,
                                public Social,
-                               public Ads {
+                               public Ads,
+                               public Cues {
  public:
   HeadlessPlatform(SystemKind system, std::uint32_t seed);
 
@@ -36,8 +37,8 @@ class HeadlessPlatform final : public Sound,
   // Driver controls.
   /// Sets the local date-time.
   void set_clock(DateTime now);
-  /// Moves the clock on by one frame, 1/30 s.
-  void advance_frame();
+  /// Moves the clock on by `frames` frames, 1/30 s each.
+  void advance_frame(std::uint64_t frames = 1);
   /// Confirms the open prompt with `number`; the answer arrives in the next frame. False when no
   /// prompt is open.
   bool answer_prompt(int number);
@@ -72,6 +73,8 @@ class HeadlessPlatform final : public Sound,
   void schedule(DateTime, std::string_view, std::string_view, std::string_view) override {}
   // Log
   void line(std::string_view) override {}
+  // Cues: nothing to play or show.
+  void give(Cue, std::string_view, std::string_view) override {}
   // Social
   void init() override {}
   [[nodiscard]] SocialStatus status() override { return social_status_; }

@@ -65,11 +65,15 @@ struct BannerAdded {};
 struct InterstitialLoading {};
 /// The interstitial was shown.
 struct InterstitialShown {};
+/// The user was told of a moment (the end of a rest).
+struct CueGiven {
+  Cue cue;
+};
 
 /// One recorded request.
 using Event =
     std::variant<SoundPlayed, LinkOpened, KeptAwake, PromptOpened, MessageShown,
                  NotificationScheduled, LogLine, SocialInitialised, SocialLogin, GraphRequested,
-                 AdsInitialised, BannerAdded, InterstitialLoading, InterstitialShown>;
+                 AdsInitialised, BannerAdded, InterstitialLoading, InterstitialShown, CueGiven>;
 
 }  // namespace dravelle::recorded

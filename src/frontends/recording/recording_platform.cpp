@@ -7,7 +7,8 @@ namespace dravelle {
 using namespace recorded;
 
 Platform RecordingPlatform::platform() {
-  return Platform{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+  return Platform{*this, *this, *this, *this, *this, *this,
+                  *this, *this, *this, *this, *this, *this};
 }
 
 std::vector<RecordingPlatform::Event> RecordingPlatform::take_events() {
@@ -61,6 +62,11 @@ void RecordingPlatform::schedule(DateTime at, std::string_view title, std::strin
 void RecordingPlatform::line(std::string_view text) {
   record(LogLine{std::string(text)});
   inner_.log.line(text);
+}
+
+void RecordingPlatform::give(Cue cue, std::string_view title, std::string_view message) {
+  record(CueGiven{cue});
+  inner_.cues.give(cue, title, message);
 }
 
 void RecordingPlatform::init() {

@@ -25,7 +25,8 @@ class RecordingPlatform final : public Sound,
                                 public Notifications,
                                 public Log,
                                 public Social,
-                                public Ads {
+                                public Ads,
+                                public Cues {
  public:
   using Event = recorded::Event;
 
@@ -64,6 +65,8 @@ class RecordingPlatform final : public Sound,
                 std::string_view data) override;
   // Log
   void line(std::string_view text) override;
+  // Cues
+  void give(Cue cue, std::string_view title, std::string_view message) override;
   // Social
   void init() override;
   [[nodiscard]] SocialStatus status() override { return inner_.social.status(); }

@@ -82,6 +82,9 @@ StateJson event_json(const recorded::Event& event) {
           [](const InterstitialShown&) -> Json {
             return {{"ads", "show"}};
           },
+          [](const CueGiven& e) -> Json {
+            return {{"cue", cue_name(e.cue)}};
+          },
       },
       event);
 }

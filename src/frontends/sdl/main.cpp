@@ -144,7 +144,11 @@ int run_app(Window& w, const Session& session, Log& log,
                       std::move(outlets));
     reminders->launch();
   }
+  // A rest's end is told by the window's banner and, while the window is behind, by the desktop.
+  SdlCues cues(sound, w.window, shell.overlays().notifications(), clock,
+               desktop::send_notification);
   frontend::Services services{sound, links, display, system, clock, random, log, *social};
+  services.cues = &cues;
   if (reminders) services.notifications = &*reminders;
   shell.assemble(services, folder.value_or(std::filesystem::path()),
                  folder ? static_cast<FileSystem&>(disk) : nowhere, SDL_GetPerformanceFrequency());

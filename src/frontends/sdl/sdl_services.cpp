@@ -17,7 +17,7 @@ constexpr Uint32 kMaxQueuedBytes = kSampleRate / 5 * sizeof(std::int16_t);
 }  // namespace
 
 SdlSound::SdlSound(Log& log, const std::vector<std::string>& drivers)
-    : click_(click_samples(kSampleRate)) {
+    : click_(click_samples(kSampleRate)), rest_over_(frontend::rest_over_samples(kSampleRate)) {
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
@@ -44,9 +44,26 @@ SdlSound::~SdlSound() {
 }
 
 void SdlSound::play(std::string_view name) {
-  if (device_ == 0 || name != kClickSound) return;
+  const std::vector<std::int16_t>* samples = name == kClickSound      ? &click_
+                                             : name == kRestOverSound ? &rest_over_
+                                                                      : nullptr;
+  if (device_ == 0 || samples == nullptr) return;
   if (SDL_GetQueuedAudioSize(device_) > kMaxQueuedBytes) SDL_ClearQueuedAudio(device_);
-  SDL_QueueAudio(device_, click_.data(), static_cast<Uint32>(click_.size() * sizeof(std::int16_t)));
+  SDL_QueueAudio(device_, samples->data(),
+                 static_cast<Uint32>(samples->size() * sizeof(std::int16_t)));
+}
+
+void SdlCues::give(Cue cue, std::string_view title, std::string_view message) {
+  if (cue != Cue::RestOver) return;
+  sound_.play(kRestOverSound);
+  const Uint32 flags = window_ != nullptr ? SDL_GetWindowFlags(window_) : 0;
+  const bool in_front = (flags & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+                        (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+  if (in_front) return;
+  if (window_ != nullptr) (void)SDL_FlashWindow(window_, SDL_FLASH_UNTIL_FOCUSED);
+  if (send_ != nullptr) (void)send_(title, message);
+  // The banner waits in the window too, for a user who comes back to it.
+  notices_.schedule(clock_.now(), title, message, "rest_over");
 }
 
 void SdlLinks::open(LinkRole role) {

@@ -1,6 +1,8 @@
 // The platform facilities of the desktop app that stand on SDL.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@
 
 namespace dravelle::sdl {
 
-/// The click through SDL audio; without an output it plays nothing.
+/// The click and the end of a rest through SDL audio; without an output it plays nothing.
 class SdlSound final : public Sound {
  public:
   /// Opens the default output of the first of `drivers` that has one; when none does, the app
@@ -24,6 +26,26 @@ class SdlSound final : public Sound {
  private:
   std::uint32_t device_ = 0;
   std::vector<std::int16_t> click_;
+  std::vector<std::int16_t> rest_over_;
+};
+
+/// The desktop's cues: the sound, and while the window is not in front (covered, minimized,
+/// another window focused) the window's request for attention and a notification at once
+/// through `notices`, the desktop's notifications.
+class SdlCues final : public Cues {
+ public:
+  /// Sends a system notification; false when none was shown.
+  using Send = bool (*)(std::string_view title, std::string_view body);
+  SdlCues(Sound& sound, SDL_Window* window, Notifications& notices, Clock& clock, Send send)
+      : sound_(sound), window_(window), notices_(notices), clock_(clock), send_(send) {}
+  void give(Cue cue, std::string_view title, std::string_view message) override;
+
+ private:
+  Sound& sound_;
+  SDL_Window* window_;
+  Notifications& notices_;
+  Clock& clock_;
+  Send send_;
 };
 
 /// Opens links in the browser or the store app through SDL; a failure is logged.

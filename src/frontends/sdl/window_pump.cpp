@@ -1,5 +1,6 @@
 #include "frontends/sdl/window_pump.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -146,6 +147,10 @@ bool WindowPump::handle(const SDL_Event& event, FrameLoop& loop) {
 bool WindowPump::pump(int wait_ms, FrameLoop& loop) {
   bool running = true;
   SDL_Event event;
+  // A later launch's request to come forward arrives on a socket that SDL does not wait on: a
+  // still screen looks at it twice a second rather than sleeping through it.
+  constexpr int kRaisePollMs = 500;
+  if (instance_ != nullptr) wait_ms = std::min(wait_ms, kRaisePollMs);
   if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
     do {
       running = handle(event, loop) && running;

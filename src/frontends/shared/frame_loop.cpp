@@ -1,5 +1,6 @@
 #include "frontends/shared/frame_loop.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dravelle::frontend {
@@ -8,13 +9,17 @@ FrameLoop::FrameLoop(Runtime& runtime, Overlays& overlays, std::uint64_t ticks_p
     : runtime_(runtime), overlays_(overlays), pacer_(ticks_per_second) {}
 
 int FrameLoop::wait_ms(std::uint64_t now) const {
+  constexpr std::uint64_t kMostFrames =
+      static_cast<std::uint64_t>(kLongestWaitMs) * kFramesPerSecond / 1000;
+  const std::uint64_t still =
+      input_ ? 0 : std::min({runtime_.still_frames(), overlays_.still_frames(), kMostFrames});
   const double ms_per_tick = 1000.0 / static_cast<double>(pacer_.ticks_per_second());
-  return static_cast<int>(
-      std::ceil(static_cast<double>(pacer_.ticks_until_next(now)) * ms_per_tick));
+  const double ms = std::ceil(static_cast<double>(pacer_.ticks_until(now, still)) * ms_per_tick);
+  return static_cast<int>(std::min(ms, static_cast<double>(kLongestWaitMs)));
 }
 
 void FrameLoop::tap(Tap tap) {
-  touched_ = true;
+  wake();
   if (overlays_.tap(tap)) {
     runtime_.platform().sound.play(kClickSound);
   } else {
@@ -55,14 +60,16 @@ void FrameLoop::window_changed() {
 }
 
 bool FrameLoop::advance(std::uint64_t now) {
-  const int due = pacer_.frames_due(now);
+  const std::uint64_t due = pacer_.frames_due(now);
   // Between frames only an event can change the picture: spare the redraw and the comparison.
   if (due == 0 && !touched_) return false;
   touched_ = false;
-  for (int i = 0; i < due; ++i) {
+  if (due > 0) {
+    input_ = false;
     Platform& platform = runtime_.platform();
-    overlays_.frame(platform.clock.now(), platform.log);
-    runtime_.step();
+    const DateTime clock = platform.clock.now();
+    runtime_.catch_up(due,
+                      [&](std::uint64_t frames) { overlays_.frame(clock, platform.log, frames); });
   }
   // The runtime keeps its pace; the picture is shown only when it would change.
   overlay_draw_.clear();

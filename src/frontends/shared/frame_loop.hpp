@@ -1,6 +1,7 @@
 // What a drawing front end does with the app between its events, whatever draws it: taps to the
-// overlays or the app, keys to the prompt, frames stepped at a fixed pace, and a picture to show
-// only when it changed.
+// overlays or the app, keys to the prompt, frames stepped at a fixed pace of wall-clock time (a
+// time in which the front end could not run is caught up on), sleeps through frames in which
+// nothing can change, and a picture to show only when it changed.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +26,18 @@ class FrameLoop {
 
   /// Starts the frame schedule at `now`: the first frame is due at once.
   void start(std::uint64_t now) { pacer_.start(now); }
-  /// Whole milliseconds from `now` until the next frame is due: how long to wait for events.
+  /// Whole milliseconds from `now` until the next frame in which something can change without
+  /// an event (a timer, an animation, a banner going): how long to wait for events. The frames
+  /// slept through run when the front end looks again, with that one.
   [[nodiscard]] int wait_ms(std::uint64_t now) const;
-  /// The front end will wait `frames` frames longer than wait_ms() said: they run when it
-  /// looks again, with the next.
-  void sleep_through(int frames) { pacer_.sleep_through(frames); }
+  /// The longest wait_ms() says, whatever the screen: a still screen still looks now and then.
+  static constexpr int kLongestWaitMs = 60'000;
+  /// Something from outside reached the app (a dialog's answer, a share's outcome): the next
+  /// frame runs when due, not after a sleep.
+  void wake() {
+    input_ = true;
+    touched_ = true;
+  }
 
   /// A tap in layout units: an overlay that takes it clicks, as the screens click on every tap,
   /// and the app never sees it; any other tap goes to the app's next frame.
@@ -49,13 +57,16 @@ class FrameLoop {
   /// A key for the open prompt, if any.
   void key(const PromptInput& input) {
     (void)overlays_.key(input);
-    touched_ = true;
+    wake();
   }
   /// The window lost its pixels or changed size: the next picture is shown whole.
   void window_changed();
 
   /// Runs the frames due at `now`, the overlays before the app in each; true when the picture
-  /// changed and the front end must show screens() and then overlays().
+  /// changed and the front end must show screens() and then overlays(). After a time in which
+  /// the front end did not look (a hidden page, a stopped process, a sleep), the frames of that
+  /// time run without drawing and the picture is drawn once, as the app would stand had it run
+  /// throughout; input that came meanwhile reaches the last of them.
   bool advance(std::uint64_t now);
   /// What the screens drew in the last frame.
   [[nodiscard]] const DrawList& screens() const { return runtime_.last_draw(); }
@@ -88,6 +99,8 @@ class FrameLoop {
   bool whole_ = true;
   // Something reached the overlays or the window since the last advance().
   bool touched_ = true;
+  // Input for the app's next frame came since the last frame ran.
+  bool input_ = false;
 };
 
 }  // namespace dravelle::frontend

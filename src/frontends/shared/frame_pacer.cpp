@@ -4,10 +4,9 @@
 
 namespace dravelle::frontend {
 
-FramePacer::FramePacer(std::uint64_t ticks_per_second, int frames_per_second, int max_burst)
+FramePacer::FramePacer(std::uint64_t ticks_per_second, int frames_per_second)
     : ticks_per_second_(std::max<std::uint64_t>(1, ticks_per_second)),
-      fps_(static_cast<std::uint64_t>(std::max(1, frames_per_second))),
-      max_burst_(static_cast<std::uint64_t>(std::max(1, max_burst))) {}
+      fps_(static_cast<std::uint64_t>(std::max(1, frames_per_second))) {}
 
 void FramePacer::start(std::uint64_t now) {
   origin_ = now;
@@ -24,24 +23,18 @@ std::uint64_t FramePacer::due_by(std::uint64_t elapsed) const {
          (elapsed % ticks_per_second_) * fps_ / ticks_per_second_ + 1;
 }
 
-int FramePacer::frames_due(std::uint64_t now) {
+std::uint64_t FramePacer::frames_due(std::uint64_t now) {
   const std::uint64_t elapsed = now > origin_ ? now - origin_ : 0;
   const std::uint64_t due = due_by(elapsed);
   if (due <= counted_) return 0;
   const std::uint64_t behind = due - counted_;
   counted_ = due;
-  const std::uint64_t burst = max_burst_ + slept_;
-  slept_ = 0;
-  return static_cast<int>(std::min(behind, burst));
+  return behind;
 }
 
-void FramePacer::sleep_through(int frames) {
-  slept_ = static_cast<std::uint64_t>(std::max(0, frames));
-}
-
-std::uint64_t FramePacer::ticks_until_next(std::uint64_t now) const {
+std::uint64_t FramePacer::ticks_until(std::uint64_t now, std::uint64_t later) const {
   const std::uint64_t elapsed = now > origin_ ? now - origin_ : 0;
-  const std::uint64_t next = due_at(counted_);
+  const std::uint64_t next = due_at(counted_ + later);
   return next > elapsed ? next - elapsed : 0;
 }
 

@@ -12,23 +12,23 @@ namespace dravelle::frontend {
 /// Decides how many frames are due at each look at a monotonic tick counter.
 class FramePacer {
  public:
-  /// `ticks_per_second` is the counter's rate; after a stall of more than `max_burst` frames the
-  /// pacer runs `max_burst` frames and drops the rest instead of racing to catch up.
-  explicit FramePacer(std::uint64_t ticks_per_second, int frames_per_second = kFramesPerSecond,
-                      int max_burst = 4);
+  /// `ticks_per_second` is the counter's rate.
+  explicit FramePacer(std::uint64_t ticks_per_second, int frames_per_second = kFramesPerSecond);
 
   /// Starts the schedule at `now`: the first frame is due at once.
   void start(std::uint64_t now);
-  /// Frames to run at `now` to stay on schedule; counts them as run.
-  [[nodiscard]] int frames_due(std::uint64_t now);
-  /// The front end means to sleep through the next `frames` frames: the next look that finds
-  /// frames due runs those too, not only a burst; a longer stall still drops the rest.
-  void sleep_through(int frames);
+  /// Frames to run at `now` to stay on schedule, however many passed since the last look (a
+  /// stopped process, a sleeping page); counts them as run.
+  [[nodiscard]] std::uint64_t frames_due(std::uint64_t now);
   /// Ticks from `now` until the next frame falls due; 0 when one is due already.
-  [[nodiscard]] std::uint64_t ticks_until_next(std::uint64_t now) const;
+  [[nodiscard]] std::uint64_t ticks_until_next(std::uint64_t now) const {
+    return ticks_until(now, 0);
+  }
+  /// Ticks from `now` until the frame `later` frames after the next falls due.
+  [[nodiscard]] std::uint64_t ticks_until(std::uint64_t now, std::uint64_t later) const;
   /// The rate of the tick counter.
   [[nodiscard]] std::uint64_t ticks_per_second() const { return ticks_per_second_; }
-  /// Frames counted as run or dropped since start().
+  /// Frames counted as run since start().
   [[nodiscard]] std::uint64_t frames_counted() const { return counted_; }
 
  private:
@@ -39,8 +39,6 @@ class FramePacer {
 
   std::uint64_t ticks_per_second_;
   std::uint64_t fps_;
-  std::uint64_t max_burst_;
-  std::uint64_t slept_ = 0;  // frames the next burst may add for a chosen sleep
   std::uint64_t origin_ = 0;
   std::uint64_t counted_ = 0;
 };

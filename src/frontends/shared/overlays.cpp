@@ -270,7 +270,7 @@ void InAppNotifications::schedule(DateTime at, std::string_view title, std::stri
   pending_.push_back(Note{at, std::string(title), std::string(message)});
 }
 
-void InAppNotifications::frame(DateTime now, Log& log) {
+void InAppNotifications::frame(DateTime now, Log& log, std::uint64_t frames) {
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->at.days <= now.days) {
       log.line("notification: " + it->title + ": " + it->message);
@@ -280,9 +280,24 @@ void InAppNotifications::frame(DateTime now, Log& log) {
       ++it;
     }
   }
-  if (shown_.empty()) return;
-  if (frames_left_ == 0) frames_left_ = kBannerFrames;
-  if (--frames_left_ == 0) shown_.pop_front();
+  // Each banner stays kBannerFrames frames; a catch-up may see several come and go.
+  while (frames > 0 && !shown_.empty()) {
+    if (frames_left_ == 0) frames_left_ = kBannerFrames;
+    const std::uint64_t run =
+        std::min<std::uint64_t>(frames, static_cast<std::uint64_t>(frames_left_));
+    frames_left_ -= static_cast<int>(run);
+    frames -= run;
+    if (frames_left_ == 0) shown_.pop_front();
+  }
+}
+
+std::uint64_t InAppNotifications::still_frames() const {
+  // A reminder falls due at a time of day: looking once a second is soon enough.
+  std::uint64_t still = pending_.empty() ? ~std::uint64_t{0} : kFramesPerSecond - 1;
+  if (!shown_.empty()) {
+    still = std::min<std::uint64_t>(still, frames_left_ > 0 ? frames_left_ - 1 : 0);
+  }
+  return still;
 }
 
 bool InAppNotifications::holds(Tap tap) const {
@@ -304,9 +319,9 @@ void InAppNotifications::draw(DrawList& draw) const {
   draw.text(note.message, Font::Body, 320, kNoteMessageTop, Align::Center, Color::White);
 }
 
-void Overlays::frame(DateTime now, Log& log) {
-  if (ads_ != nullptr) ads_->tick();
-  notifications_.frame(now, log);
+void Overlays::frame(DateTime now, Log& log, std::uint64_t frames) {
+  if (ads_ != nullptr) ads_->tick();  // the same in every frame: once stands for many
+  notifications_.frame(now, log, frames);
 }
 
 bool Overlays::tap(Tap tap) {

@@ -3,6 +3,7 @@
 // units and draws into a DrawList, so it runs and is tested without a display.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -113,8 +114,10 @@ class InAppNotifications final : public Notifications {
                 std::string_view data) override;
 
   /// Once a frame: moves the notifications that are due to the banner, writing each to `log`,
-  /// and counts the banner down.
-  void frame(DateTime now, Log& log);
+  /// and counts the banner down; `frames` frames at once when the app catches up.
+  void frame(DateTime now, Log& log, std::uint64_t frames = 1);
+  /// Frames from now in which the banner stays as it is and no notification falls due.
+  [[nodiscard]] std::uint64_t still_frames() const;
   /// A tap; true when it hit the banner, which it then closes.
   bool tap(Tap tap);
   /// Whether a tap at `tap` would hit the banner.
@@ -145,8 +148,11 @@ class Overlays {
   [[nodiscard]] OverlayDialogs& dialogs() { return dialogs_; }
   [[nodiscard]] InAppNotifications& notifications() { return notifications_; }
 
-  /// Once a frame, before the runtime steps; what the overlays log goes to `log`.
-  void frame(DateTime now, Log& log);
+  /// Once a frame, before the runtime steps; what the overlays log goes to `log`. `frames`
+  /// frames at once when the app catches up on a time it could not run.
+  void frame(DateTime now, Log& log, std::uint64_t frames = 1);
+  /// Frames from now in which no overlay changes by itself.
+  [[nodiscard]] std::uint64_t still_frames() const { return notifications_.still_frames(); }
   /// A tap in layout units; true when an overlay took it, false when it belongs to the app.
   bool tap(Tap tap);
   /// Which part of an overlay a tap at `tap` would land on, each part its own number; nothing

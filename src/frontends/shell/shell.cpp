@@ -9,6 +9,7 @@ Shell::Shell(Painter& painter)
 
 void Shell::assemble(const Services& services, const std::filesystem::path& data_directory,
                      FileSystem& files, std::uint64_t ticks_per_second, Recording recording) {
+  if (services.cues == nullptr) sound_cues_.emplace(services.sound);
   const Platform platform{
       services.sound,
       services.links,
@@ -20,7 +21,8 @@ void Shell::assemble(const Services& services, const std::filesystem::path& data
       services.notifications != nullptr ? *services.notifications : overlays_.notifications(),
       services.log,
       services.social,
-      *ads_};
+      *ads_,
+      services.cues != nullptr ? *services.cues : *sound_cues_};
   if (recording == Recording::On) recorder_.emplace(platform);
   app_ = std::make_unique<App>(recorder_ ? recorder_->platform() : platform, data_directory, files);
   loop_ = std::make_unique<FrameLoop>(app_->runtime(), overlays_, ticks_per_second);

@@ -10,6 +10,7 @@
 
 #include "frontends/recording/recording_platform.hpp"
 #include "frontends/shared/ad_overlay.hpp"
+#include "frontends/shared/cues.hpp"
 #include "frontends/shared/frame_loop.hpp"
 #include "frontends/shared/overlays.hpp"
 #include "frontends/shared/painter.hpp"
@@ -21,6 +22,7 @@ namespace dravelle::frontend {
 
 /// A front end's own facilities. Dialogs and notifications are optional: without them the
 /// shell's overlays serve (the prompt with its keypad, the message box, the reminder banner).
+/// Without cues of its own, a cue is its sound alone.
 struct Services {
   Sound& sound;
   Links& links;
@@ -32,6 +34,7 @@ struct Services {
   Social& social;
   Dialogs* dialogs = nullptr;
   Notifications* notifications = nullptr;
+  Cues* cues = nullptr;
 };
 
 /// Whether the shell records the app's requests, as the driver's state line reports them.
@@ -89,6 +92,7 @@ class Shell {
   std::unique_ptr<DrawnAds> ads_;
   Overlays overlays_;
   std::optional<RecordingPlatform> recorder_;
+  std::optional<SoundCues> sound_cues_;
   std::unique_ptr<App> app_;
   std::unique_ptr<FrameLoop> loop_;
 };

@@ -26,6 +26,9 @@
 EM_JS(void, page_click_samples, (const std::int16_t* samples, int count, int rate), {
   DravellePage.clickSamples(HEAP16.slice(samples >> 1, (samples >> 1) + count), rate);
 });
+EM_JS(void, page_rest_over_samples, (const std::int16_t* samples, int count, int rate), {
+  DravellePage.restOverSamples(HEAP16.slice(samples >> 1, (samples >> 1) + count), rate);
+});
 // clang-format on
 
 namespace dravelle::web {
@@ -79,6 +82,7 @@ class WebApp {
   }
 
   std::string state() {
+    pump_.run_due();
     return app_state_line(shell_.app(), events_json(shell_.recorder()->take_events()), 0,
                           save_json_);
   }
@@ -211,6 +215,8 @@ int main() {
   constexpr int kRate = 48000;
   const std::vector<std::int16_t> click = frontend::click_samples(kRate);
   page_click_samples(click.data(), static_cast<int>(click.size()), kRate);
+  const std::vector<std::int16_t> rest_over = frontend::rest_over_samples(kRate);
+  page_rest_over_samples(rest_over.data(), static_cast<int>(rest_over.size()), kRate);
   the_app = new web::WebApp();
   the_app->pump().tick();
   return 0;

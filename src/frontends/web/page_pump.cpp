@@ -13,8 +13,6 @@
 
 // clang-format off
 EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; });
-// A hidden page, or one that asks for the phone to be turned upright: the app waits.
-EM_JS(int, page_hidden, (), { return document.hidden || DravellePage.paused() ? 1 : 0; });
 EM_JS(void, page_mirror, (const char* json), { DravellePage.mirror(UTF8ToString(json)); });
 EM_JS(void, page_started, (), { DravellePage.started(); });
 EM_JS(void, page_drawn, (double ms), { DravellePage.drawn(ms); });
@@ -96,54 +94,43 @@ void PagePump::cancel_press() {
   shell_.loop().cancel_press();
 }
 
+namespace {
+std::uint64_t now_ticks() {
+  return static_cast<std::uint64_t>(std::llround(emscripten_get_now() * 1000.0));
+}
+}  // namespace
+
 void PagePump::wake() {
-  if (stopped_) return;
-  changed_at_ms_ = emscripten_get_now();
-  if (!napping_) return;
-  napping_ = false;
+  if (stopped_ || !started_) return;
+  shell_.loop().wake();
   emscripten_clear_timeout(timer_);
-  const auto now = static_cast<std::uint64_t>(std::llround(emscripten_get_now() * 1000.0));
-  timer_ = emscripten_set_timeout(&PagePump::on_tick, shell_.loop().wait_ms(now), this);
+  timer_ = emscripten_set_timeout(&PagePump::on_tick, shell_.loop().wait_ms(now_ticks()), this);
 }
 
-// A still screen costs one short timer a step and no animation frames. A hidden page does not
-// step, as it would get no animation frames either: back in view it catches up a few steps at
-// most.
+// A still screen costs no timer and no animation frame until something can change: the rest's
+// countdown wakes once a second. Hidden, frozen or under the card that asks for the phone to be
+// turned, the page keeps stepping as its timers let it (a hidden page's once a second, a frozen
+// one's not at all): the frames of the time away run at the next timer, and the picture is drawn
+// once when the page is in view again.
 void PagePump::tick() {
   if (stopped_) return;
-  const double now_ms = emscripten_get_now();
-  const auto now = static_cast<std::uint64_t>(std::llround(now_ms * 1000.0));
-  frontend::FrameLoop& loop = shell_.loop();
   if (!started_) {
-    loop.start(now);
+    shell_.loop().start(now_ticks());
     started_ = true;
   }
-  int wait = kHiddenPollMs;
-  napping_ = false;
-  if (page_hidden() == 0) {
-    if (page_take_resized() != 0) loop.window_changed();
-    if (loop.advance(now)) {
-      changed_at_ms_ = now_ms;
-      if (!paint_requested_) {
-        paint_requested_ = true;
-        emscripten_request_animation_frame(&PagePump::on_paint, this);
-      }
-    }
-    wait = loop.wait_ms(now);
-    // A screen that has not changed for a while wakes for every third step, and after a
-    // longer while twice a second, and runs the steps due: the same steps, fewer wake-ups.
-    // Taps and answers end the nap at once.
-    const double quiet_ms = now_ms - changed_at_ms_;
-    const int nap = quiet_ms >= kLongQuietMs ? kLongNapFrames
-                    : quiet_ms >= kQuietMs   ? kNapFrames
-                                             : 0;
-    if (nap > 0) {
-      wait += nap * 1000 / kFramesPerSecond;
-      loop.sleep_through(nap);
-      napping_ = true;
-    }
+  run_due();
+}
+
+void PagePump::run_due() {
+  if (stopped_ || !started_) return;
+  frontend::FrameLoop& loop = shell_.loop();
+  if (page_take_resized() != 0) loop.window_changed();
+  if (loop.advance(now_ticks()) && !paint_requested_) {
+    paint_requested_ = true;
+    emscripten_request_animation_frame(&PagePump::on_paint, this);
   }
-  timer_ = emscripten_set_timeout(&PagePump::on_tick, wait, this);
+  emscripten_clear_timeout(timer_);
+  timer_ = emscripten_set_timeout(&PagePump::on_tick, loop.wait_ms(now_ticks()), this);
 }
 
 void PagePump::on_tick(void* self) {

@@ -1,6 +1,7 @@
 // The browser's event pump: the runtime stepped 30 times a second of wall-clock time on the page's
-// timers, napping while the picture stays still, and painted on an animation frame only when it
-// changed; taps and wake-ups from the page's script.
+// timers, sleeping through the frames in which nothing can change, and painted on an animation
+// frame only when it changed; taps and wake-ups from the page's script. A hidden, frozen or
+// turned page keeps the app's time: the frames it missed run when its timer fires again.
 #pragma once
 
 #include <emscripten/html5.h>
@@ -26,23 +27,20 @@ class PagePump {
   void release(double x, double y);
   /// The browser took the pointer over (a zoom, a scroll): the press is no tap.
   void cancel_press();
-  /// Something from the page reached the app: its next step runs when due, not after a nap.
+  /// Something from the page reached the app: its next step runs when due, not after a sleep.
   void wake();
   /// Steps the frames due by now and asks for an animation frame when the picture changed; then
-  /// sleeps until the next frame is due. The first call starts the frame schedule.
+  /// sleeps until the next frame in which something can change. The first call starts the frame
+  /// schedule.
   void tick();
+  /// Runs the frames due by now and sleeps again until the next that can change anything:
+  /// whoever reads the app's state sees it as it stands now, however long it slept.
+  void run_due();
   /// Another page takes the app over: from now on this one runs no step, so it takes no tap and
   /// writes nothing.
   void stop();
 
  private:
-  static constexpr int kHiddenPollMs = 250;
-  // A second and a half without a change: a screen that counts seconds never naps.
-  static constexpr double kQuietMs = 1500;
-  static constexpr int kNapFrames = 2;  // steps slept through, run at the next wake-up
-  static constexpr double kLongQuietMs = 3000;
-  static constexpr int kLongNapFrames = 14;  // after three seconds, a wake-up twice a second
-
   static void on_tick(void* self);
   void paint();
   void tell_covered();
@@ -52,11 +50,9 @@ class PagePump {
   bool started_ = false;
   bool drawn_once_ = false;
   bool paint_requested_ = false;
-  bool napping_ = false;
   bool stopped_ = false;
   bool covered_ = false;
   frontend::ScreenMirror mirror_;
-  double changed_at_ms_ = 0;  // when the picture last changed or the page last woke the app
   long timer_ = 0;
 };
 

@@ -21,6 +21,9 @@ EM_JS(void, page_remind, (double year, double month, double day, double hour, do
   DravellePage.remind(at, UTF8ToString(title), UTF8ToString(message), UTF8ToString(data));
 });
 EM_JS(void, page_log, (const char* text), { DravellePage.log(UTF8ToString(text)); });
+EM_JS(void, page_rest_over, (const char* title, const char* message), {
+  DravellePage.restOver(UTF8ToString(title), UTF8ToString(message));
+});
 EM_JS(void, page_share, (int id, const char* text, const char* url), {
   DravellePage.share(id, UTF8ToString(text), UTF8ToString(url));
 });
@@ -36,7 +39,8 @@ PageServices::PageServices(frontend::InAppNotifications& banners)
     : system_(page_is_ios() != 0 ? SystemKind::Ios : SystemKind::Other), banners_(banners) {}
 
 frontend::Services PageServices::services(Clock& clock, Random& random) {
-  return frontend::Services{*this, *this, *this, *this, clock, random, *this, *this, this, this};
+  return frontend::Services{*this, *this, *this, *this, clock, random,
+                            *this, *this, this,  this,  this};
 }
 
 void PageServices::prompt_answered(int id, bool confirmed, std::string_view field) {
@@ -103,6 +107,12 @@ void PageServices::schedule(DateTime at, std::string_view title, std::string_vie
 
 void PageServices::line(std::string_view text) {
   page_log(std::string(text).c_str());
+}
+
+void PageServices::give(Cue cue, std::string_view title, std::string_view message) {
+  if (cue == Cue::RestOver) {
+    page_rest_over(std::string(title).c_str(), std::string(message).c_str());
+  }
 }
 
 GraphRequestId PageServices::graph_request(std::string_view, std::string_view,

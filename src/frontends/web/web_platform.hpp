@@ -27,7 +27,8 @@ class PageServices final : public Sound,
                            public Dialogs,
                            public Notifications,
                            public Log,
-                           public Social {
+                           public Social,
+                           public Cues {
  public:
   /// `banners` shows a reminder inside the page when its time comes while the page is open.
   explicit PageServices(frontend::InAppNotifications& banners);
@@ -60,6 +61,8 @@ class PageServices final : public Sound,
                 std::string_view data) override;
   // Log
   void line(std::string_view text) override;
+  // Cues: the page's sound and vibration as its menu allows, a notification while it is hidden.
+  void give(Cue cue, std::string_view title, std::string_view message) override;
   // Social: the share sheet needs no login, so the client is authorised from the start.
   void init() override {}
   [[nodiscard]] SocialStatus status() override { return SocialStatus::of(SocialState::Authorised); }

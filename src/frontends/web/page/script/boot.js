@@ -116,6 +116,9 @@ function deepFreeze(value) {
   return value;
 }
 
+// What each end of a rest gave, newest last (a few kept).
+const cueLog = [];
+
 // What dravelle.js calls.
 window.DravellePage = {
   // clock and system
@@ -151,13 +154,27 @@ window.DravellePage = {
     mirror.update(json);
     back.follow(mirror.room() === "rm_start");
   },
-  paused: () => turned,
   // sound
   clickSamples(data, rate) {
     marks.main = performance.now();
     sound.clickSamples(data, rate);
   },
   playClick: sound.playClick,
+  restOverSamples: sound.restOverSamples,
+  // The end of a rest: its sound and a vibration, as the menu allows; a notification when the
+  // user is not looking at the page.
+  restOver(title, message) {
+    const given = { sound: false, vibration: false, notification: false };
+    if (host.restSoundOn()) {
+      given.sound = sound.playRestOver();
+      given.vibration = host.vibrate(200);
+    }
+    cueLog.push(given);
+    if (cueLog.length > 20) cueLog.shift();
+    if (document.visibilityState === "hidden") {
+      host.notifyNow(title, message, "dravelle-rest-over").then((shown) => { given.notification = shown; });
+    }
+  },
   // links, screen, dialogs, reminders, sharing
   openLink: host.openLink,
   keepAwake: host.keepAwake,
@@ -194,6 +211,8 @@ Object.defineProperty(window, "dravelle", {
     state: () => deepFreeze(app.state()),
     // What the screen reader and the keyboard are offered, with its boxes in CSS pixels.
     mirror: () => deepFreeze(mirror.snapshot()),
+    // What the ends of rests gave: sound, vibration, notification, for each.
+    cues: () => cueLog.map((given) => ({ ...given })),
   }),
   writable: false,
   configurable: false,

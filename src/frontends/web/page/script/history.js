@@ -158,8 +158,10 @@ export function listen({ settled }) {
   whenSaved = settled;
   button.addEventListener("click", async () => {
     $("menu-storage").textContent = await storageState();
+    $("menu-rest-sound").checked = host.restSoundOn();
     menu.showModal();
   });
+  $("menu-rest-sound").addEventListener("change", (event) => host.setRestSound(event.target.checked));
   $("menu-close").addEventListener("click", () => menu.close());
   $("menu-backup").addEventListener("click", () => {
     menu.close();

@@ -132,6 +132,41 @@ export function notify(item) {
   return viaWorker.then(() => true, () => false);
 }
 
+// ---- the end of a rest, told ----
+const REST_SOUND_KEY = "dravelle-rest-sound";  // "off" once the menu turned the sound off
+
+/// Whether the end of a rest gives its sound and vibration (the menu's switch; on unless turned off).
+export function restSoundOn() {
+  return readText(REST_SOUND_KEY) !== "off";
+}
+
+export function setRestSound(on) {
+  writeText(REST_SOUND_KEY, on ? "on" : "off");
+}
+
+/// Vibrates for `ms` where the device can; nothing elsewhere.
+export function vibrate(ms) {
+  if (typeof navigator.vibrate !== "function") return false;
+  try {
+    return navigator.vibrate(ms);
+  } catch (error) {
+    return false;
+  }
+}
+
+/// A notification about now, through the service worker (the only way an installed app on a phone
+/// shows one); resolves to whether it was shown. Only where leave to notify was given.
+export function notifyNow(title, message, tag) {
+  if (!notificationsAllowed() || !("serviceWorker" in navigator)) return Promise.resolve(false);
+  return navigator.serviceWorker.getRegistration()
+    .then((registration) => {
+      if (!registration) return false;
+      return registration.showNotification(title, { body: message, tag, renotify: true })
+        .then(() => true);
+    })
+    .catch(() => false);
+}
+
 /// Hands `item` to the system to show at item.at; rejects where the system has no timed trigger.
 export function notifyAt(item) {
   if (!("TimestampTrigger" in window && "serviceWorker" in navigator)) {
