@@ -16,8 +16,12 @@ namespace dravelle {
 class Clock;
 class FileSystem;
 
-/// Whether a replacement first keeps the old file as a set-aside copy.
-enum class KeepOld { No, Yes };
+/// Whether a replacement first keeps the old file, and as what.
+enum class KeepOld {
+  No,
+  Yes,       ///< as a set-aside copy of a damaged file; the five newest are kept
+  Replaced,  ///< as a history that a restore replaced: a name of its own, never pruned
+};
 
 /// How far a replacement got.
 enum class Replaced {
@@ -36,7 +40,8 @@ class AtomicWriter {
   [[nodiscard]] Replaced replace(std::string_view bytes, KeepOld keep_old, ino_t& inode);
   /// Removes temp files that a copy of the app left when it died mid-write (the lock held).
   void sweep_temps();
-  /// Deletes the set-aside copies, as Reset Everything does; false when one could not go.
+  /// Deletes the set-aside copies and the replaced histories, as Reset Everything does; false
+  /// when one could not go.
   [[nodiscard]] bool remove_set_aside_copies();
   /// Syncs the folder, so that a rename or a second name outlasts a power cut.
   [[nodiscard]] bool sync_directory();
@@ -44,8 +49,8 @@ class AtomicWriter {
  private:
   int create_temp(std::string& name);
   bool write_all(int fd, std::string_view bytes);
-  bool set_aside();
-  [[nodiscard]] std::uint64_t next_sequence();
+  bool set_aside(std::string_view suffix);
+  [[nodiscard]] std::uint64_t next_sequence(std::string_view suffix);
   void remove_oldest_set_aside_copies();
   std::vector<std::string> own_copies(std::string_view suffix);
   std::vector<std::string> own_regular_files(std::string_view prefix);
@@ -55,7 +60,6 @@ class AtomicWriter {
   std::filesystem::path directory_;
   std::filesystem::path path_;
   std::string temp_path_;
-  std::string set_aside_path_;
   const Clock& clock_;
   unsigned temp_serial_ = 0;
 };

@@ -479,8 +479,8 @@ WriteResult SaveStorage::restore(std::string_view bytes) {
   } release{state.lock};
   state.refresh();
   if (state.found == Found::Unknown) return WriteResult::Failed;
-  // The history being replaced is kept, whatever it holds.
-  const KeepOld keep = state.found == Found::Nothing ? KeepOld::No : KeepOld::Yes;
+  // The history being replaced is kept, whatever it holds, apart from the damaged copies.
+  const KeepOld keep = state.found == Found::Nothing ? KeepOld::No : KeepOld::Replaced;
   ino_t inode = 0;
   const Replaced replaced = state.writer.replace(bytes, keep, inode);
   state.forget();

@@ -105,7 +105,8 @@ class SaveStorage {
   /// The save file's bytes as stored, for a backup; nothing when there is no readable file.
   [[nodiscard]] std::optional<std::string> backup_text();
   /// Replaces the history with `bytes`, which inspect_backup accepted, after keeping the current
-  /// file as a set-aside copy; Failed (nothing changed) otherwise.
+  /// file as a replaced history ("savedata.ini.replaced-seq..."), which no damaged copy ever
+  /// pushes out; Failed (nothing changed) otherwise.
   WriteResult restore(std::string_view bytes);
 
   /// Path of "savedata.ini".

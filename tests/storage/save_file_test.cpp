@@ -612,6 +612,28 @@ TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
   EXPECT_TRUE(fs::is_directory(dir.file("savedata.ini.bad-20251207-120000-00")));
 }
 
+// Sequence numbers only count up: a forged copy named near the ninth digit's end, or past any
+// number the app could reach, never makes the next copies sort before the older ones, so that
+// pruning keeps the five newest.
+TEST_F(SaveFileTest, ForgedSequenceNumbersNeverMakePruningTakeTheNewest) {
+  const std::string forged[] = {"savedata.ini.bad-seq999999997-20260101-000000",
+                                "savedata.ini.bad-seq18446744073709551615-20260101-000000"};
+  for (const std::string& name : forged) {
+    SCOPED_TRACE(name);
+    TempDir scratch;
+    write_file(scratch.path() / name, "forged");
+    SaveStorage storage(scratch.path(), clock);
+    std::vector<std::string> damaged;
+    for (int round = 0; round < 7; ++round) {
+      damaged.push_back("[save1]\nTotal=" + std::to_string(round) + "\n[Date]\n0=\xff\n");
+      write_file(scratch.path() / "savedata.ini", damaged.back());
+      ASSERT_EQ(storage.perform(AddReps{1}), WriteResult::Ok);
+    }
+    EXPECT_EQ(set_aside_copies(scratch.path()),
+              std::vector<std::string>(damaged.end() - 5, damaged.end()));
+  }
+}
+
 #ifndef __EMSCRIPTEN__  // the page's storage is always there; its file system errs otherwise
 // Where no data folder can be made (a file stands where a folder of the path should be), the app
 // reads defaults, saves nowhere, says why, and creates nothing anywhere else.
