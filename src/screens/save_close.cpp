@@ -47,6 +47,11 @@ std::string failure_message(SaveProblem problem) {
   }
 }
 
+std::string folder_remade_message() {
+  return "Dravelle's data folder was deleted while it ran. It has made the folder again and "
+         "saves there from now on.";
+}
+
 std::string quit_message(SaveProblem problem) {
   return std::string("Dravelle is closing without saving your latest training: ") +
          what_went_wrong(problem) + ".";
@@ -66,6 +71,11 @@ void save_or_report(AppContext& context, SaveAction action, std::string_view wha
 
 void keep_saving(SaveStorage& storage, Platform& platform) {
   storage.retry();
+  if (storage.take_folder_notice()) {
+    const std::string message = folder_remade_message();
+    platform.log.line("savedata.ini: " + message);
+    platform.dialogs.message_box(message);
+  }
   if (storage.problem() != SaveProblem::Busy) return;
   if (const auto notice = storage.take_failure_notice()) tell(platform, *notice);
 }

@@ -460,6 +460,10 @@ std::optional<SaveProblem> SaveStorage::take_failure_notice() {
   return state.problem;
 }
 
+bool SaveStorage::take_folder_notice() {
+  return state_->lock.take_folder_remade();
+}
+
 std::optional<std::string> SaveStorage::backup_text() {
   std::string bytes;
   struct stat info {};

@@ -102,6 +102,10 @@ class SaveStorage {
   /// user has been told, or the lock has been busy for less than about two seconds.
   [[nodiscard]] std::optional<SaveProblem> take_failure_notice();
 
+  /// Once after the data folder, gone while the app ran, was made again for a write: true, so
+  /// that the user is told, once, why the history starts again.
+  [[nodiscard]] bool take_folder_notice();
+
   /// The save file's bytes as stored, for a backup; nothing when there is no readable file.
   [[nodiscard]] std::optional<std::string> backup_text();
   /// Replaces the history with `bytes`, which inspect_backup accepted, after keeping the current

@@ -537,6 +537,78 @@ TEST_F(SaveFileTest, HeldActionsRunOnWhatAnotherCopyWroteMeanwhile) {
   EXPECT_EQ(saved.at("Dailytotal"), (std::map<std::string, std::string>{{"2", "5"}, {"3", "7"}}));
   EXPECT_EQ(mine.take_failure_notice(), std::nullopt);
 }
+
+// Another copy's lock, as that copy takes it: by the name, on whatever file the name gives now.
+int take_lock_by_name(const fs::path& folder) {
+  const int fd =
+      ::open((folder / "savedata.ini.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The data folder deleted under a running copy: the next write makes it again (0700, as the data
+// is the user's alone), takes the lock there before it writes, and says so once; from then on the
+// lock in the new folder excludes another copy as the old one did.
+TEST_F(SaveFileTest, AFolderDeletedWhileTheAppRunsIsMadeAgainAndLockedAgain) {
+  const fs::path folder = dir.path() / "data";
+  fs::create_directory(folder);
+  SaveStorage mine(folder, clock);
+  ASSERT_EQ(mine.perform(AddReps{10}), WriteResult::Ok);
+  EXPECT_FALSE(mine.take_folder_notice()) << "a folder made for the first write is no news";
+  fs::remove_all(folder);
+
+  ASSERT_EQ(mine.perform(AddReps{6}), WriteResult::Ok);
+  EXPECT_TRUE(mine.all_saved());
+  EXPECT_EQ(read_file(folder / "savedata.ini"), "[save1]\nTotal=6\n");
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  EXPECT_TRUE(mine.take_folder_notice());
+  EXPECT_FALSE(mine.take_folder_notice()) << "told once";
+
+  // The other copy holds the lock of the new folder: this one's write waits for it.
+  const int other = take_lock_by_name(folder);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(mine.perform(AddReps{4}), WriteResult::Failed);
+  EXPECT_EQ(mine.problem(), SaveProblem::Busy);
+  ::close(other);
+  mine.retry();
+  EXPECT_TRUE(mine.all_saved());
+  EXPECT_EQ(read_file(folder / "savedata.ini"), "[save1]\nTotal=10\n");
+}
+
+// A lock file replaced under a copy that opened it (renamed over, or deleted and made again)
+// locks nothing: another copy takes its lock by the name. The copy holds its writes until it
+// holds the lock that the name gives, and then builds on what the other wrote.
+TEST_F(SaveFileTest, AReplacedLockFileIsTakenAsLost) {
+  const std::string ways[] = {"renamed over", "deleted and made again"};
+  for (const std::string& way : ways) {
+    SCOPED_TRACE(way);
+    TempDir scratch;
+    write_file(scratch.save_path(), "[save1]\nTotal=100\n");
+    SaveStorage mine(scratch.path(), clock);
+    SaveStorage other(scratch.path(), clock);
+    ASSERT_EQ(mine.perform(AddReps{1}), WriteResult::Ok);  // its lock file is open now
+    const fs::path lock = scratch.path() / "savedata.ini.lock";
+    if (way == ways[0]) {
+      write_file(scratch.path() / "new.lock", "");
+      fs::rename(scratch.path() / "new.lock", lock);
+    } else {
+      fs::remove(lock);
+    }
+    const int held = take_lock_by_name(scratch.path());
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(mine.perform(AddReps{2}), WriteResult::Failed);
+    EXPECT_EQ(mine.problem(), SaveProblem::Busy);
+    EXPECT_EQ(read_file(scratch.save_path()), "[save1]\nTotal=101\n") << "nothing written";
+    ::close(held);
+    ASSERT_EQ(other.perform(AddReps{30}), WriteResult::Ok);
+    mine.retry();
+    EXPECT_TRUE(mine.all_saved());
+    EXPECT_EQ(read_file(scratch.save_path()), "[save1]\nTotal=133\n");
+  }
+}
 #endif
 
 // A save file that is there but cannot be read, whatever the reason (permission denied
