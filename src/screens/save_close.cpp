@@ -76,7 +76,8 @@ void keep_saving(SaveStorage& storage, Platform& platform) {
     platform.log.line("savedata.ini: " + message);
     platform.dialogs.message_box(message);
   }
-  if (storage.problem() != SaveProblem::Busy) return;
+  // A busy lock is told after about two seconds of it; a write that failed in the background is
+  // told at the frame that finds it out (one that failed at once was told by save_or_report).
   if (const auto notice = storage.take_failure_notice()) tell(platform, *notice);
 }
 

@@ -69,6 +69,13 @@ class SaveStorage {
   SaveStorage(const SaveStorage&) = delete;
   SaveStorage& operator=(const SaveStorage&) = delete;
 
+  /// From now on, writes and their fsync run on a thread of their own, so that the frame loop
+  /// never waits for the disk: perform() starts the write and returns, saving() is true until
+  /// it has ended, and retry(), once a frame, takes in how it went (all_saved(), problem()).
+  /// Reads meanwhile see the actions on their way. Without it (the browser, the headless
+  /// driver, tests) every write runs at once on the caller's thread.
+  void write_in_background();
+
   /// Opens the file for one generic action, holding the lock when it is free; an absent or
   /// unreadable file reads as all defaults.
   [[nodiscard]] SaveFile open();
@@ -76,8 +83,8 @@ class SaveStorage {
   [[nodiscard]] SaveFile read();
   /// Runs `action` on the file; Failed when it is held to be tried again (problem() says why).
   WriteResult perform(SaveAction action);
-  /// Called once a frame: while another copy holds the lock, tries the held actions again.
-  /// Costs nothing when nothing is held.
+  /// Called once a frame: takes in a write that ended in the background, and while another copy
+  /// holds the lock, tries the held actions again. Costs nothing when nothing is held.
   void retry();
   /// At quit: one more try for the held actions, whatever kept them; the problem that still
   /// keeps them, or nothing when all is saved.

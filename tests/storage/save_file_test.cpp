@@ -25,6 +25,7 @@
 #include "tools/kit/fault_file_system.hpp"
 #include "tools/kit/files.hpp"
 #include "tools/kit/fixed_clock.hpp"
+#include "tools/kit/slow_file_system.hpp"
 
 namespace dravelle::test {
 namespace {
@@ -536,6 +537,82 @@ TEST_F(SaveFileTest, HeldActionsRunOnWhatAnotherCopyWroteMeanwhile) {
   EXPECT_EQ(saved.at("save1").at("Progress"), "122");
   EXPECT_EQ(saved.at("Dailytotal"), (std::map<std::string, std::string>{{"2", "5"}, {"3", "7"}}));
   EXPECT_EQ(mine.take_failure_notice(), std::nullopt);
+}
+
+// Waits, frame by frame, until what was written in the background is taken in; false after
+// five seconds.
+bool settle_in_background(SaveStorage& storage) {
+  for (int frame = 0; frame < 5000 && !storage.all_saved(); ++frame) {
+    storage.retry();
+    if (!storage.saving()) return storage.all_saved();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return storage.all_saved();
+}
+
+// Written in the background, an action returns before its fsync: nothing is called saved until
+// the write has ended, reads see every action on its way at once, and what comes meanwhile
+// goes into the next write, in order.
+TEST_F(SaveFileTest, WritesInTheBackgroundNeverWaitAndAreCalledSavedOnlyOnceDone) {
+  write_file(save_path(), "[save1]\nTotal=100\nDay=2\n");
+  kit::SlowFileSystem files;
+  SaveStorage storage(dir.path(), clock, files);
+  storage.write_in_background();
+  files.close_gate();
+  EXPECT_EQ(storage.perform(AddReps{5}), WriteResult::Ok);
+  ASSERT_TRUE(files.wait_at_gate(1, std::chrono::seconds(5)));
+  EXPECT_FALSE(storage.all_saved());
+  EXPECT_TRUE(storage.saving());
+  EXPECT_EQ(storage.read().total(), 105);
+  EXPECT_EQ(storage.perform(RecordDay{"3/1/2026", 12, DateTime{46'102.0}}), WriteResult::Ok);
+  EXPECT_EQ(storage.perform(AddReps{7}), WriteResult::Ok);
+  storage.retry();
+  EXPECT_EQ(storage.read().total(), 112);
+  EXPECT_EQ(storage.read().day(), 3);
+  EXPECT_EQ(storage.read().daily_total(2), 12);
+  EXPECT_EQ(read_file(save_path()), "[save1]\nTotal=100\nDay=2\n") << "not in place yet";
+  EXPECT_FALSE(storage.all_saved());
+
+  files.open_gate();
+  ASSERT_TRUE(settle_in_background(storage));
+  EXPECT_EQ(storage.problem(), std::nullopt);
+  EXPECT_EQ(stored(),
+            "[save1]\nTotal=112\nDay=3\nNextworkout=46102\n\n[Date]\n2=3/1/2026\n\n"
+            "[Dailytotal]\n2=12\n");
+  EXPECT_EQ(storage.read().total(), 112) << "each action counted once";
+}
+
+// A write that fails in the background keeps its actions, says why at the frame that finds it,
+// and goes into the next write; the quit's last try waits for a write still on its way.
+TEST_F(SaveFileTest, AFailedWriteInTheBackgroundIsHeldAndTold) {
+  kit::SlowFileSystem files;
+  SaveStorage storage(dir.path(), clock, files);
+  storage.write_in_background();
+  files.fail_writes(ENOSPC);
+  EXPECT_EQ(storage.perform(AddReps{5}), WriteResult::Ok) << "not known yet";
+  for (int frame = 0; frame < 5000 && !storage.problem(); ++frame) {
+    storage.retry();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(storage.problem(), SaveProblem::DiskFull);
+  EXPECT_EQ(storage.take_failure_notice(), SaveProblem::DiskFull);
+  EXPECT_FALSE(storage.all_saved());
+  EXPECT_FALSE(storage.saving());
+  EXPECT_EQ(storage.read().total(), 5);
+  EXPECT_FALSE(fs::exists(save_path()));
+
+  files.fail_writes(0);
+  files.close_gate();
+  EXPECT_EQ(storage.perform(AddReps{3}), WriteResult::Failed) << "the disk was full last time";
+  ASSERT_TRUE(files.wait_at_gate(1, std::chrono::seconds(5)));
+  std::thread release([&files] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    files.open_gate();
+  });
+  EXPECT_EQ(storage.last_try(), std::nullopt);
+  release.join();
+  EXPECT_TRUE(storage.all_saved());
+  EXPECT_EQ(stored(), "[save1]\nTotal=8\n");
 }
 
 // Another copy's lock, as that copy takes it: by the name, on whatever file the name gives now.

@@ -104,6 +104,9 @@ int run_app(Window& w, const Session& session, Log& log,
   shell.assemble({sound, links, display, system, clock, random, log, *social},
                  folder.value_or(std::filesystem::path()),
                  folder ? static_cast<FileSystem&>(disk) : nowhere, SDL_GetPerformanceFrequency());
+  // The window never waits for the disk: a write and its fsync run on a thread of their own.
+  // Without a folder nothing reaches a disk.
+  if (folder) shell.app().storage().write_in_background();
   shell.launch();
   WindowPump pump(w, instance, log, started);
   shell.run(pump);
