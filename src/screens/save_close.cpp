@@ -52,6 +52,12 @@ std::string folder_remade_message() {
          "saves there from now on.";
 }
 
+std::string kept_message(SaveProblem problem) {
+  return std::string("Dravelle could not save your latest training before closing: ") +
+         what_went_wrong(problem) +
+         ". It is kept beside your saved progress and saved at the next start.";
+}
+
 std::string quit_message(SaveProblem problem) {
   return std::string("Dravelle is closing without saving your latest training: ") +
          what_went_wrong(problem) + ".";

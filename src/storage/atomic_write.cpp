@@ -32,6 +32,8 @@ constexpr std::string_view kSetAsideSuffix = ".bad";
 // A history that a restore replaced is kept the same way under "savedata.ini.replaced-seq...":
 // the user's own history, never pruned to make room for damaged copies.
 constexpr std::string_view kReplacedSuffix = ".replaced";
+// The actions a copy could not save at quit: "savedata.ini.pending-<YYYYMMDD-HHMMSS>-<pid>".
+constexpr std::string_view kPendingSuffix = ".pending";
 constexpr std::string_view kSequenceMark = "seq";
 constexpr int kSequenceDigits = 9;
 // Past this a sequence number was not counted up by the app but forged: it neither moves the
@@ -178,7 +180,7 @@ void AtomicWriter::sweep_temps() {
 
 // A leftover under one of those names that is not a regular file is not ours to remove.
 bool AtomicWriter::remove_set_aside_copies() {
-  for (const std::string_view kind : {kSetAsideSuffix, kReplacedSuffix}) {
+  for (const std::string_view kind : {kSetAsideSuffix, kReplacedSuffix, kPendingSuffix}) {
     for (const std::string& name : own_copies(kind)) {
       if (files_.unlink((directory_ / name).c_str()) != 0 && errno != ENOENT) return false;
     }
@@ -204,6 +206,30 @@ bool AtomicWriter::sync_directory() {
 }
 
 Replaced AtomicWriter::replace(std::string_view bytes, KeepOld keep_old, ino_t& inode) {
+  return install(bytes, path_, keep_old, inode);
+}
+
+Replaced AtomicWriter::place(std::string_view bytes, const std::string& name, ino_t& inode) {
+  return install(bytes, directory_ / name, KeepOld::No, inode);
+}
+
+std::vector<std::string> AtomicWriter::pending_files() {
+  return own_copies(kPendingSuffix);
+}
+
+std::string AtomicWriter::pending_name() {
+  static const double earliest = from_civil(CivilTime{1, 1, 1, 0, 0, 0.0}).days;
+  static const double latest = from_civil(CivilTime{9999, 12, 31, 23, 59, 59.0}).days;
+  const CivilTime now = to_civil(DateTime{std::clamp(clock_.now().days, earliest, latest)});
+  std::array<char, 64> suffix{};
+  std::snprintf(suffix.data(), suffix.size(), "-%04d%02d%02d-%02d%02d%02d-%ld", now.year, now.month,
+                now.day, now.hour, now.minute, static_cast<int>(now.second),
+                static_cast<long>(::getpid()));
+  return path_.filename().string() + std::string(kPendingSuffix) + suffix.data();
+}
+
+Replaced AtomicWriter::install(std::string_view bytes, const std::filesystem::path& target,
+                               KeepOld keep_old, ino_t& inode) {
   std::string temp;
   const auto fail = [this, &temp](bool temp_exists) {
     const int error = errno;
@@ -221,7 +247,7 @@ Replaced AtomicWriter::replace(std::string_view bytes, KeepOld keep_old, ino_t& 
       !set_aside(keep_old == KeepOld::Yes ? kSetAsideSuffix : kReplacedSuffix)) {
     return fail(true);
   }
-  if (files_.rename(temp.c_str(), path_.c_str()) != 0) return fail(true);
+  if (files_.rename(temp.c_str(), target.c_str()) != 0) return fail(true);
   inode = written.st_ino;
   return sync_directory() ? Replaced::Yes : Replaced::NotSynced;
 }

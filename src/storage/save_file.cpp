@@ -27,6 +27,7 @@
 #include "storage/file_system.hpp"
 #include "storage/folder_lock.hpp"
 #include "storage/ini_document.hpp"
+#include "storage/pending_actions.hpp"
 #include "storage/save_keys.hpp"
 
 namespace dravelle {
@@ -36,6 +37,9 @@ using namespace save_keys;
 
 constexpr std::string_view kFileName = "savedata.ini";
 constexpr std::string_view kLockSuffix = ".lock";
+// The pending files that a write has run on the file, until they are gone: a crash between the
+// write and the pending file's removal must not run its actions twice.
+constexpr std::string_view kApplied = "Applied";
 
 // Frames a busy lock is tried again before the user is told: about two seconds at 30 fps. Another
 // copy's own action holds it for milliseconds; one that is stopped holds it for good.
@@ -235,6 +239,7 @@ struct SaveStorage::State {
   void forget() { disk.forget(); }
   WriteResult flush();
   WriteOutcome write_out(DiskCache& cache, const std::vector<SaveAction>& actions);
+  std::vector<std::string> take_pending(ini::Document& document);
   WriteResult settle(const WriteOutcome& outcome);
   WriteResult flush_now();
   void collect();
@@ -427,6 +432,7 @@ WriteOutcome SaveStorage::State::write_out(DiskCache& cache,
   // back, so that the same damage is not set aside again at every launch.
   const KeepOld keep = cache.set_aside_before_write ? KeepOld::Yes : KeepOld::No;
   if (cache.set_aside_before_write) drop_unreadable_values(cache.document);
+  const std::vector<std::string> pending = take_pending(cache.document);
   for (const SaveAction& action : actions) apply(action, cache.document);
 
   ino_t inode = 0;
@@ -446,6 +452,12 @@ WriteOutcome SaveStorage::State::write_out(DiskCache& cache,
     case Replaced::Yes:
       break;
   }
+  // The file holds their actions now, and says so until they are gone.
+  bool removed = false;
+  for (const std::string& name : pending) {
+    removed = files.unlink((directory / name).c_str()) == 0 || removed;
+  }
+  if (removed) (void)writer.sync_directory();
   cache.found = Found::Read;
   cache.set_aside_before_write = false;
   // The rename itself moves the change time, so the identity is taken after it; the lock keeps
@@ -454,6 +466,38 @@ WriteOutcome SaveStorage::State::write_out(DiskCache& cache,
   cache.cached = files.stat(path.c_str(), &installed) == 0 && installed.st_ino == inode;
   cache.identity = FileIdentity::of(installed);
   return WriteOutcome{WriteOutcome::Kind::Written, SaveProblem::Other, true};
+}
+
+// Runs the actions of every pending file on `document`, oldest first, before this write's own,
+// and marks each in it; a file that the document marks already had its actions run. Gives the
+// files to remove once the write is lasting; a marker whose file is gone goes.
+std::vector<std::string> SaveStorage::State::take_pending(ini::Document& document) {
+  const std::vector<std::string> names = writer.pending_files();
+  std::vector<std::string> taken;
+  for (const std::string& name : names) {
+    if (document.find(kApplied, name) != nullptr) {
+      taken.push_back(name);
+      continue;
+    }
+    std::string bytes;
+    struct stat info {};
+    if (read_bytes(files, (directory / name).c_str(), bytes, info) != Bytes::Read) continue;
+    const auto actions = parse_pending(bytes);
+    if (!actions || !document.set(kApplied, name, "1")) continue;
+    for (const SaveAction& action : *actions) apply(action, document);
+    taken.push_back(name);
+  }
+  const auto stale = [&names](const std::string& section, const std::string& key,
+                              const std::string&) {
+    return section == kApplied && std::find(names.begin(), names.end(), key) == names.end();
+  };
+  bool any_stale = false;
+  document.for_each(
+      [&](const std::string& section, const std::string& key, const std::string& value) {
+        any_stale = any_stale || stale(section, key, value);
+      });
+  if (any_stale) document.erase_if(stale);
+  return taken;
 }
 
 // Takes in how the write of `writing` went.
@@ -601,6 +645,37 @@ std::optional<SaveProblem> SaveStorage::last_try() {
   }
   if (state.held.empty()) return std::nullopt;
   return state.problem;
+}
+
+bool SaveStorage::keep_pending() {
+  State& state = *state_;
+  state.drain();
+  if (state.held.empty()) return true;
+  const std::string text = pending_text(state.held);
+  const std::string base = state.writer.pending_name();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::string name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    struct stat info {};
+    if (state.files.lstat((state.directory / name).c_str(), &info) == 0) continue;
+    ino_t inode = 0;
+    if (state.writer.place(text, name, inode) != Replaced::Yes) return false;
+    state.clear_held();
+    state.changed();
+    return true;
+  }
+  return false;
+}
+
+void SaveStorage::apply_pending() {
+  State& state = *state_;
+  state.drain();
+  if (state.writer.pending_files().empty()) return;
+  // A lock that another copy holds, or a failing disk, leaves them for a later write.
+  const WriteOutcome outcome = state.write_out(state.disk, {});
+  if (outcome.changed) {
+    state.overlay_valid = false;
+    state.changed();
+  }
 }
 
 WriteResult SaveStorage::remove() {

@@ -89,6 +89,12 @@ class SaveStorage {
   /// At quit: one more try for the held actions, whatever kept them; the problem that still
   /// keeps them, or nothing when all is saved.
   [[nodiscard]] std::optional<SaveProblem> last_try();
+  /// At quit, after last_try() left actions unsaved: keeps them crash-safe in a pending file of
+  /// this copy's own beside the save file, which the next write of any copy, under the lock,
+  /// runs on the file; true when they are kept (or there were none).
+  [[nodiscard]] bool keep_pending();
+  /// At launch: runs the actions that copies left pending on the file, when the lock is free.
+  void apply_pending();
   /// Deletes the file; a missing file is no error.
   WriteResult remove();
   /// The file's contents as text, or nothing when there is no readable file.

@@ -3,7 +3,9 @@
 # a virtual display with only the project's packages, where SDL has no message system: on window
 # close's signals SIGTERM, SIGINT and SIGHUP alike the app gives the save its last try, then
 # shows why it could not in its own window, over its last frame, and waits for OK or for ten
-# seconds. Usage: quit_message_test.sh DRAVELLE; DRAVELLE_SHOTS=DIR keeps the picture there.
+# seconds; the held save is kept in a pending file of the copy's own, which the next start, once
+# the lock is free, saves. Usage: quit_message_test.sh DRAVELLE; DRAVELLE_SHOTS=DIR keeps the
+# picture there.
 set -euo pipefail
 app="$(realpath "$1")"
 source "$(dirname "${BASH_SOURCE[0]}")/test_display.sh"
@@ -22,15 +24,17 @@ export DISPLAY="$display"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 failed=0
 fail() { echo "FAIL $*"; failed=1; }
-said="Dravelle is closing without saving your latest training"
+said="Dravelle could not save your latest training before closing: another copy of Dravelle is holding the saved progress. It is kept beside your saved progress and saved at the next start."
 
 # held NAME SIGNAL: the app on a folder whose lock another process holds, a settings choice that
 # is held, then SIGNAL. Leaves the app's pid in $app_pid, its window in $window.
 held() {
   local data="$work/$1/data"
   mkdir -p "$data/Dravelle/Dravelle"
-  flock "$data/Dravelle/Dravelle/savedata.ini.lock" sleep 60 &
-  pids+=($!)
+  # --no-fork: the lock is the sleep's own, and goes with it.
+  flock --no-fork "$data/Dravelle/Dravelle/savedata.ini.lock" sleep 60 &
+  holder_pid=$!
+  pids+=("$holder_pid")
   # A script's background jobs ignore SIGINT unless told otherwise.
   env --default-signal=INT XDG_DATA_HOME="$data" "$app" >"$work/$1.log" 2>&1 &
   app_pid=$!
@@ -73,6 +77,19 @@ for signal in TERM INT HUP; do
   fi
   wait "$app_pid" || fail "SIG$signal: the app did not quit cleanly"
   ((failed == 0)) && echo "ok   SIG$signal: the last try, then the message until OK"
+  # The lock free again, the next start saves what was kept, and the pending file goes.
+  folder="$work/$signal/data/Dravelle/Dravelle"
+  [[ -n "$(find "$folder" -name 'savedata.ini.pending-*')" ]] || fail "SIG$signal: nothing kept"
+  kill "$holder_pid"
+  env XDG_DATA_HOME="$work/$signal/data" "$app" >"$work/$signal.again.log" 2>&1 &
+  again=$!
+  pids+=("$again")
+  for _ in $(seq 100); do grep -q 'first frame' "$work/$signal.again.log" && break; sleep 0.1; done
+  kill -TERM "$again"
+  wait "$again" || fail "SIG$signal: the next start did not quit cleanly"
+  grep -q '^Progress=' "$folder/savedata.ini" 2>/dev/null || fail "SIG$signal: the kept save is not saved"
+  [[ -z "$(find "$folder" -name 'savedata.ini.pending-*')" ]] || fail "SIG$signal: the pending file stays"
+  ((failed == 0)) && echo "ok   SIG$signal: the next start saves what was kept"
 done
 
 # Nobody there to tap OK: the app leaves by itself after ten seconds.

@@ -686,6 +686,44 @@ TEST_F(SaveFileTest, AReplacedLockFileIsTakenAsLost) {
     EXPECT_EQ(read_file(scratch.save_path()), "[save1]\nTotal=133\n");
   }
 }
+// What a copy could not save before it quit (another copy held the lock) is kept in a pending
+// file of its own, and the next write of any copy runs it on the file under the lock, before
+// its own actions, once: a pending file that could not be removed after its write is not run
+// again. A damaged or forged one is left alone; Reset Everything deletes them all.
+TEST_F(SaveFileTest, ActionsPendingAtQuitAreSavedByTheNextCopyOnce) {
+  write_file(save_path(), "[save1]\nTotal=100\nDay=2\n");
+  {
+    SaveStorage quitting(dir.path(), clock);
+    const int other = take_lock_by_name(dir.path());
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(quitting.perform(AddReps{5}), WriteResult::Failed);
+    EXPECT_EQ(quitting.perform(RecordDay{"3/1/2026", 5, DateTime{46'102.0}}), WriteResult::Failed);
+    EXPECT_EQ(quitting.last_try(), SaveProblem::Busy);
+    EXPECT_TRUE(quitting.keep_pending());
+    EXPECT_TRUE(quitting.all_saved()) << "kept crash-safe";
+    ::close(other);
+  }
+  write_file(dir.file("savedata.ini.pending-forged"), "[0]\naction=AddReps\nreps=many\n");
+  FaultFileSystem files;
+  SaveStorage next(dir.path(), clock, files);
+  files.fail(FileCall::Unlink, EACCES);  // the pending file outlives its write
+  next.apply_pending();
+  EXPECT_EQ(next.read().total(), 105);
+  EXPECT_EQ(next.read().day(), 3);
+  files.mend();
+  ASSERT_EQ(next.perform(AddReps{1}), WriteResult::Ok);
+  EXPECT_EQ(next.read().total(), 106) << "run once, though its file was still there";
+  EXPECT_EQ(next.read().daily_total(2), 5);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("savedata.ini.pending")) left.push_back(name);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"savedata.ini.pending-forged"});
+  EXPECT_EQ(read_file(dir.file("savedata.ini.pending-forged")), "[0]\naction=AddReps\nreps=many\n");
+  ASSERT_EQ(next.remove(), WriteResult::Ok);
+  EXPECT_FALSE(fs::exists(dir.file("savedata.ini.pending-forged")));
+}
 #endif
 
 // A save file that is there but cannot be read, whatever the reason (permission denied
