@@ -53,9 +53,9 @@ std::string folder_remade_message() {
 }
 
 std::string kept_message(SaveProblem problem) {
-  return std::string("Dravelle could not save your latest training before closing: ") +
-         what_went_wrong(problem) +
-         ". It is kept beside your saved progress and saved at the next start.";
+  // Four lines at most, to fit the message box.
+  return std::string("Dravelle could not save your latest training: ") + what_went_wrong(problem) +
+         ". It is kept, and saved at the next start.";
 }
 
 std::string quit_message(SaveProblem problem) {

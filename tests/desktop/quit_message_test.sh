@@ -24,7 +24,7 @@ export DISPLAY="$display"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 failed=0
 fail() { echo "FAIL $*"; failed=1; }
-said="Dravelle could not save your latest training before closing: another copy of Dravelle is holding the saved progress. It is kept beside your saved progress and saved at the next start."
+said="Dravelle could not save your latest training: another copy of Dravelle is holding the saved progress. It is kept, and saved at the next start."
 
 # held NAME SIGNAL: the app on a folder whose lock another process holds, a settings choice that
 # is held, then SIGNAL. Leaves the app's pid in $app_pid, its window in $window.
@@ -39,7 +39,7 @@ held() {
   env --default-signal=INT XDG_DATA_HOME="$data" "$app" >"$work/$1.log" 2>&1 &
   app_pid=$!
   pids+=("$app_pid")
-  for _ in $(seq 100); do grep -q 'first frame' "$work/$1.log" && break; sleep 0.1; done
+  for _ in $(seq 100); do grep -qs 'first frame' "$work/$1.log" && break; sleep 0.1; done
   window="$(xdotool search --name '^Dravelle$' | head -1)"
   sleep 1.5                       # the start screen takes taps after half a second of frames
   layout_click "$window" 588 56   # closes the house interstitial if it is up
@@ -84,7 +84,7 @@ for signal in TERM INT HUP; do
   env XDG_DATA_HOME="$work/$signal/data" "$app" >"$work/$signal.again.log" 2>&1 &
   again=$!
   pids+=("$again")
-  for _ in $(seq 100); do grep -q 'first frame' "$work/$signal.again.log" && break; sleep 0.1; done
+  for _ in $(seq 100); do grep -qs 'first frame' "$work/$signal.again.log" && break; sleep 0.1; done
   kill -TERM "$again"
   wait "$again" || fail "SIG$signal: the next start did not quit cleanly"
   grep -q '^Progress=' "$folder/savedata.ini" 2>/dev/null || fail "SIG$signal: the kept save is not saved"
