@@ -433,6 +433,11 @@ WriteOutcome SaveStorage::State::write_out(DiskCache& cache,
   const KeepOld keep = cache.set_aside_before_write ? KeepOld::Yes : KeepOld::No;
   if (cache.set_aside_before_write) drop_unreadable_values(cache.document);
   const std::vector<std::string> pending = take_pending(cache.document);
+  // Pending files that are none of the app's (damaged, forged) leave the file as it is.
+  if (actions.empty() && pending.empty()) {
+    cache.forget();
+    return WriteOutcome{WriteOutcome::Kind::NotWritten, SaveProblem::Other, true};
+  }
   for (const SaveAction& action : actions) apply(action, cache.document);
 
   ino_t inode = 0;
