@@ -53,6 +53,7 @@ std::optional<std::string> App::last_try() {
   const auto problem = storage_.last_try();
   // Without a data folder the user was told at the first save that nothing is saved this run.
   if (!problem || *problem == SaveProblem::NoFolder) return std::nullopt;
+  if (storage_.keep_pending()) return kept_message(*problem);
   return quit_message(*problem);
 }
 

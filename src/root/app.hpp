@@ -26,7 +26,11 @@ class App final : public HandOvers {
   App& operator=(const App&) = delete;
 
   /// Enters rm_start and creates the advertising controller.
-  void launch() { runtime_.launch(); }
+  void launch() {
+    // What a copy could not save before it quit goes in before the first screen reads the file.
+    storage_.apply_pending();
+    runtime_.launch();
+  }
   /// At quit (window close, SIGTERM, the page hidden for good), before the window goes: one
   /// more try for the saves still held; the message for the user when some could not be saved.
   [[nodiscard]] std::optional<std::string> last_try();

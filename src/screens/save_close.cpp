@@ -49,6 +49,17 @@ std::string failure_message(SaveProblem problem) {
   }
 }
 
+std::string folder_remade_message() {
+  return "Dravelle's data folder was deleted while it ran. It has made the folder again and "
+         "saves there from now on.";
+}
+
+std::string kept_message(SaveProblem problem) {
+  // Four lines at most, to fit the message box.
+  return std::string("Dravelle could not save your latest training: ") + what_went_wrong(problem) +
+         ". It is kept, and saved at the next start.";
+}
+
 std::string quit_message(SaveProblem problem) {
   return std::string("Dravelle is closing without saving your latest training: ") +
          what_went_wrong(problem) + ".";
@@ -68,10 +79,16 @@ void save_or_report(AppContext& context, SaveAction action, std::string_view wha
 
 void keep_saving(SaveStorage& storage, Platform& platform) {
   storage.retry();
+  if (storage.take_folder_notice()) {
+    const std::string message = folder_remade_message();
+    platform.log.line("savedata.ini: " + message);
+    platform.dialogs.message_box(message);
+  }
   // A write that returned and then failed to become durable is told here, at the frame that
   // finds it: nothing else will.
   if (const auto notice = storage.take_settle_notice()) tell(platform, *notice);
-  if (storage.problem() != SaveProblem::Busy) return;
+  // A busy lock is told after about two seconds of it; a write that failed in the background is
+  // told at the frame that finds it out (one that failed at once was told by save_or_report).
   if (const auto notice = storage.take_failure_notice()) tell(platform, *notice);
 }
 

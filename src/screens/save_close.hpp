@@ -14,6 +14,13 @@ namespace dravelle {
 /// app will try again.
 [[nodiscard]] std::string failure_message(SaveProblem problem);
 
+/// What the user is told once when the data folder was found deleted and made again.
+[[nodiscard]] std::string folder_remade_message();
+
+/// What the user is told at quit when some of the run's training could not be saved but is kept
+/// in a pending file, for the next start.
+[[nodiscard]] std::string kept_message(SaveProblem problem);
+
 /// What the user is told at quit when some of the run's training could not be saved.
 [[nodiscard]] std::string quit_message(SaveProblem problem);
 

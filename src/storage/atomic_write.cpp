@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "core/clock.hpp"
@@ -24,14 +26,37 @@ constexpr std::string_view kTempSuffix = ".tmp";
 // A damaged file is kept as "savedata.ini.bad-seq<NNNNNNNNN>-<YYYYMMDD-HHMMSS>" before it is
 // replaced. The sequence number says which copies are newest, whatever the clock did; the time
 // is there for people. Older versions of the app named copies by the time alone
-// ("savedata.ini.bad-<YYYYMMDD-HHMMSS>-<NN>"), which sort before every numbered one, and kept one
+// ("savedata.ini.bad-<YYYYMMDD-HHMMSS>-<NN>"), which come before every numbered one, and kept one
 // copy, "savedata.ini.bad", which is left alone.
 constexpr std::string_view kSetAsideSuffix = ".bad";
+// A history that a restore replaced is kept the same way under "savedata.ini.replaced-seq...":
+// the user's own history, never pruned to make room for damaged copies.
+constexpr std::string_view kReplacedSuffix = ".replaced";
+// The actions a copy could not save at quit: "savedata.ini.pending-<YYYYMMDD-HHMMSS>-<pid>".
+constexpr std::string_view kPendingSuffix = ".pending";
 constexpr std::string_view kSequenceMark = "seq";
 constexpr int kSequenceDigits = 9;
+// Past this a sequence number was not counted up by the app but forged: it neither moves the
+// next number (which must never wrap) nor counts as new.
+constexpr std::uint64_t kMostSequence = 999'999'999'999'999'999ULL;
 constexpr std::size_t kSetAsideCopies = 5;
 // Names tried before a write gives up: each one taken means a leftover or a racing writer.
 constexpr int kNameAttempts = 64;
+
+// The sequence number in a copy's name after `prefix` ("savedata.ini.bad-seq"), followed by
+// "-" or the end; nothing for an older version's name or a forged one.
+std::optional<std::uint64_t> sequence_of(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  const char* first = name.data() + prefix.size();
+  const char* last = name.data() + name.size();
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || end - first < kSequenceDigits || value > kMostSequence) {
+    return std::nullopt;
+  }
+  if (end != last && *end != '-') return std::nullopt;
+  return value;
+}
 
 }  // namespace
 
@@ -40,7 +65,6 @@ AtomicWriter::AtomicWriter(FileSystem& files, std::filesystem::path path, const 
       directory_(path.parent_path()),
       path_(std::move(path)),
       temp_path_(path_.string() + std::string(kTempSuffix)),
-      set_aside_path_(path_.string() + std::string(kSetAsideSuffix)),
       clock_(clock) {}
 
 bool AtomicWriter::is_regular_file(const std::string& name) {
@@ -73,19 +97,15 @@ std::vector<std::string> AtomicWriter::own_copies(std::string_view suffix) {
   return names;
 }
 
-// One past the highest sequence number under any set-aside name, whatever holds it.
-std::uint64_t AtomicWriter::next_sequence() {
+// One past the highest sequence number under any name of the kind, whatever holds it.
+std::uint64_t AtomicWriter::next_sequence(std::string_view suffix) {
   const std::string prefix =
-      path_.filename().string() + std::string(kSetAsideSuffix) + "-" + std::string(kSequenceMark);
+      path_.filename().string() + std::string(suffix) + "-" + std::string(kSequenceMark);
   std::vector<std::string> names;
   std::uint64_t highest = 0;
   if (files_.list_directory(directory_.c_str(), names) != 0) return highest + 1;
   for (const std::string& name : names) {
-    if (!name.starts_with(prefix)) continue;
-    const char* first = name.data() + prefix.size();
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(first, name.data() + name.size(), value);
-    if (error == std::errc() && end - first == kSequenceDigits) highest = std::max(highest, value);
+    if (const auto value = sequence_of(name, prefix)) highest = std::max(highest, *value);
   }
   return highest + 1;
 }
@@ -93,19 +113,19 @@ std::uint64_t AtomicWriter::next_sequence() {
 // Keeps the file about to be replaced under a name of its own. A second name, unlike a rename,
 // never leaves the file missing; a name that is taken, by a copy or by anything else, is passed
 // over, never written.
-bool AtomicWriter::set_aside() {
+bool AtomicWriter::set_aside(std::string_view kind) {
   static const double earliest = from_civil(CivilTime{1, 1, 1, 0, 0, 0.0}).days;
   static const double latest = from_civil(CivilTime{9999, 12, 31, 23, 59, 59.0}).days;
   const CivilTime now = to_civil(DateTime{std::clamp(clock_.now().days, earliest, latest)});
-  std::uint64_t sequence = next_sequence();
+  std::uint64_t sequence = next_sequence(kind);
   bool kept = false;
   for (int attempt = 0; attempt < kNameAttempts && !kept; ++attempt, ++sequence) {
-    std::array<char, 64> suffix{};
+    std::array<char, 80> suffix{};
     std::snprintf(suffix.data(), suffix.size(), "-%s%0*llu-%04d%02d%02d-%02d%02d%02d",
                   std::string(kSequenceMark).c_str(), kSequenceDigits,
                   static_cast<unsigned long long>(sequence), now.year, now.month, now.day, now.hour,
                   now.minute, static_cast<int>(now.second));
-    const std::string name = set_aside_path_ + suffix.data();
+    const std::string name = path_.string() + std::string(kind) + suffix.data();
     if (files_.link(path_.c_str(), name.c_str()) == 0) {
       kept = true;
     } else if (errno == ENOENT) {
@@ -117,14 +137,21 @@ bool AtomicWriter::set_aside() {
   // The second name must be on disk before the rename takes the first, or a power cut
   // between the two loses the old bytes.
   if (!kept || !sync_directory()) return false;
-  remove_oldest_set_aside_copies();
+  if (kind == kSetAsideSuffix) remove_oldest_set_aside_copies();
   return true;
 }
 
-// By name, which is by sequence number: the oldest go first.
+// By sequence number, the oldest first: older versions' copies and forged numbers before every
+// numbered one, then by name. Nine digits of a name sort as its number does, but ten do not.
 void AtomicWriter::remove_oldest_set_aside_copies() {
   const std::string prefix = path_.filename().string() + std::string(kSetAsideSuffix) + "-";
-  const std::vector<std::string> copies = own_regular_files(prefix);
+  const std::string numbered = prefix + std::string(kSequenceMark);
+  std::vector<std::string> copies = own_regular_files(prefix);
+  const auto order = [&numbered](const std::string& name) {
+    return std::pair(sequence_of(name, numbered).value_or(0), std::string_view(name));
+  };
+  std::sort(copies.begin(), copies.end(),
+            [&order](const std::string& a, const std::string& b) { return order(a) < order(b); });
   for (std::size_t i = 0; i + kSetAsideCopies < copies.size(); ++i) {
     (void)files_.unlink((directory_ / copies[i]).c_str());
   }
@@ -153,8 +180,10 @@ void AtomicWriter::sweep_temps() {
 
 // A leftover under one of those names that is not a regular file is not ours to remove.
 bool AtomicWriter::remove_set_aside_copies() {
-  for (const std::string& name : own_copies(kSetAsideSuffix)) {
-    if (files_.unlink((directory_ / name).c_str()) != 0 && errno != ENOENT) return false;
+  for (const std::string_view kind : {kSetAsideSuffix, kReplacedSuffix, kPendingSuffix}) {
+    for (const std::string& name : own_copies(kind)) {
+      if (files_.unlink((directory_ / name).c_str()) != 0 && errno != ENOENT) return false;
+    }
   }
   return true;
 }
@@ -177,6 +206,30 @@ bool AtomicWriter::sync_directory() {
 }
 
 Replaced AtomicWriter::replace(std::string_view bytes, KeepOld keep_old, ino_t& inode) {
+  return install(bytes, path_, keep_old, inode);
+}
+
+Replaced AtomicWriter::place(std::string_view bytes, const std::string& name, ino_t& inode) {
+  return install(bytes, directory_ / name, KeepOld::No, inode);
+}
+
+std::vector<std::string> AtomicWriter::pending_files() {
+  return own_copies(kPendingSuffix);
+}
+
+std::string AtomicWriter::pending_name() {
+  static const double earliest = from_civil(CivilTime{1, 1, 1, 0, 0, 0.0}).days;
+  static const double latest = from_civil(CivilTime{9999, 12, 31, 23, 59, 59.0}).days;
+  const CivilTime now = to_civil(DateTime{std::clamp(clock_.now().days, earliest, latest)});
+  std::array<char, 64> suffix{};
+  std::snprintf(suffix.data(), suffix.size(), "-%04d%02d%02d-%02d%02d%02d-%ld", now.year, now.month,
+                now.day, now.hour, now.minute, static_cast<int>(now.second),
+                static_cast<long>(::getpid()));
+  return path_.filename().string() + std::string(kPendingSuffix) + suffix.data();
+}
+
+Replaced AtomicWriter::install(std::string_view bytes, const std::filesystem::path& target,
+                               KeepOld keep_old, ino_t& inode) {
   std::string temp;
   const auto fail = [this, &temp](bool temp_exists) {
     const int error = errno;
@@ -190,8 +243,11 @@ Replaced AtomicWriter::replace(std::string_view bytes, KeepOld keep_old, ino_t& 
   const bool ok = write_all(fd, bytes) && files_.fsync(fd) == 0 && files_.fstat(fd, &written) == 0;
   if (files_.close(fd) != 0 || !ok) return fail(true);
 
-  if (keep_old == KeepOld::Yes && !set_aside()) return fail(true);
-  if (files_.rename(temp.c_str(), path_.c_str()) != 0) return fail(true);
+  if (keep_old != KeepOld::No &&
+      !set_aside(keep_old == KeepOld::Yes ? kSetAsideSuffix : kReplacedSuffix)) {
+    return fail(true);
+  }
+  if (files_.rename(temp.c_str(), target.c_str()) != 0) return fail(true);
   inode = written.st_ino;
   return sync_directory() ? Replaced::Yes : Replaced::NotSynced;
 }

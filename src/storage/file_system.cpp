@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -56,11 +58,19 @@ int PosixFileSystem::unlink(const char* path) {
   return ::unlink(path);
 }
 
+// Each missing folder on the way is made 0700, as the data folder is: the data is the user's
+// alone, also when the folder is made again after it was deleted.
 int PosixFileSystem::make_directories(const char* path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (error) {
-    errno = error.value() != 0 ? error.value() : EIO;
+  const std::string whole = path;
+  for (std::size_t at = whole.find('/', 1);; at = whole.find('/', at + 1)) {
+    const std::string part = whole.substr(0, at);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+    if (at == std::string::npos) break;
+  }
+  struct stat info {};
+  if (::stat(path, &info) != 0) return -1;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
     return -1;
   }
   return 0;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace dravelle {
 
@@ -27,21 +28,30 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
 
   /// Takes the lock, or counts one more holder when this storage holds it already; makes the
-  /// folder first when `create_directory` and it is missing.
+  /// folder first when `create_directory` and it is missing. A lock file that was removed or
+  /// replaced since it was opened (the folder deleted, say) excludes no one: the lock is taken
+  /// again on the file that the name gives now, or not at all.
   [[nodiscard]] LockTry try_take(bool create_directory);
   /// Lets go of one hold; the last one releases the lock.
   void release();
   /// Whether this storage holds the lock.
   [[nodiscard]] bool held() const { return depth_ > 0; }
+  /// Once after the folder, there before, was found gone and made again: true.
+  [[nodiscard]] bool take_folder_remade() { return std::exchange(folder_remade_, false); }
 
  private:
   bool open_lock(bool create_directory, bool& no_folder);
+  [[nodiscard]] bool still_named();
+  void drop();
 
   FileSystem& files_;
   std::filesystem::path directory_;
   std::string lock_path_;
   int fd_ = -1;
+  bool on_folder_ = false;  // the folder itself carries the lock
   int depth_ = 0;
+  bool opened_before_ = false;
+  bool folder_remade_ = false;
 };
 
 }  // namespace dravelle

@@ -9,7 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +27,7 @@
 #include "storage/file_system.hpp"
 #include "storage/folder_lock.hpp"
 #include "storage/ini_document.hpp"
+#include "storage/pending_actions.hpp"
 #include "storage/save_keys.hpp"
 
 namespace dravelle {
@@ -32,6 +37,9 @@ using namespace save_keys;
 
 constexpr std::string_view kFileName = "savedata.ini";
 constexpr std::string_view kLockSuffix = ".lock";
+// The pending files that a write has run on the file, until they are gone: a crash between the
+// write and the pending file's removal must not run its actions twice.
+constexpr std::string_view kApplied = "Applied";
 
 // Frames a busy lock is tried again before the user is told: about two seconds at 30 fps. Another
 // copy's own action holds it for milliseconds; one that is stopped holds it for good.
@@ -134,6 +142,89 @@ Bytes read_bytes(FileSystem& files, const char* path, std::string& bytes, struct
   return Bytes::Read;
 }
 
+/// What the storage knows of the file on disk: the document as the file at `identity` holds it.
+/// A write in the background works on a copy of its own, which then replaces this one.
+struct DiskCache {
+  bool cached = false;
+  Found found = Found::Nothing;
+  FileIdentity identity;
+  ini::Document document;
+  // The file on disk holds bytes the document lost; keep them before replacing it.
+  bool set_aside_before_write = false;
+
+  bool look(FileSystem& files, const std::filesystem::path& path);
+  void load(FileSystem& files, const std::filesystem::path& path, const struct stat& seen);
+  void unknown();
+  void forget() { cached = false; }
+};
+
+/// How one write of the held actions went.
+struct WriteOutcome {
+  enum class Kind { Written, NotSynced, NotWritten } kind = Kind::Written;
+  SaveProblem problem = SaveProblem::Other;  // unless Written
+  bool changed = false;  // what reads give may have changed: the file was read anew or written
+};
+
+/// The one thread that writes in the background, one job at a time: the job runs there, and
+/// the frame loop picks up its outcome at a later frame without waiting for it.
+class BackgroundWriter {
+ public:
+  explicit BackgroundWriter(std::function<void()> job) : job_(std::move(job)) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~BackgroundWriter() {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  BackgroundWriter(const BackgroundWriter&) = delete;
+  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+  void start() {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      running_ = true;
+      done_ = false;
+    }
+    wake_.notify_all();
+  }
+  /// Whether the job started last has ended; its outcome is then the caller's to take.
+  [[nodiscard]] bool done() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return done_;
+  }
+  void wait() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    wake_.wait(hold, [this] { return done_; });
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    for (;;) {
+      wake_.wait(hold, [this] { return stop_ || running_; });
+      if (!running_) return;
+      hold.unlock();
+      job_();
+      hold.lock();
+      running_ = false;
+      done_ = true;
+      wake_.notify_all();
+    }
+  }
+
+  std::function<void()> job_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool running_ = false;
+  bool done_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
 struct SaveStorage::State {
@@ -147,13 +238,17 @@ struct SaveStorage::State {
         writer(files, path, clock) {}
 
   void refresh();
-  bool look();
-  void load(const struct stat& seen);
-  void unknown();
-  void forget() { cached = false; }
+  void forget() { disk.forget(); }
   WriteResult flush();
+  WriteOutcome write_out(DiskCache& cache, const std::vector<SaveAction>& actions);
+  std::vector<std::string> take_pending(ini::Document& document);
+  WriteResult settle(const WriteOutcome& outcome);
+  WriteResult flush_now();
+  void collect();
+  void drain();
   WriteResult fail(SaveProblem why);
   [[nodiscard]] const ini::Document& view();
+  [[nodiscard]] bool in_flight() const { return background && job_running; }
   void held_changed() {
     overlay_valid = false;
     changed();
@@ -172,19 +267,17 @@ struct SaveStorage::State {
   const Clock& clock;
   PosixFileSystem own_files;
   FileSystem& files;
+  // The lock, the writer and `temps_swept` belong to the background thread while a job runs
+  // there; the frame loop waits for the job (drain) before it uses them itself.
   FolderLock lock;
   AtomicWriter writer;
-
-  // The cache: the document as the file at `identity` holds it.
-  bool cached = false;
-  Found found = Found::Nothing;
-  FileIdentity identity;
-  ini::Document document;
-  // The file on disk holds bytes the document lost; keep them before replacing it.
-  bool set_aside_before_write = false;
   bool temps_swept = false;
 
-  // The actions not yet saved, oldest first, and what reads see: the file with them run on it.
+  DiskCache disk;
+
+  // The actions not yet saved, oldest first: those being written now, then those held for the
+  // next write; and what reads see: the file with both run on it.
+  std::vector<SaveAction> writing;
   std::vector<SaveAction> held;
   ini::Document overlay;
   bool overlay_valid = false;
@@ -204,11 +297,20 @@ struct SaveStorage::State {
   std::uint64_t version = 0;
   void changed() { version = next_version.fetch_add(1) + 1; }
   static inline std::atomic<std::uint64_t> next_version{0};
+
+  // Writing in the background: the job's own copy of the cache and its outcome, handed over
+  // through the writer's start and done.
+  bool background = false;
+  bool job_running = false;
+  DiskCache job_cache;
+  WriteOutcome job_outcome;
+  // Last, so that its thread ends before anything it uses goes.
+  std::unique_ptr<BackgroundWriter> thread;
 };
 
 // A failed look says nothing about the file: a write now could replace a good history with
 // defaults, so none is made until a later opening sees the file again.
-void SaveStorage::State::unknown() {
+void DiskCache::unknown() {
   document = ini::Document();
   found = Found::Unknown;
   set_aside_before_write = false;
@@ -216,15 +318,8 @@ void SaveStorage::State::unknown() {
   cached = false;
 }
 
-void SaveStorage::State::refresh() {
-  if (look()) {
-    overlay_valid = false;
-    changed();
-  }
-}
-
 // Brings the document in step with the disk; true when it was read or reset anew.
-bool SaveStorage::State::look() {
+bool DiskCache::look(FileSystem& files, const std::filesystem::path& path) {
   struct stat seen {};
   const bool looked = files.stat(path.c_str(), &seen) == 0;
   if (!looked && errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
@@ -241,11 +336,12 @@ bool SaveStorage::State::look() {
     return true;
   }
   if (cached && found != Found::Nothing && identity == FileIdentity::of(seen)) return false;
-  load(seen);
+  load(files, path, seen);
   return true;
 }
 
-void SaveStorage::State::load(const struct stat& seen) {
+void DiskCache::load(FileSystem& files, const std::filesystem::path& path,
+                     const struct stat& seen) {
   document = ini::Document();
   found = Found::Nothing;
   set_aside_before_write = false;
@@ -280,10 +376,22 @@ void SaveStorage::State::load(const struct stat& seen) {
   if (bytes.size() != static_cast<std::size_t>(info.st_size)) cached = false;
 }
 
+// While a write runs in the background, reads keep to what the storage had before it, with the
+// actions on their way run on it: the file that the write is putting in place holds them
+// already.
+void SaveStorage::State::refresh() {
+  if (in_flight()) return;
+  if (disk.look(files, path)) {
+    overlay_valid = false;
+    changed();
+  }
+}
+
 const ini::Document& SaveStorage::State::view() {
-  if (held.empty()) return document;
+  if (held.empty() && writing.empty()) return disk.document;
   if (!overlay_valid) {
-    overlay = document;
+    overlay = disk.document;
+    for (const SaveAction& action : writing) apply(action, overlay);
     for (const SaveAction& action : held) apply(action, overlay);
     overlay_valid = true;
   }
@@ -296,18 +404,23 @@ WriteResult SaveStorage::State::fail(SaveProblem why) {
   return WriteResult::Failed;
 }
 
-// Runs the held actions on the file as it is now, inside the lock, in one atomic write.
-WriteResult SaveStorage::State::flush() {
-  if (held.empty()) return WriteResult::Ok;
+// Runs `actions` on the file as it is now, inside the lock, in one atomic write, with `cache`
+// as what is known of the file. Touches nothing of the frame loop's, so that it can run on the
+// background thread.
+WriteOutcome SaveStorage::State::write_out(DiskCache& cache,
+                                           const std::vector<SaveAction>& actions) {
+  const auto not_written = [](SaveProblem why, bool changed) {
+    return WriteOutcome{WriteOutcome::Kind::NotWritten, why, changed};
+  };
   switch (lock.try_take(true)) {
     case LockTry::Held:
       break;
     case LockTry::Busy:
-      return fail(SaveProblem::Busy);
+      return not_written(SaveProblem::Busy, false);
     case LockTry::NoFolder:
-      return fail(SaveProblem::NoFolder);
+      return not_written(SaveProblem::NoFolder, false);
     case LockTry::Failed:
-      return fail(problem_of(errno));
+      return not_written(problem_of(errno), false);
   }
   struct Release {
     FolderLock& lock;
@@ -315,47 +428,164 @@ WriteResult SaveStorage::State::flush() {
   } release{lock};
 
   // Under the lock the file is what another copy left it: read it again if it changed.
-  refresh();
-  if (found == Found::Unknown) return fail(SaveProblem::Unreadable);
+  const bool looked = cache.look(files, path);
+  if (cache.found == Found::Unknown) return not_written(SaveProblem::Unreadable, looked);
   if (!temps_swept) {
     writer.sweep_temps();
     temps_swept = true;
   }
   // What could not be read is kept in the set-aside copy; the new file holds only what reads
   // back, so that the same damage is not set aside again at every launch.
-  const KeepOld keep = set_aside_before_write ? KeepOld::Yes : KeepOld::No;
-  if (set_aside_before_write) drop_unreadable_values(document);
-  for (const SaveAction& action : held) apply(action, document);
-  overlay_valid = false;
-  changed();
+  const KeepOld keep = cache.set_aside_before_write ? KeepOld::Yes : KeepOld::No;
+  if (cache.set_aside_before_write) drop_unreadable_values(cache.document);
+  const std::vector<std::string> pending = take_pending(cache.document);
+  // Pending files that are none of the app's (damaged, forged) leave the file as it is.
+  if (actions.empty() && pending.empty()) {
+    cache.forget();
+    return WriteOutcome{WriteOutcome::Kind::NotWritten, SaveProblem::Other, true};
+  }
+  for (const SaveAction& action : actions) apply(action, cache.document);
 
   ino_t inode = 0;
-  switch (writer.replace(document.serialise(), keep, inode)) {
+  switch (writer.replace(cache.document.serialise(), keep, inode)) {
     case Replaced::No: {
       const SaveProblem why = problem_of(errno);
-      forget();
-      return fail(why);
+      cache.forget();
+      return not_written(why, true);
     }
     case Replaced::NotSynced: {
       // The actions are in the file now, so they are not run again; but the file may not
       // outlast a crash, and nothing is called saved until a later write is.
       const SaveProblem why = problem_of(errno);
-      held.clear();
-      forget();
-      return fail(why);
+      cache.forget();
+      return WriteOutcome{WriteOutcome::Kind::NotSynced, why, true};
     }
     case Replaced::Yes:
       break;
   }
-  found = Found::Read;
-  set_aside_before_write = false;
+  // The file holds their actions now, and says so until they are gone.
+  bool removed = false;
+  for (const std::string& name : pending) {
+    removed = files.unlink((directory / name).c_str()) == 0 || removed;
+  }
+  if (removed) (void)writer.sync_directory();
+  cache.found = Found::Read;
+  cache.set_aside_before_write = false;
   // The rename itself moves the change time, so the identity is taken after it; the lock keeps
   // anyone else from replacing the file in between.
   struct stat installed {};
-  cached = files.stat(path.c_str(), &installed) == 0 && installed.st_ino == inode;
-  identity = FileIdentity::of(installed);
-  clear_held();
-  return WriteResult::Ok;
+  cache.cached = files.stat(path.c_str(), &installed) == 0 && installed.st_ino == inode;
+  cache.identity = FileIdentity::of(installed);
+  return WriteOutcome{WriteOutcome::Kind::Written, SaveProblem::Other, true};
+}
+
+// Runs the actions of every pending file on `document`, oldest first, before this write's own,
+// and marks each in it; a file that the document marks already had its actions run. Gives the
+// files to remove once the write is lasting; a marker whose file is gone goes.
+std::vector<std::string> SaveStorage::State::take_pending(ini::Document& document) {
+  const std::vector<std::string> names = writer.pending_files();
+  std::vector<std::string> taken;
+  for (const std::string& name : names) {
+    if (document.find(kApplied, name) != nullptr) {
+      taken.push_back(name);
+      continue;
+    }
+    std::string bytes;
+    struct stat info {};
+    if (read_bytes(files, (directory / name).c_str(), bytes, info) != Bytes::Read) continue;
+    const auto actions = parse_pending(bytes);
+    if (!actions || !document.set(kApplied, name, "1")) continue;
+    for (const SaveAction& action : *actions) apply(action, document);
+    taken.push_back(name);
+  }
+  const auto stale = [&names](const std::string& section, const std::string& key,
+                              const std::string&) {
+    return section == kApplied && std::find(names.begin(), names.end(), key) == names.end();
+  };
+  bool any_stale = false;
+  document.for_each(
+      [&](const std::string& section, const std::string& key, const std::string& value) {
+        any_stale = any_stale || stale(section, key, value);
+      });
+  if (any_stale) document.erase_if(stale);
+  return taken;
+}
+
+// Takes in how the write of `writing` went.
+WriteResult SaveStorage::State::settle(const WriteOutcome& outcome) {
+  if (outcome.changed) {
+    overlay_valid = false;
+    changed();
+  }
+  switch (outcome.kind) {
+    case WriteOutcome::Kind::Written:
+      writing.clear();
+      overlay_valid = false;
+      problem.reset();
+      problem_told = false;
+      busy_frames = 0;
+      return held.empty() ? WriteResult::Ok : flush();
+    case WriteOutcome::Kind::NotSynced:
+      writing.clear();
+      overlay_valid = false;
+      return fail(outcome.problem);
+    case WriteOutcome::Kind::NotWritten:
+      // Still to be saved, before anything held since.
+      held.insert(held.begin(), std::make_move_iterator(writing.begin()),
+                  std::make_move_iterator(writing.end()));
+      writing.clear();
+      return fail(outcome.problem);
+  }
+  return WriteResult::Failed;
+}
+
+// Writes the held actions: at once, or in the background when the storage writes there, where
+// it only starts the write; the frame that finds it done takes its outcome (collect). An opening
+// that holds the lock (a generic one) writes at once, as the lock's holds are the frame loop's.
+WriteResult SaveStorage::State::flush() {
+  if (held.empty()) return WriteResult::Ok;
+  if (!background || (!job_running && lock.held())) {
+    writing = std::move(held);
+    held.clear();
+    return settle(write_out(disk, writing));
+  }
+  // One write at a time: what is held meanwhile goes into the next.
+  if (job_running) return problem ? WriteResult::Failed : WriteResult::Ok;
+  // What reads see while the write runs is the file as it is now, with the actions run on it.
+  refresh();
+  writing = std::move(held);
+  held.clear();
+  overlay_valid = false;
+  job_cache = disk;
+  job_running = true;
+  thread->start();
+  return problem ? WriteResult::Failed : WriteResult::Ok;
+}
+
+// Writes at once, after any write in the background: at quit, and for a generic opening.
+WriteResult SaveStorage::State::flush_now() {
+  drain();
+  const bool was_background = std::exchange(background, false);
+  const WriteResult result = flush();
+  background = was_background;
+  return result;
+}
+
+void SaveStorage::State::collect() {
+  if (!job_running || !thread->done()) return;
+  job_running = false;
+  disk = std::move(job_cache);
+  job_cache = DiskCache();
+  (void)settle(job_outcome);
+}
+
+// Waits for the write in the background, so that the frame loop may use the lock and the
+// writer itself.
+void SaveStorage::State::drain() {
+  while (job_running) {
+    thread->wait();
+    collect();
+  }
 }
 
 SaveStorage::SaveStorage(std::filesystem::path directory, const Clock& clock)
@@ -364,15 +594,26 @@ SaveStorage::SaveStorage(std::filesystem::path directory, const Clock& clock)
 SaveStorage::SaveStorage(std::filesystem::path directory, const Clock& clock, FileSystem& files)
     : state_(std::make_unique<State>(std::move(directory), clock, &files)) {}
 
-SaveStorage::~SaveStorage() = default;
+SaveStorage::~SaveStorage() {
+  if (state_->background) state_->drain();
+}
+
+void SaveStorage::write_in_background() {
+  State& state = *state_;
+  if (state.background) return;
+  state.thread = std::make_unique<BackgroundWriter>(
+      [&state] { state.job_outcome = state.write_out(state.job_cache, state.writing); });
+  state.background = true;
+}
 
 SaveFile SaveStorage::open() {
+  state_->drain();
   // Without the lock (no folder yet, or another copy holding it) the action still reads; its
   // write then tries for the lock itself, and is held while it cannot have it.
   const bool locked = state_->lock.try_take(false) == LockTry::Held;
   state_->refresh();
   SaveFile file(*state_, locked ? SaveFile::Lock::Held : SaveFile::Lock::None);
-  file.blind_ = state_->found == Found::Unknown;
+  file.blind_ = state_->disk.found == Found::Unknown;
   return file;
 }
 
@@ -389,20 +630,34 @@ WriteResult SaveStorage::perform(SaveAction action) {
 
 void SaveStorage::retry() {
   State& state = *state_;
-  if (state.held.empty() || state.problem != SaveProblem::Busy) return;
-  ++state.busy_frames;
+  state.collect();
+  const bool unsaved = !state.held.empty() || !state.writing.empty();
+  if (state.background && unsaved && state.problem == SaveProblem::Busy) ++state.busy_frames;
+  if (state.held.empty()) return;
+  // In the background a write that ended leaves what was held meanwhile to go next.
+  if (state.background && !state.problem) {
+    (void)state.flush();
+    return;
+  }
+  if (state.problem != SaveProblem::Busy) return;
+  if (!state.background) ++state.busy_frames;
   (void)state.flush();
 }
 
 bool SaveStorage::retrying() const {
   const State& state = *state_;
+  // A write on its way (on the writer thread, or a commit the file system has yet to make
+  // durable) is looked at every frame, so that "stored" shows as soon as it is true.
+  if (!state.writing.empty()) return true;
+  if (!state.files.settled() && state.settle_error() == 0) return true;
   return !state.held.empty() && state.problem == SaveProblem::Busy;
 }
 
 std::optional<SaveProblem> SaveStorage::last_try() {
   State& state = *state_;
+  // The last try waits for the disk, wherever the writes went before.
   const auto give_up = std::chrono::steady_clock::now() + kQuitPatience;
-  while (state.flush() == WriteResult::Failed) {
+  while (state.flush_now() == WriteResult::Failed) {
     if (state.problem != SaveProblem::Busy || std::chrono::steady_clock::now() >= give_up) break;
     std::this_thread::sleep_for(kQuitPoll);
   }
@@ -410,8 +665,40 @@ std::optional<SaveProblem> SaveStorage::last_try() {
   return state.problem;
 }
 
+bool SaveStorage::keep_pending() {
+  State& state = *state_;
+  state.drain();
+  if (state.held.empty()) return true;
+  const std::string text = pending_text(state.held);
+  const std::string base = state.writer.pending_name();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::string name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    struct stat info {};
+    if (state.files.lstat((state.directory / name).c_str(), &info) == 0) continue;
+    ino_t inode = 0;
+    if (state.writer.place(text, name, inode) != Replaced::Yes) return false;
+    state.clear_held();
+    state.changed();
+    return true;
+  }
+  return false;
+}
+
+void SaveStorage::apply_pending() {
+  State& state = *state_;
+  state.drain();
+  if (state.writer.pending_files().empty()) return;
+  // A lock that another copy holds, or a failing disk, leaves them for a later write.
+  const WriteOutcome outcome = state.write_out(state.disk, {});
+  if (outcome.changed) {
+    state.overlay_valid = false;
+    state.changed();
+  }
+}
+
 WriteResult SaveStorage::remove() {
   State& state = *state_;
+  state.drain();
   state.forget();
   // What earlier actions could not save belongs to the progress that is being deleted.
   state.clear_held();
@@ -432,12 +719,11 @@ WriteResult SaveStorage::remove() {
 
 std::optional<SaveSnapshot> SaveStorage::snapshot() {
   state_->refresh();
-  if (state_->found == Found::Nothing || state_->found == Found::Unknown) return std::nullopt;
+  const DiskCache& disk = state_->disk;
+  if (disk.found == Found::Nothing || disk.found == Found::Unknown) return std::nullopt;
   SaveSnapshot snapshot;
-  state_->document.for_each(
-      [&snapshot](const std::string& section, const std::string& key, const std::string& value) {
-        snapshot[section][key] = value;
-      });
+  disk.document.for_each([&snapshot](const std::string& section, const std::string& key,
+                                     const std::string& value) { snapshot[section][key] = value; });
   return snapshot;
 }
 
@@ -453,12 +739,15 @@ std::optional<SaveProblem> SaveStorage::problem() const {
 }
 
 bool SaveStorage::all_saved() const {
-  return state_->held.empty() && !state_->problem.has_value() && state_->files.settled();
+  const State& state = *state_;
+  return state.held.empty() && state.writing.empty() && !state.problem.has_value() &&
+         state.files.settled();
 }
 
 bool SaveStorage::saving() const {
   if (all_saved()) return false;
   const State& state = *state_;
+  if (!state.writing.empty()) return true;
   if (!state.problem) return state.held.empty() && state.settle_error() == 0;
   return state.problem == SaveProblem::Busy && state.busy_frames < kBusyPatience;
 }
@@ -469,6 +758,13 @@ std::optional<SaveProblem> SaveStorage::take_failure_notice() {
   if (state.problem == SaveProblem::Busy && state.busy_frames < kBusyPatience) return std::nullopt;
   state.problem_told = true;
   return state.problem;
+}
+
+bool SaveStorage::take_folder_notice() {
+  State& state = *state_;
+  // The lock is the background thread's while a write runs there.
+  if (state.in_flight()) return false;
+  return state.lock.take_folder_remade();
 }
 
 std::optional<SaveProblem> SaveStorage::take_settle_notice() {
@@ -492,15 +788,16 @@ std::optional<std::string> SaveStorage::backup_text() {
 WriteResult SaveStorage::restore(std::string_view bytes) {
   State& state = *state_;
   if (!std::holds_alternative<BackupSummary>(inspect_backup(bytes))) return WriteResult::Failed;
+  state.drain();
   if (state.lock.try_take(true) != LockTry::Held) return WriteResult::Failed;
   struct Release {
     FolderLock& lock;
     ~Release() { lock.release(); }
   } release{state.lock};
   state.refresh();
-  if (state.found == Found::Unknown) return WriteResult::Failed;
-  // The history being replaced is kept, whatever it holds.
-  const KeepOld keep = state.found == Found::Nothing ? KeepOld::No : KeepOld::Yes;
+  if (state.disk.found == Found::Unknown) return WriteResult::Failed;
+  // The history being replaced is kept, whatever it holds, apart from the damaged copies.
+  const KeepOld keep = state.disk.found == Found::Nothing ? KeepOld::No : KeepOld::Replaced;
   ino_t inode = 0;
   const Replaced replaced = state.writer.replace(bytes, keep, inode);
   state.forget();
@@ -615,7 +912,7 @@ WriteResult SaveFile::close() {
     state_->held_changed();
     result = state_->fail(SaveProblem::Unreadable);
   } else if (dirty_) {
-    result = state_->flush();
+    result = state_->flush_now();
   }
   dirty_ = false;
   if (std::exchange(lock_, Lock::None) == Lock::Held) state_->lock.release();

@@ -71,6 +71,13 @@ class SaveStorage {
   SaveStorage(const SaveStorage&) = delete;
   SaveStorage& operator=(const SaveStorage&) = delete;
 
+  /// From now on, writes and their fsync run on a thread of their own, so that the frame loop
+  /// never waits for the disk: perform() starts the write and returns, saving() is true until
+  /// it has ended, and retry(), once a frame, takes in how it went (all_saved(), problem()).
+  /// Reads meanwhile see the actions on their way. Without it (the browser, the headless
+  /// driver, tests) every write runs at once on the caller's thread.
+  void write_in_background();
+
   /// Opens the file for one generic action, holding the lock when it is free; an absent or
   /// unreadable file reads as all defaults.
   [[nodiscard]] SaveFile open();
@@ -78,14 +85,21 @@ class SaveStorage {
   [[nodiscard]] SaveView read();
   /// Runs `action` on the file; Failed when it is held to be tried again (problem() says why).
   WriteResult perform(SaveAction action);
-  /// Called once a frame: while another copy holds the lock, tries the held actions again.
-  /// Costs nothing when nothing is held.
+  /// Called once a frame: takes in a write that ended in the background, and while another copy
+  /// holds the lock, tries the held actions again. Costs nothing when nothing is held.
   void retry();
-  /// Whether retry() has work: an action held while another copy holds the lock.
+  /// Whether retry() has work: an action held while another copy holds the lock, or a write on
+  /// its way to the disk.
   [[nodiscard]] bool retrying() const;
   /// At quit: one more try for the held actions, whatever kept them; the problem that still
   /// keeps them, or nothing when all is saved.
   [[nodiscard]] std::optional<SaveProblem> last_try();
+  /// At quit, after last_try() left actions unsaved: keeps them crash-safe in a pending file of
+  /// this copy's own beside the save file, which the next write of any copy, under the lock,
+  /// runs on the file; true when they are kept (or there were none).
+  [[nodiscard]] bool keep_pending();
+  /// At launch: runs the actions that copies left pending on the file, when the lock is free.
+  void apply_pending();
   /// Deletes the file; a missing file is no error.
   WriteResult remove();
   /// The file's contents as text, or nothing when there is no readable file.
@@ -110,10 +124,15 @@ class SaveStorage {
   /// durable afterwards (a store that commits later, the browser's); nothing otherwise.
   [[nodiscard]] std::optional<SaveProblem> take_settle_notice();
 
+  /// Once after the data folder, gone while the app ran, was made again for a write: true, so
+  /// that the user is told, once, why the history starts again.
+  [[nodiscard]] bool take_folder_notice();
+
   /// The save file's bytes as stored, for a backup; nothing when there is no readable file.
   [[nodiscard]] std::optional<std::string> backup_text();
   /// Replaces the history with `bytes`, which inspect_backup accepted, after keeping the current
-  /// file as a set-aside copy; Failed (nothing changed) otherwise.
+  /// file as a replaced history ("savedata.ini.replaced-seq..."), which no damaged copy ever
+  /// pushes out; Failed (nothing changed) otherwise.
   WriteResult restore(std::string_view bytes);
 
   /// Path of "savedata.ini".

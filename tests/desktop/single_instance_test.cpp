@@ -50,6 +50,24 @@ TEST(SingleInstance, OtherFoldersRunSideBySideAndAQuitFreesTheFolder) {
   EXPECT_EQ(again.claim(), Claim::First);
 }
 
+// A folder deleted and made again under a running copy takes its lock file with it; a later
+// launch still finds the copy, which still listens, and raises it instead of running beside it.
+TEST(SingleInstance, AFolderMadeAgainStillHasItsFirstCopy) {
+  test::TempDir dir;
+  const std::filesystem::path folder = dir.path() / "data";
+  std::filesystem::create_directory(folder);
+  SingleInstance first(folder);
+  ASSERT_EQ(first.claim(), Claim::First);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  {
+    SingleInstance second(folder);
+    EXPECT_EQ(second.claim(), Claim::AlreadyRunning);
+    EXPECT_TRUE(second.ask_to_raise());
+  }
+  EXPECT_TRUE(first.raise_requested());
+}
+
 TEST(SingleInstance, ALockNameTakenBySomethingElseIsLeftAloneAndRefused) {
   struct Row {
     const char* name;

@@ -375,6 +375,29 @@ struct DiskRow {
   bool (*mend)(SmallDisk& disk);
 };
 
+// The data folder deleted while the app runs: the next save makes it again and saves there, the
+// user is told once, in one log line and one message box, and every day from then on is kept.
+TEST(FaultTest, ADeletedDataFolderIsMadeAgainAndSaidOnce) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "Dravelle";
+  fs::create_directory(folder);
+  Simulator sim(folder, SystemKind::Other, 3);
+  AppWalker walker(sim, 3);
+  ASSERT_TRUE(walker.training_day());
+  (void)sim.recorder().take_events();
+  fs::remove_all(folder);
+  ASSERT_TRUE(walker.training_day() && walker.training_day());
+  const auto events = events_json(sim.recorder().take_events());
+  const auto logs = events_with(events, "log");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs.front().dump().find("made the folder again"), std::string::npos)
+      << logs.front().dump();
+  EXPECT_EQ(events_with(events, "message_box").size(), 1u);
+  const std::string saved = read_file(folder / "savedata.ini");
+  EXPECT_NE(saved.find("Day=2\n"), std::string::npos) << saved;
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+}
+
 // Without a data folder the app runs on, saves nowhere (never into the folder it was started
 // from), and says so once: one log line and one message box for two training days.
 TEST(FaultTest, NoDataFolderSavesNowhereAndSaysSoOnce) {

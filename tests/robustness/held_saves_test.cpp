@@ -23,6 +23,7 @@
 #include "tests/support/harness.hpp"
 #include "tests/support/sim_run.hpp"
 #include "tools/kit/fault_file_system.hpp"
+#include "tools/kit/slow_file_system.hpp"
 #include "tools/robustness/app_walker.hpp"
 
 namespace dravelle::test {
@@ -193,6 +194,48 @@ TEST(HeldSavesTest, TwoCopiesWithOneStoppedAndResumedKeepEverySetAndDay) {
   for (const auto& [index, value] : saved["Dailytotal"]) reps += std::stoll(value);
   EXPECT_EQ(saved["save1"]["Total"], std::to_string(reps)) << "every set of every day";
   RecordProperty("stops", stops);
+}
+
+// The window's writes go on a thread of their own: with the disk's fsync held back, the day goes
+// on at once through its sets, rating and end screen, which says only that the day is done; once
+// the disk lets the writes through, it says the feedback was stored, and the day is on disk.
+TEST(HeldSavesTest, ADayWrittenInTheBackgroundIsCalledStoredOnlyOnceOnDisk) {
+  kit::SlowFileSystem files;
+  Harness h(files, "[save1]\nFirsttime=0\n");
+  h.app().storage().write_in_background();
+  AppWalker walker(h.sim(), 5);
+  int checked = 0;
+  for (int day = 0; day < 6 && checked < 2; ++day) {
+    SCOPED_TRACE(day);
+    files.close_gate();
+    int steps = 0;
+    for (; steps < 400 && walker.screen() != "day_done_control" &&
+           walker.screen() != "level_done_control" && walker.screen() != "program_done_control";
+         ++steps) {
+      walker.step();
+    }
+    ASSERT_LT(steps, 400) << "no end-of-day screen";
+    const bool day_done = walker.screen() == "day_done_control";
+    h.frames(2);
+    if (day_done) {
+      EXPECT_FALSE(says_stored(Json{{"draw", h.draw()}})) << "stored before on disk";
+      EXPECT_NE(h.stored("save1", "Day"), std::to_string(day + 1));
+    }
+    files.open_gate();
+    for (int frame = 0; frame < 5000 && !h.app().storage().all_saved(); ++frame) {
+      h.frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(h.app().storage().all_saved());
+    h.frames(1);
+    EXPECT_EQ(h.stored("save1", "Day"), std::to_string(day + 1));
+    if (day_done) {
+      EXPECT_TRUE(says_stored(Json{{"draw", h.draw()}}));
+      ++checked;
+    }
+    for (steps = 0; steps < 400 && walker.screen() != "start_control"; ++steps) walker.step();
+  }
+  EXPECT_GE(checked, 1) << "no day ended on the day-done screen";
 }
 
 // A quit with a held day: the last try saves it when the disk has room again; when it still has

@@ -41,6 +41,7 @@ TEST(BackupTest, RefusedFilesChangeNothing) {
     EXPECT_EQ(storage.restore(row.bytes), WriteResult::Failed);
     EXPECT_EQ(read_file(dir.save_path()), kStoredHistory);
     EXPECT_TRUE(set_aside_copies(dir.path()).empty());
+    EXPECT_TRUE(replaced_histories(dir.path()).empty());
     EXPECT_TRUE(temp_files(dir.path()).empty());
     EXPECT_EQ(storage.read().day(), 3);
   }
@@ -83,8 +84,9 @@ TEST(BackupTest, AGoodBackupRoundTripsByteForByte) {
     EXPECT_EQ(read_file(desktop.save_path()), row.bytes);
     EXPECT_EQ(to.backup_text(), row.bytes);
     EXPECT_EQ(to.read().day(), row.days);
-    EXPECT_EQ(set_aside_copies(desktop.path()), std::vector<std::string>{kStoredHistory})
+    EXPECT_EQ(replaced_histories(desktop.path()), std::vector<std::string>{kStoredHistory})
         << "the history it replaced is kept";
+    EXPECT_TRUE(set_aside_copies(desktop.path()).empty()) << "and not among the damaged copies";
     EXPECT_TRUE(to.all_saved());
   }
 }
@@ -98,6 +100,33 @@ TEST(BackupTest, NothingToBackUpAndNothingToKeep) {
   ASSERT_EQ(storage.restore(backup), WriteResult::Ok) << "a new device, its folder not made yet";
   EXPECT_EQ(read_file(storage.path()), backup);
   EXPECT_TRUE(set_aside_copies(dir.path() / "data").empty()) << "no history to keep";
+  EXPECT_TRUE(replaced_histories(dir.path() / "data").empty());
+}
+
+// The history a restore replaced is the user's, not damage: however many damaged files are set
+// aside after it (five are kept of those), it stays, and so does every earlier one. Reset
+// Everything deletes them all.
+TEST(BackupTest, AReplacedHistoryOutlastsTheDamagedCopies) {
+  TempDir dir;
+  FixedClock clock;
+  write_file(dir.save_path(), kStoredHistory);
+  SaveStorage storage(dir.path(), clock);
+  const std::string first = kit::save_text({.days = 4});
+  const std::string second = kit::save_text({.days = 7});
+  ASSERT_EQ(storage.restore(first), WriteResult::Ok);
+  ASSERT_EQ(storage.restore(second), WriteResult::Ok);
+  std::vector<std::string> damaged;
+  for (int round = 0; round < 8; ++round) {
+    damaged.push_back("[save1]\nTotal=" + std::to_string(round) + "\n[Date]\n0=\xff\n");
+    write_file(dir.save_path(), damaged.back());
+    ASSERT_EQ(storage.perform(AddReps{5}), WriteResult::Ok);
+  }
+  EXPECT_EQ(replaced_histories(dir.path()), (std::vector<std::string>{kStoredHistory, first}));
+  EXPECT_EQ(set_aside_copies(dir.path()),
+            std::vector<std::string>(damaged.end() - 5, damaged.end()));
+  ASSERT_EQ(storage.remove(), WriteResult::Ok);
+  EXPECT_TRUE(replaced_histories(dir.path()).empty());
+  EXPECT_TRUE(set_aside_copies(dir.path()).empty());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tools/kit/fault_file_system.hpp"
 #include "tools/kit/files.hpp"
 #include "tools/kit/fixed_clock.hpp"
+#include "tools/kit/slow_file_system.hpp"
 
 namespace dravelle::test {
 namespace {
@@ -537,6 +538,192 @@ TEST_F(SaveFileTest, HeldActionsRunOnWhatAnotherCopyWroteMeanwhile) {
   EXPECT_EQ(saved.at("Dailytotal"), (std::map<std::string, std::string>{{"2", "5"}, {"3", "7"}}));
   EXPECT_EQ(mine.take_failure_notice(), std::nullopt);
 }
+
+// Waits, frame by frame, until what was written in the background is taken in; false after
+// five seconds.
+bool settle_in_background(SaveStorage& storage) {
+  for (int frame = 0; frame < 5000 && !storage.all_saved(); ++frame) {
+    storage.retry();
+    if (!storage.saving()) return storage.all_saved();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return storage.all_saved();
+}
+
+// Written in the background, an action returns before its fsync: nothing is called saved until
+// the write has ended, reads see every action on its way at once, and what comes meanwhile
+// goes into the next write, in order.
+TEST_F(SaveFileTest, WritesInTheBackgroundNeverWaitAndAreCalledSavedOnlyOnceDone) {
+  write_file(save_path(), "[save1]\nTotal=100\nDay=2\n");
+  kit::SlowFileSystem files;
+  SaveStorage storage(dir.path(), clock, files);
+  storage.write_in_background();
+  files.close_gate();
+  EXPECT_EQ(storage.perform(AddReps{5}), WriteResult::Ok);
+  ASSERT_TRUE(files.wait_at_gate(1, std::chrono::seconds(5)));
+  EXPECT_FALSE(storage.all_saved());
+  EXPECT_TRUE(storage.saving());
+  EXPECT_EQ(storage.read().total(), 105);
+  EXPECT_EQ(storage.perform(RecordDay{"3/1/2026", 12, DateTime{46'102.0}}), WriteResult::Ok);
+  EXPECT_EQ(storage.perform(AddReps{7}), WriteResult::Ok);
+  storage.retry();
+  EXPECT_EQ(storage.read().total(), 112);
+  EXPECT_EQ(storage.read().day(), 3);
+  EXPECT_EQ(storage.read().daily_total(2), 12);
+  EXPECT_EQ(read_file(save_path()), "[save1]\nTotal=100\nDay=2\n") << "not in place yet";
+  EXPECT_FALSE(storage.all_saved());
+
+  files.open_gate();
+  ASSERT_TRUE(settle_in_background(storage));
+  EXPECT_EQ(storage.problem(), std::nullopt);
+  EXPECT_EQ(stored(),
+            "[save1]\nTotal=112\nDay=3\nNextworkout=46102\n\n[Date]\n2=3/1/2026\n\n"
+            "[Dailytotal]\n2=12\n");
+  EXPECT_EQ(storage.read().total(), 112) << "each action counted once";
+}
+
+// A write that fails in the background keeps its actions, says why at the frame that finds it,
+// and goes into the next write; the quit's last try waits for a write still on its way.
+TEST_F(SaveFileTest, AFailedWriteInTheBackgroundIsHeldAndTold) {
+  kit::SlowFileSystem files;
+  SaveStorage storage(dir.path(), clock, files);
+  storage.write_in_background();
+  files.fail_writes(ENOSPC);
+  EXPECT_EQ(storage.perform(AddReps{5}), WriteResult::Ok) << "not known yet";
+  for (int frame = 0; frame < 5000 && !storage.problem(); ++frame) {
+    storage.retry();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(storage.problem(), SaveProblem::DiskFull);
+  EXPECT_EQ(storage.take_failure_notice(), SaveProblem::DiskFull);
+  EXPECT_FALSE(storage.all_saved());
+  EXPECT_FALSE(storage.saving());
+  EXPECT_EQ(storage.read().total(), 5);
+  EXPECT_FALSE(fs::exists(save_path()));
+
+  files.fail_writes(0);
+  files.close_gate();
+  EXPECT_EQ(storage.perform(AddReps{3}), WriteResult::Failed) << "the disk was full last time";
+  ASSERT_TRUE(files.wait_at_gate(1, std::chrono::seconds(5)));
+  std::thread release([&files] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    files.open_gate();
+  });
+  EXPECT_EQ(storage.last_try(), std::nullopt);
+  release.join();
+  EXPECT_TRUE(storage.all_saved());
+  EXPECT_EQ(stored(), "[save1]\nTotal=8\n");
+}
+
+// Another copy's lock, as that copy takes it: by the name, on whatever file the name gives now.
+int take_lock_by_name(const fs::path& folder) {
+  const int fd =
+      ::open((folder / "savedata.ini.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The data folder deleted under a running copy: the next write makes it again (0700, as the data
+// is the user's alone), takes the lock there before it writes, and says so once; from then on the
+// lock in the new folder excludes another copy as the old one did.
+TEST_F(SaveFileTest, AFolderDeletedWhileTheAppRunsIsMadeAgainAndLockedAgain) {
+  const fs::path folder = dir.path() / "data";
+  fs::create_directory(folder);
+  SaveStorage mine(folder, clock);
+  ASSERT_EQ(mine.perform(AddReps{10}), WriteResult::Ok);
+  EXPECT_FALSE(mine.take_folder_notice()) << "a folder made for the first write is no news";
+  fs::remove_all(folder);
+
+  ASSERT_EQ(mine.perform(AddReps{6}), WriteResult::Ok);
+  EXPECT_TRUE(mine.all_saved());
+  EXPECT_EQ(read_file(folder / "savedata.ini"), "[save1]\nTotal=6\n");
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  EXPECT_TRUE(mine.take_folder_notice());
+  EXPECT_FALSE(mine.take_folder_notice()) << "told once";
+
+  // The other copy holds the lock of the new folder: this one's write waits for it.
+  const int other = take_lock_by_name(folder);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(mine.perform(AddReps{4}), WriteResult::Failed);
+  EXPECT_EQ(mine.problem(), SaveProblem::Busy);
+  ::close(other);
+  mine.retry();
+  EXPECT_TRUE(mine.all_saved());
+  EXPECT_EQ(read_file(folder / "savedata.ini"), "[save1]\nTotal=10\n");
+}
+
+// A lock file replaced under a copy that opened it (renamed over, or deleted and made again)
+// locks nothing: another copy takes its lock by the name. The copy holds its writes until it
+// holds the lock that the name gives, and then builds on what the other wrote.
+TEST_F(SaveFileTest, AReplacedLockFileIsTakenAsLost) {
+  const std::string ways[] = {"renamed over", "deleted and made again"};
+  for (const std::string& way : ways) {
+    SCOPED_TRACE(way);
+    TempDir scratch;
+    write_file(scratch.save_path(), "[save1]\nTotal=100\n");
+    SaveStorage mine(scratch.path(), clock);
+    SaveStorage other(scratch.path(), clock);
+    ASSERT_EQ(mine.perform(AddReps{1}), WriteResult::Ok);  // its lock file is open now
+    const fs::path lock = scratch.path() / "savedata.ini.lock";
+    if (way == ways[0]) {
+      write_file(scratch.path() / "new.lock", "");
+      fs::rename(scratch.path() / "new.lock", lock);
+    } else {
+      fs::remove(lock);
+    }
+    const int held = take_lock_by_name(scratch.path());
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(mine.perform(AddReps{2}), WriteResult::Failed);
+    EXPECT_EQ(mine.problem(), SaveProblem::Busy);
+    EXPECT_EQ(read_file(scratch.save_path()), "[save1]\nTotal=101\n") << "nothing written";
+    ::close(held);
+    ASSERT_EQ(other.perform(AddReps{30}), WriteResult::Ok);
+    mine.retry();
+    EXPECT_TRUE(mine.all_saved());
+    EXPECT_EQ(read_file(scratch.save_path()), "[save1]\nTotal=133\n");
+  }
+}
+// What a copy could not save before it quit (another copy held the lock) is kept in a pending
+// file of its own, and the next write of any copy runs it on the file under the lock, before
+// its own actions, once: a pending file that could not be removed after its write is not run
+// again. A damaged or forged one is left alone; Reset Everything deletes them all.
+TEST_F(SaveFileTest, ActionsPendingAtQuitAreSavedByTheNextCopyOnce) {
+  write_file(save_path(), "[save1]\nTotal=100\nDay=2\n");
+  {
+    SaveStorage quitting(dir.path(), clock);
+    const int other = take_lock_by_name(dir.path());
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(quitting.perform(AddReps{5}), WriteResult::Failed);
+    EXPECT_EQ(quitting.perform(RecordDay{"3/1/2026", 5, DateTime{46'102.0}}), WriteResult::Failed);
+    EXPECT_EQ(quitting.last_try(), SaveProblem::Busy);
+    EXPECT_TRUE(quitting.keep_pending());
+    EXPECT_TRUE(quitting.all_saved()) << "kept crash-safe";
+    ::close(other);
+  }
+  write_file(dir.file("savedata.ini.pending-forged"), "[0]\naction=AddReps\nreps=many\n");
+  FaultFileSystem files;
+  SaveStorage next(dir.path(), clock, files);
+  files.fail(FileCall::Unlink, EACCES);  // the pending file outlives its write
+  next.apply_pending();
+  EXPECT_EQ(next.read().total(), 105);
+  EXPECT_EQ(next.read().day(), 3);
+  files.mend();
+  ASSERT_EQ(next.perform(AddReps{1}), WriteResult::Ok);
+  EXPECT_EQ(next.read().total(), 106) << "run once, though its file was still there";
+  EXPECT_EQ(next.read().daily_total(2), 5);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("savedata.ini.pending")) left.push_back(name);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"savedata.ini.pending-forged"});
+  EXPECT_EQ(read_file(dir.file("savedata.ini.pending-forged")), "[0]\naction=AddReps\nreps=many\n");
+  ASSERT_EQ(next.remove(), WriteResult::Ok);
+  EXPECT_FALSE(fs::exists(dir.file("savedata.ini.pending-forged")));
+}
 #endif
 
 // A save file that is there but cannot be read, whatever the reason (permission denied
@@ -610,6 +797,28 @@ TEST_F(SaveFileTest, SetAsideCopiesNeverReplaceOneAnother) {
   EXPECT_EQ(storage.remove(), WriteResult::Ok);
   EXPECT_TRUE(set_aside_copies(dir.path()).empty());
   EXPECT_TRUE(fs::is_directory(dir.file("savedata.ini.bad-20251207-120000-00")));
+}
+
+// Sequence numbers only count up: a forged copy named near the ninth digit's end, or past any
+// number the app could reach, never makes the next copies sort before the older ones, so that
+// pruning keeps the five newest.
+TEST_F(SaveFileTest, ForgedSequenceNumbersNeverMakePruningTakeTheNewest) {
+  const std::string forged[] = {"savedata.ini.bad-seq999999997-20260101-000000",
+                                "savedata.ini.bad-seq18446744073709551615-20260101-000000"};
+  for (const std::string& name : forged) {
+    SCOPED_TRACE(name);
+    TempDir scratch;
+    write_file(scratch.path() / name, "forged");
+    SaveStorage storage(scratch.path(), clock);
+    std::vector<std::string> damaged;
+    for (int round = 0; round < 7; ++round) {
+      damaged.push_back("[save1]\nTotal=" + std::to_string(round) + "\n[Date]\n0=\xff\n");
+      write_file(scratch.path() / "savedata.ini", damaged.back());
+      ASSERT_EQ(storage.perform(AddReps{1}), WriteResult::Ok);
+    }
+    EXPECT_EQ(set_aside_copies(scratch.path()),
+              std::vector<std::string>(damaged.end() - 5, damaged.end()));
+  }
 }
 
 #ifndef __EMSCRIPTEN__  // the page's storage is always there; its file system errs otherwise

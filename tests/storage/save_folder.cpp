@@ -10,6 +10,12 @@ std::vector<std::string> set_aside_copies(const std::filesystem::path& dir) {
   return copies;
 }
 
+std::vector<std::string> replaced_histories(const std::filesystem::path& dir) {
+  std::vector<std::string> copies;
+  for (const auto& path : kit::replaced_paths(dir)) copies.push_back(kit::read_file(path));
+  return copies;
+}
+
 std::vector<std::string> temp_files(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   std::error_code error;

@@ -27,6 +27,8 @@ namespace dravelle::test {
 /// The bytes of each set-aside copy of a damaged save file in `dir` (regular files only),
 /// oldest first.
 [[nodiscard]] std::vector<std::string> set_aside_copies(const std::filesystem::path& dir);
+/// The bytes of each history that a restore replaced in `dir`, oldest first.
+[[nodiscard]] std::vector<std::string> replaced_histories(const std::filesystem::path& dir);
 /// The names in `dir` that start with "savedata.ini.tmp": temp files of any copy of the app.
 [[nodiscard]] std::vector<std::string> temp_files(const std::filesystem::path& dir);
 

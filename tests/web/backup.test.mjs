@@ -182,7 +182,9 @@ test("damaged, hostile and empty files are refused with a message, and Cancel ch
   await withSite(async ({ url, browser }) => {
     const { context, page } = await appOn(browser, url, HISTORY);
     const old = await stored(page);
-    for (const row of [...REFUSED, { name: "Cancel at the question", text: HISTORY.replace("Day=3", "Day=2") }]) {
+    // A whole history of two days: the question names them, and Cancel keeps the three.
+    const two = HISTORY.replace("Day=3", "Day=2").replace("2=5/1/2026\n", "").replace("2=40\n", "");
+    for (const row of [...REFUSED, { name: "Cancel at the question", text: two }]) {
       await page.locator("#menu-button").click();
       await page.locator("#menu-restore").click();
       await choose(page, row.text);

@@ -17,7 +17,8 @@ struct RefusedBackup {
 };
 
 /// Damaged, hostile and empty backups: cut short, NUL bytes, duplicate keys, values the loader
-/// would not read, over 8 MiB, 40,000 days, nothing at all.
+/// would not read, histories cut before a section or whose counts disagree, over 8 MiB, 40,000
+/// days, nothing at all.
 [[nodiscard]] std::vector<RefusedBackup> refused_backups();
 
 }  // namespace dravelle::kit

@@ -3,9 +3,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace dravelle::kit {
 
@@ -33,17 +36,41 @@ std::string read_file(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::filesystem::path> set_aside_paths(const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> copies;
+namespace {
+
+// Regular files in `dir` named "savedata.ini<kind>-...", the oldest first: by the number after
+// "seq" (an older version's name before every numbered one), then by name.
+std::vector<std::filesystem::path> own_copies(const std::filesystem::path& dir,
+                                              const std::string& kind) {
+  const std::string prefix = "savedata.ini" + kind + "-";
+  std::vector<std::pair<unsigned long long, std::filesystem::path>> copies;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    if (entry.path().filename().string().starts_with("savedata.ini.bad-") &&
-        std::filesystem::is_regular_file(std::filesystem::symlink_status(entry.path()))) {
-      copies.push_back(entry.path());
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix) ||
+        !std::filesystem::is_regular_file(std::filesystem::symlink_status(entry.path()))) {
+      continue;
     }
+    unsigned long long sequence = 0;
+    if (name.compare(prefix.size(), 3, "seq") == 0) {
+      sequence = std::strtoull(name.c_str() + prefix.size() + 3, nullptr, 10);
+    }
+    copies.emplace_back(sequence, entry.path());
   }
   std::sort(copies.begin(), copies.end());
-  return copies;
+  std::vector<std::filesystem::path> paths;
+  for (auto& copy : copies) paths.push_back(std::move(copy.second));
+  return paths;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> set_aside_paths(const std::filesystem::path& dir) {
+  return own_copies(dir, ".bad");
+}
+
+std::vector<std::filesystem::path> replaced_paths(const std::filesystem::path& dir) {
+  return own_copies(dir, ".replaced");
 }
 
 }  // namespace dravelle::kit

@@ -34,7 +34,9 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 /// The whole file's bytes; empty when it cannot be read.
 [[nodiscard]] std::string read_file(const std::filesystem::path& path);
 /// The save file's set-aside copies in `dir` ("savedata.ini.bad-..."), regular files only,
-/// oldest name first.
+/// the oldest first (by sequence number, then by name).
 [[nodiscard]] std::vector<std::filesystem::path> set_aside_paths(const std::filesystem::path& dir);
+/// The histories that restores replaced in `dir` ("savedata.ini.replaced-..."), the oldest first.
+[[nodiscard]] std::vector<std::filesystem::path> replaced_paths(const std::filesystem::path& dir);
 
 }  // namespace dravelle::kit

@@ -82,8 +82,16 @@ SingleInstance::SingleInstance(const std::filesystem::path& folder)
   sockaddr_un address{};
   const socklen_t length = abstract_address(address_, address);
   if (::bind(socket_fd_, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    const bool taken = errno == EADDRINUSE;
     ::close(socket_fd_);
     socket_fd_ = -1;  // the lock still guards the folder; the window just cannot be raised
+    // The name is the kernel's, held by a live process and by no file: a copy still listens on
+    // this folder though its lock file is gone (the folder deleted and made again under it).
+    if (taken) {
+      ::close(lock_fd_);
+      lock_fd_ = -1;
+      claim_ = Claim::AlreadyRunning;
+    }
   }
 }
 

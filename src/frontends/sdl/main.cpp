@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "frontends/sdl/window_canvas.hpp"
 #include "frontends/sdl/window_pump.hpp"
 #include "frontends/shared/layout_fit.hpp"
+#include "frontends/shared/overlays.hpp"
 #include "frontends/shared/seeded_random.hpp"
 #include "frontends/shell/shell.hpp"
 
@@ -107,6 +109,63 @@ bool open_window(const char* program, Window& w) {
   return true;
 }
 
+// The system's message box draws each line as it is, however wide: the text in lines of a width
+// that a 640-pixel screen shows whole.
+std::string native_lines(const std::string& text) {
+  constexpr std::size_t kLineLength = 48;
+  std::string lines;
+  std::size_t line = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t word = end - at;
+    if (line > 0 && line + 1 + word > kLineLength) {
+      lines += '\n';
+      line = 0;
+    } else if (line > 0) {
+      lines += ' ';
+      ++line;
+    }
+    lines.append(text, at, word);
+    line += word;
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The message as the app's own message box, alone over the app's last frame, until it is tapped
+// or a key is pressed, the user quits once more, or ten seconds have gone. The app is not
+// stepped any more: nothing it does now could be saved.
+void show_in_window(Painter& painter, const frontend::FrameLoop& loop, Window& w,
+                    const std::string& text) {
+  constexpr auto kPatience = std::chrono::seconds(10);
+  frontend::OverlayDialogs dialogs(painter);
+  dialogs.message_box(text);
+  DrawList message;
+  dialogs.draw(message);
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < give_up && !take_hangup()) {
+    painter.clear();
+    painter.draw(loop.screens());
+    painter.draw(message);
+    w.canvas->show(true);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
+    do {
+      switch (event.type) {
+        case SDL_QUIT:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERUP:
+        case SDL_KEYDOWN:
+          return;
+        default:
+          break;
+      }
+    } while (SDL_PollEvent(&event) != 0);
+  }
+}
+
 // Runs the app in the open window until the user quits.
 int run_app(Window& w, const Session& session, Log& log,
             const std::optional<std::filesystem::path>& folder, SingleInstance* instance,
@@ -152,18 +211,25 @@ int run_app(Window& w, const Session& session, Log& log,
   if (reminders) services.notifications = &*reminders;
   shell.assemble(services, folder.value_or(std::filesystem::path()),
                  folder ? static_cast<FileSystem&>(disk) : nowhere, SDL_GetPerformanceFrequency());
+  // The window never waits for the disk: a write and its fsync run on a thread of their own.
+  // Without a folder nothing reaches a disk.
+  if (folder) shell.app().storage().write_in_background();
   shell.launch();
   WindowPump window_pump(w, instance, log, started);
   RemindingPump pump(window_pump, w, reminders ? &*reminders : nullptr,
                      timers ? &*timers : nullptr);
+  quit_on_hangup();
   shell.run(pump);
-  // Window close and SIGTERM (SDL turns it into a quit) end here, the window still up.
+  // Window close, SIGINT, SIGTERM and SIGHUP end here, the window still up.
   if (const auto unsaved = shell.app().last_try()) {
     log.line(*unsaved);
-    // Over the window where the system can show one there, else on its own.
-    const char* text = unsaved->c_str();
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", text, w.window) != 0) {
-      (void)SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", text, nullptr);
+    // Over the window where the system can show one there, else on its own; where it has no
+    // message system at all (no X core fonts, say), in the app's own window.
+    const std::string lines = native_lines(*unsaved);
+    const char* text = lines.c_str();
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", text, w.window) != 0 &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Dravelle", text, nullptr) != 0) {
+      show_in_window(*painter, shell.loop(), w, *unsaved);
     }
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "frontends/sdl/window_pump.hpp"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -38,11 +40,31 @@ std::optional<PromptInput> prompt_key(const SDL_Keysym& keysym) {
   }
 }
 
+// Set by the handler, taken by the next pump: a signal handler may do nothing more.
+volatile sig_atomic_t hung_up = 0;
+
+void on_hangup(int) {
+  hung_up = 1;
+}
+
 // How far a pointer may move, in window pixels, and its press still be a tap: what a phone
 // allows a finger.
 constexpr double kSlopPixels = 10;
 
 }  // namespace
+
+void quit_on_hangup() {
+  struct sigaction action {};
+  action.sa_handler = on_hangup;
+  sigemptyset(&action.sa_mask);
+  (void)sigaction(SIGHUP, &action, nullptr);
+}
+
+bool take_hangup() {
+  const bool came = hung_up != 0;
+  hung_up = 0;
+  return came;
+}
 
 // A press is a tap only once it comes up over the same button without sliding (FrameLoop). One
 // press at a time: another finger, or another button, makes it a gesture rather than a tap.
@@ -145,7 +167,7 @@ bool WindowPump::handle(const SDL_Event& event, FrameLoop& loop) {
 }
 
 bool WindowPump::pump(int wait_ms, FrameLoop& loop) {
-  bool running = true;
+  bool running = !take_hangup();
   SDL_Event event;
   // A later launch's request to come forward arrives on a socket that SDL does not wait on: a
   // still screen looks at it twice a second rather than sleeping through it.

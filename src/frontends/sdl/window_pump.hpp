@@ -28,6 +28,13 @@ struct Window {
   }
 };
 
+/// From now on SIGHUP (the terminal or the session going) quits as SIGINT and SIGTERM do, through
+/// the window's own quit, so that held saves get their last try. SDL turns those two into a quit
+/// event itself.
+void quit_on_hangup();
+/// Whether SIGHUP came since the last call.
+[[nodiscard]] bool take_hangup();
+
 /// The events of `w`, for the shell's frame loop; a later launch's request brings the window
 /// forward, and the first frame shown is logged with the time since `started`.
 class WindowPump final : public frontend::EventPump {

@@ -19,6 +19,18 @@ std::string refusal_message(BackupRefusal why) {
       return "This backup is empty: it holds no training history. Nothing was changed.";
     case BackupRefusal::TooLarge:
       return "This file is too large to be a Dravelle backup. Nothing was changed.";
+    case BackupRefusal::NoDates:
+      return "This backup is cut short: it has training days but not their dates. Nothing was "
+             "changed.";
+    case BackupRefusal::NoDailyTotals:
+      return "This backup is cut short: it has training days but not their reps. Nothing was "
+             "changed.";
+    case BackupRefusal::CountsDisagree:
+      return "This backup is not whole: its number of training days, its dates and its reps do "
+             "not agree. Nothing was changed.";
+    case BackupRefusal::BadDate:
+      return "This backup is not whole: a training day in it has no valid date. Nothing was "
+             "changed.";
     case BackupRefusal::Damaged:
       break;
   }
