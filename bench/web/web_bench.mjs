@@ -3,7 +3,7 @@
 // loads, main-thread time per frame on the busiest screen, CPU time over 10 s on a still screen.
 //   node web_bench.mjs SITE ROUTE_TOOL       (run by scripts/web-bench.sh)
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, symlinkSync, copyFileSync, existsSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, copyFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -76,6 +76,36 @@ function gzipOf(paths, base) {
   return total;
 }
 
+// CPU seconds of every process the browser runs (the renderer's audio thread, the GPU and
+// audio services), read from /proc: the processes below this one.
+function browserCpu() {
+  const ticks = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
+  const parent = new Map();
+  const used = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parent.set(Number(name), Number(fields[1]));
+      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
+    } catch {
+      // gone since the listing
+    }
+  }
+  let total = 0;
+  for (const [pid, seconds] of used) {
+    for (let p = parent.get(pid); p !== undefined && p > 1; p = parent.get(p)) {
+      if (p === process.pid) {
+        total += seconds;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+// Main-thread task time of the page, and CPU time of the whole browser, over `seconds`.
 async function cpuOver(page, seconds) {
   const client = await page.context().newCDPSession(page);
   await client.send("Performance.enable");
@@ -84,8 +114,11 @@ async function cpuOver(page, seconds) {
     return metrics.find((m) => m.name === "TaskDuration").value;
   };
   const before = await metric();
+  const browserBefore = browserCpu();
   await page.waitForTimeout(seconds * 1000);
-  return (await metric()) - before;
+  const main = (await metric()) - before;
+  cpuOver.browser = browserCpu() - browserBefore;
+  return main;
 }
 
 const server = await serve(root);
@@ -162,13 +195,28 @@ try {
   await page.waitForTimeout(500);
   const appCpu = await cpuOver(page.native, 10);
   const settledCpu = await cpuOver(page.native, 10);  // the next 10 s: a screen still for a while
+  const recordBrowser = cpuOver.browser;
   await context.close();
+
+  // The start screen, whose icon moves: still but for it.
+  const startContext = await browser.newContext(PHONES.android);
+  const startPage = wrapChromiumPage(await startContext.newPage());
+  await openApp(startPage, app);
+  const startSession = new Session(startPage);
+  await closeAdvert(startSession);
+  await startSession.onScreen("start_control");
+  await startPage.waitForTimeout(1500);
+  const startCpu = await cpuOver(startPage.native, 10);
+  const startBrowser = cpuOver.browser;
+  await startContext.close();
 
   const bareContext = await browser.newContext(PHONES.android);
   const barePage = await bareContext.newPage();
   await barePage.goto(bare);
   await barePage.waitForFunction(() => window.firstFrameAt);
+  await barePage.waitForTimeout(2000);  // as settled as the app's screens are
   const bareCpu = await cpuOver(barePage, 10);
+  const bareBrowser = cpuOver.browser;
   await barePage.goto(`${bare}?loop`);
   await barePage.waitForFunction(() => window.firstFrameAt);
   const loopCpu = await cpuOver(barePage, 10);
@@ -191,6 +239,9 @@ try {
   console.log(`main-thread time per drawn frame, record page 1 (${commands} draw commands), ${drawn.length} frames: median ${ms(median(drawn))}, p95 ${ms(pct(drawn, 0.95))}, max ${ms(Math.max(...drawn))}`);
   console.log(`main-thread task time over 10 s on a still screen: app ${ms(appCpu * 1000)}, bare page ${ms(bareCpu * 1000)}, bare page with an empty animation-frame loop ${ms(loopCpu * 1000)}`);
   console.log(`  the app over the 10 s after those, the screen still for 10.5 s at their start: ${ms(settledCpu * 1000)}`);
+  const core = (seconds) => `${(seconds * 10).toFixed(2)} %`;
+  console.log(`still screens, CPU of the whole browser over 10 s (share of one core): record page ${core(recordBrowser)}, start screen ${core(startBrowser)}, bare page ${core(bareBrowser)}; ratios ${(recordBrowser / bareBrowser).toFixed(2)}x / ${(startBrowser / bareBrowser).toFixed(2)}x`);
+  console.log(`still screens, main-thread task time against the bare page: record page ${(settledCpu / bareCpu).toFixed(2)}x (the 10 s after the first), start screen ${ms(startCpu * 1000)} over 10 s, ${(startCpu / bareCpu).toFixed(2)}x`);
 } finally {
   await browser.close().catch(() => {});
   server.stop();

@@ -143,12 +143,59 @@ std::string Document::serialise() const {
   return out;
 }
 
+std::uint64_t KeyIndex::hash(std::string_view key) {
+  // FNV-1a: keys are short, mostly a few digits.
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const char c : key) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  return h ^ (h >> 29);
+}
+
+std::size_t KeyIndex::find(const Entries& entries, std::string_view key) const {
+  if (slots_.empty()) return kNone;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+    const std::uint32_t slot = slots_[i];
+    if (slot == 0) return kNone;
+    if (entries[slot - 1].first == key) return slot - 1;
+  }
+}
+
+void KeyIndex::place(std::string_view key, std::uint32_t position) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash(key) & mask;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = position + 1;
+}
+
+void KeyIndex::add(const Entries& entries, std::size_t position) {
+  // At most half full, so that a miss ends soon.
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::size_t size = slots_.empty() ? 16 : slots_.size();
+    while ((count_ + 1) * 2 > size) size *= 2;
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < position && i < entries.size(); ++i) {
+      place(entries[i].first, static_cast<std::uint32_t>(i));
+    }
+  }
+  place(entries[position].first, static_cast<std::uint32_t>(position));
+  ++count_;
+}
+
+void KeyIndex::rebuild(const Entries& entries) {
+  slots_.clear();
+  count_ = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) add(entries, i);
+}
+
 const std::string* Document::find(std::string_view section, std::string_view key) const {
   const auto s = section_index_.find(section);
   if (s == section_index_.end()) return nullptr;
   const Section& found = sections_[s->second];
-  const auto k = found.index.find(key);
-  return k == found.index.end() ? nullptr : &found.entries[k->second].second;
+  const std::size_t k = found.index.find(found.entries, key);
+  return k == KeyIndex::kNone ? nullptr : &found.entries[k].second;
 }
 
 bool Document::set(std::string_view section, std::string_view key, std::string_view value) {
@@ -174,13 +221,13 @@ Document::Section& Document::section_named(std::string_view name) {
 }
 
 bool Document::put(Section& section, std::string_view key, std::string_view value) {
-  const auto found = section.index.find(key);
-  if (found != section.index.end()) {
-    section.entries[found->second].second.assign(value);
+  const std::size_t found = section.index.find(section.entries, key);
+  if (found != KeyIndex::kNone) {
+    section.entries[found].second.assign(value);
     return true;
   }
-  section.index.emplace(std::string(key), section.entries.size());
   section.entries.emplace_back(std::string(key), std::string(value));
+  section.index.add(section.entries, section.entries.size() - 1);
   return false;
 }
 

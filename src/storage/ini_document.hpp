@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,29 @@ struct TextHash {
   std::size_t operator()(std::string_view text) const noexcept {
     return std::hash<std::string_view>{}(text);
   }
+};
+
+/// The keys of one section: positions in its entries, found by the key's text. Open addressing
+/// over the entries themselves, so that a long history's tens of thousands of keys cost one
+/// small array, not a node and a second copy of the key each.
+class KeyIndex {
+ public:
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  /// The position of `key` in `entries`, or kNone.
+  [[nodiscard]] std::size_t find(const Entries& entries, std::string_view key) const;
+  /// Adds the key of entries[position], which must not be there yet.
+  void add(const Entries& entries, std::size_t position);
+  /// Indexes `entries` anew.
+  void rebuild(const Entries& entries);
+
+ private:
+  [[nodiscard]] static std::uint64_t hash(std::string_view key);
+  void place(std::string_view key, std::uint32_t position);
+
+  std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
+  std::size_t count_ = 0;
 };
 
 /// A parsed INI text.
@@ -58,11 +82,7 @@ class Document {
       const auto dropped = std::erase_if(section.entries, [&](const auto& entry) {
         return drop(section.name, entry.first, entry.second);
       });
-      if (dropped == 0) continue;
-      section.index.clear();
-      for (std::size_t i = 0; i < section.entries.size(); ++i) {
-        section.index.emplace(section.entries[i].first, i);
-      }
+      if (dropped != 0) section.index.rebuild(section.entries);
     }
   }
 
@@ -77,8 +97,8 @@ class Document {
  private:
   struct Section {
     std::string name;
-    std::vector<std::pair<std::string, std::string>> entries;
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index;
+    KeyIndex::Entries entries;
+    KeyIndex index;
   };
 
   Section& section_named(std::string_view name);
