@@ -116,37 +116,41 @@ std::string file_text(const fs::path& path) {
   return text.str();
 }
 
-// The app's first look at a history: the file read and made ready for the record pages.
+// The app's first look at a history: the file read and made ready for the record pages. Out of
+// line, so that an instruction count can name it (valgrind --toggle-collect='*load_history*').
+[[gnu::noinline]] int load_history(const fs::path& dir, const FixedClock& clock) {
+  SaveStorage storage(dir, clock);
+  return storage.read().day();
+}
+
 void BM_LoadHistory(benchmark::State& state) {
   const History history(static_cast<int>(state.range(0)));
   const FixedClock clock;
-  for (auto _ : state) {
-    SaveStorage storage(history.dir(), clock);
-    SaveFile file = storage.read();
-    benchmark::DoNotOptimize(file.day());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(load_history(history.dir(), clock));
 }
 BENCHMARK(BM_LoadHistory)->Arg(40'000)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same file read and cut into lines, each line's key and value kept as strings,
 // with no checks and no index.
+[[gnu::noinline]] std::size_t plain_parse(const fs::path& file) {
+  const std::string text = file_text(file);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    const std::size_t equals = line.find('=');
+    if (equals != std::string_view::npos) {
+      pairs.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    }
+  }
+  return pairs.size();
+}
+
 void BM_PlainParse(benchmark::State& state) {
   const History history(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    const std::string text = file_text(history.file());
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-      const std::size_t end = rest.find('\n');
-      const std::string_view line = rest.substr(0, end);
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-      const std::size_t equals = line.find('=');
-      if (equals != std::string_view::npos) {
-        pairs.emplace_back(line.substr(0, equals), line.substr(equals + 1));
-      }
-    }
-    benchmark::DoNotOptimize(pairs.data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(plain_parse(history.file()));
 }
 BENCHMARK(BM_PlainParse)->Arg(40'000)->Unit(benchmark::kMicrosecond);
 

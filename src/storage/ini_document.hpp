@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,16 +32,23 @@ class KeyIndex {
 
   /// The position of `key` in `entries`, or kNone.
   [[nodiscard]] std::size_t find(const Entries& entries, std::string_view key) const;
-  /// Adds the key of entries[position], which must not be there yet.
-  void add(const Entries& entries, std::size_t position);
+  /// The position of `key` in `entries`; when it is not there, `next` (entries' size, the key's
+  /// position once the caller appends it), with the key indexed there already.
+  [[nodiscard]] std::size_t find_or_add(const Entries& entries, std::string_view key,
+                                        std::size_t next);
   /// Indexes `entries` anew.
   void rebuild(const Entries& entries);
 
  private:
-  [[nodiscard]] static std::uint64_t hash(std::string_view key);
-  void place(std::string_view key, std::uint32_t position);
+  struct Slot {
+    std::uint32_t position = 0;  // position + 1; 0 is empty
+    std::uint32_t hash = 0;
+  };
+  [[nodiscard]] static std::uint32_t hash(std::string_view key);
+  void place(Slot slot);
+  void grow(std::size_t count);
 
-  std::vector<std::uint32_t> slots_;  // position + 1; 0 is empty
+  std::vector<Slot> slots_;
   std::size_t count_ = 0;
 };
 
@@ -82,7 +90,9 @@ class Document {
       const auto dropped = std::erase_if(section.entries, [&](const auto& entry) {
         return drop(section.name, entry.first, entry.second);
       });
-      if (dropped != 0) section.index.rebuild(section.entries);
+      if (dropped == 0) continue;
+      section.index.rebuild(section.entries);
+      section.forget_text();
     }
   }
 
@@ -99,12 +109,26 @@ class Document {
     std::string name;
     KeyIndex::Entries entries;
     KeyIndex index;
+    // The entries' lines as serialise() writes them, so that a save that adds a day to a long
+    // history copies the text rather than writing it anew: the part of the parsed text that
+    // holds them as written (Source), or a text of their own kept in step as keys are added
+    // (Own); made again when a value is replaced or an entry goes (Stale).
+    enum class Text { Own, Source, Stale };
+    mutable Text text_state = Text::Own;
+    mutable std::string_view source_text;
+    mutable std::string text;
+    void forget_text() {
+      text_state = Text::Stale;
+      source_text = {};
+      text = std::string();
+    }
   };
 
   Section& section_named(std::string_view name);
   // True when the key was there already and its value is replaced.
-  bool put(Section& section, std::string_view key, std::string_view value);
+  bool put(Section& section, std::string_view key, std::string_view value, bool parsing = false);
 
+  std::shared_ptr<const std::string> source_;  // the parsed text, which Source texts point into
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> section_index_;
   bool damaged_ = false;
