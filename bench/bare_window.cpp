@@ -1,7 +1,9 @@
 // The floor for the desktop app's start-up figures: a bare SDL2 window that opens one font,
 // draws one line of text, presents one frame and reports how long that took. It draws with SDL's
 // default renderer, or with --surface on the window's own surface as the app does. With --stay it
-// then waits for events until it is closed: the floor for a still screen's cost.
+// then waits for events until it is closed: the floor for a still screen's cost; with --wake30 it
+// also wakes 30 times a second and draws nothing, as a frame loop at 30 frames a second does on a
+// screen that does not change.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -60,6 +62,16 @@ int main(int argc, char** argv) {
     SDL_Event event;
     while (SDL_WaitEvent(&event) != 0 && event.type != SDL_QUIT) {
       if (event.type == SDL_WINDOWEVENT) present();
+    }
+  } else if (has_flag(argc, argv, "--wake30")) {
+    SDL_Event event;
+    for (bool open = true; open;) {
+      const Uint64 next = SDL_GetTicks64() + 1000 / 30;
+      for (Sint64 left = 1; open && left > 0; left = static_cast<Sint64>(next - SDL_GetTicks64())) {
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 0) continue;
+        if (event.type == SDL_QUIT) open = false;
+        if (event.type == SDL_WINDOWEVENT) present();
+      }
     }
   }
   if (texture != nullptr) SDL_DestroyTexture(texture);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# What a still screen costs: CPU time over wall time of dravelle on its start screen and of the
-# bare SDL2 window that waits for events, each for the same seconds under a virtual display.
+# What a still screen costs: CPU time over wall time of dravelle on its start screen and on its
+# record page, of the bare SDL2 window that waits for events and of one woken 30 times a second,
+# each for the same seconds under a virtual display; then the ratios to the window woken 30 times
+# a second.
 #   scripts/idle_cpu.sh [SECONDS]      (10 unless told; uses the bench build)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$root/tests/desktop/test_display.sh"  # layout_click
@@ -9,7 +11,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
   build_preset bench dravelle frame_bench_floor >/dev/null
   exec xvfb-run -a -s '-screen 0 640x1000x24' "$root/scripts/idle_cpu.sh" "$seconds"
 fi
-app="$root/build/bench/src/frontends/sdl/dravelle"
+app="${DRAVELLE_BENCH_APP:-$root/build/bench/src/frontends/sdl/dravelle}"  # another build to compare with
 floor="$root/build/bench/bench/frame_bench_floor"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -21,6 +23,11 @@ close_interstitial() {
   layout_click "$(xdotool search --name '^Dravelle$' | head -1)" 588 56
 }
 
+# Opens the record page from the start screen: a click on its Record button.
+open_record() {
+  layout_click "$(xdotool search --name '^Dravelle$' | head -1)" 320 710
+}
+
 # cpu_share NAME COMMAND...: starts the command, waits for its first frame, shows the start screen
 # and waits a second more, then prints the share of one core it used over the next $seconds.
 cpu_share() {
@@ -29,9 +36,13 @@ cpu_share() {
   XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy "$@" >"$work/$name.log" 2>&1 &
   local pid=$!
   for _ in $(seq 50); do grep -q "first frame" "$work/$name.log" && break; sleep 0.1; done
-  if [[ "$name" == dravelle ]]; then
+  if [[ "$name" == dravelle || "$name" == record ]]; then
     sleep 0.6
     close_interstitial
+  fi
+  if [[ "$name" == record ]]; then
+    sleep 0.5
+    open_record
   fi
   sleep 1
   # Fields 14 and 15 of /proc/PID/stat: user and system time in clock ticks.
@@ -44,8 +55,14 @@ cpu_share() {
   kill -TERM "$pid"
   wait "$pid" || true
   awk -v n="$name" -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v t="$ticks" 'BEGIN {
-    printf "%-12s %5.2f %% of one core (%.2f s CPU in %.2f s)\n", n, 100 * (a - b) / t / (e - s), (a - b) / t, e - s }'
+    printf "%-12s %5.2f %% of one core (%.2f s CPU in %.2f s)\n", n, 100 * (a - b) / t / (e - s), (a - b) / t, e - s }' |
+    tee -a "$work/shares"
 }
 
 cpu_share "bare window" "$floor" --stay
+cpu_share "woken-30" "$floor" --wake30
 cpu_share "dravelle" "$app"
+cpu_share "record" "$app"
+awk '{ share[$1] = $2 } END {
+  printf "still start screen %.2fx and record page %.2fx the window woken 30 times a second\n",
+    share["dravelle"] / share["woken-30"], share["record"] / share["woken-30"] }' "$work/shares"
