@@ -3,7 +3,7 @@
 # record page, of the bare SDL2 window that waits for events and of one woken 30 times a second,
 # each for the same seconds under a virtual display; then the ratios to the window woken 30 times
 # a second.
-#   scripts/idle_cpu.sh [SECONDS]      (10 unless told; uses the bench build)
+#   scripts/idle_cpu.sh [SECONDS]      (10 unless told; uses the bench build, or DRAVELLE_BENCH_APP)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$root/tests/desktop/test_display.sh"  # layout_click
 seconds="${1:-10}"

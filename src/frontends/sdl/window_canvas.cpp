@@ -57,14 +57,31 @@ constexpr int kTile = 32;
 constexpr int kTilesAcross = (kLayoutWidth + kTile - 1) / kTile;
 constexpr int kTilesDown = (kLayoutHeight + kTile - 1) / kTile;
 
+// Four independent lanes of two pixels each, so that the multiplies do not wait on each other:
+// about as fast as comparing the frame with a copy of it.
 void hash_tiles(SDL_Surface* canvas, std::vector<std::uint64_t>& out) {
+  static_assert(kLayoutWidth % kTile == 0 && kTile % 8 == 0);
   out.assign(static_cast<std::size_t>(kTilesAcross) * kTilesDown, 0);
   for (int y = 0; y < kLayoutHeight; ++y) {
     const std::uint32_t* row = row_of(canvas, y);
     std::uint64_t* tiles = out.data() + static_cast<std::ptrdiff_t>(y / kTile) * kTilesAcross;
-    for (int x = 0; x < kLayoutWidth; ++x) {
-      std::uint64_t& h = tiles[x / kTile];
-      h = (h ^ row[x]) * 0x9E3779B97F4A7C15ULL;
+    for (int tx = 0; tx < kTilesAcross; ++tx) {
+      const std::uint32_t* p = row + static_cast<std::ptrdiff_t>(tx) * kTile;
+      std::uint64_t a = 0;
+      std::uint64_t b = 0;
+      std::uint64_t c = 0;
+      std::uint64_t d = 0;
+      for (int i = 0; i < kTile; i += 8) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        a = (a ^ w[0]) * 0x9E3779B97F4A7C15ULL;
+        b = (b ^ w[1]) * 0xC2B2AE3D27D4EB4FULL;
+        c = (c ^ w[2]) * 0x165667B19E3779F9ULL;
+        d = (d ^ w[3]) * 0x27D4EB2F165667C5ULL;
+      }
+      std::uint64_t& h = tiles[tx];
+      h = (h ^ a ^ (b << 1) ^ (c << 2) ^ (d << 3) ^ ((a ^ b ^ c ^ d) >> 31)) *
+          0x9E3779B97F4A7C15ULL;
       h ^= h >> 29;
     }
   }
