@@ -157,6 +157,27 @@ test("a still screen is not drawn again; a changing one is", async () => {
   });
 });
 
+test("a repeat visit has the first frame's pictures ready before it; the mirror follows the frame", async () => {
+  await withSite(async ({ url, browser }) => {
+    const page = await (await browser.newContext({ phone: "android" })).newPage();
+    const first = async () => {
+      await openApp(page, `${url}?bench`);
+      await page.waitForFunction(() => window.DravellePage.figures().frames.some((f) => f.shown));
+      return page.evaluate(() => window.DravellePage.figures().frames.find((f) => f.shown));
+    };
+    const visit = await first();
+    assert.ok(visit.held, "a first visit reads its first frame's pictures for it");
+    const names = await page.evaluate(() => JSON.parse(localStorage.getItem("dravelle-first-pictures")));
+    assert.ok(names.length > 0, "the first frame's pictures are remembered");
+    await page.reload();
+    const again = await first();
+    assert.equal(again.missing, 0, `a repeat visit's first frame waited for ${again.missing} pictures`);
+    assert.equal(again.blank, 0);
+    // The screen reader's mirror comes after the first frame, and names what it shows.
+    await page.waitForFunction(() => window.dravelle.mirror() && window.dravelle.mirror().items.length > 0);
+  });
+});
+
 test("a moving picture is drawn again in its box alone, to the same pixels as a whole frame", async () => {
   await withSite(async ({ url, browser }) => {
     const page = await (await browser.newContext({ phone: "android" })).newPage();
@@ -170,21 +191,27 @@ test("a moving picture is drawn again in its box alone, to the same pixels as a 
       const last = shown[shown.length - 1];
       return { part: last.part, sprites: last.sprites, pixels: document.getElementById("app").toDataURL() };
     });
+    // A resize draws the whole frame: the first one shown after it. Edges that fall between
+    // device pixels blend with what was under them, so both kinds of frame are drawn on a canvas
+    // that a resize has just made.
+    const resized = async () => {
+      const before = await page.evaluate(() => {
+        window.dispatchEvent(new Event("resize"));
+        return window.DravellePage.figures().frames.length;
+      });
+      await page.waitForFunction((n) => window.DravellePage.figures().frames.slice(n).some((f) => f.shown), before);
+    };
     const inPart = new Map();
     const whole = new Map();
+    await resized();
     for (const end = Date.now() + 3000; Date.now() < end;) {
       const { part, sprites, pixels } = await sample();
       if (part) inPart.set(sprites, pixels);
       await page.waitForTimeout(70);
     }
     assert.ok(inPart.size >= 2, `the icon was drawn in part in ${inPart.size} pictures`);
-    // A resize draws the whole frame: the first one shown after it.
     for (const end = Date.now() + 8000; Date.now() < end && whole.size < inPart.size;) {
-      const before = await page.evaluate(() => {
-        window.dispatchEvent(new Event("resize"));
-        return window.DravellePage.figures().frames.length;
-      });
-      await page.waitForFunction((n) => window.DravellePage.figures().frames.slice(n).some((f) => f.shown), before);
+      await resized();
       const { part, sprites, pixels } = await sample();
       if (!part && inPart.has(sprites)) whole.set(sprites, pixels);
     }

@@ -51,6 +51,17 @@ function fail(what, error, again = () => location.reload()) {
   failed.hidden = false;
 }
 
+// The pictures the last first frame showed, made ready while the next start waits for the app.
+const FIRST_PICTURES = "dravelle-first-pictures";
+function rememberedPictures() {
+  try {
+    const names = JSON.parse(host.readText(FIRST_PICTURES) || "[]");
+    return Array.isArray(names) ? names.filter((name) => typeof name === "string") : [];
+  } catch (error) {
+    return [];
+  }
+}
+
 painter.whenShown((count) => {
   if (count !== 1) return;
   if (BENCH) {
@@ -59,6 +70,7 @@ painter.whenShown((count) => {
   }
   splash.hidden = true;
   document.body.dataset.started = "1";
+  host.writeText(FIRST_PICTURES, JSON.stringify(painter.firstPictures()));
   // What the first frame did not need comes after it.
   painter.loadTheRest();
   updates.watch();
@@ -108,6 +120,9 @@ document.getElementById("use-here").addEventListener("click", lock.takeOver);
 lock.running.then(() => { elsewhere.hidden = true; });
 const stored = lock.running.then(() => store.load());
 
+let pendingMirror = null;  // the newest mirror not yet given to the page's mirror
+let mirrorStarted = false;
+
 function deepFreeze(value) {
   if (value !== null && typeof value === "object") {
     Object.values(value).forEach(deepFreeze);
@@ -144,8 +159,19 @@ window.DravellePage = {
     reminders.resume(app.storedReminder);
   },
   covered: history.coveredByApp,
-  // the screen's mirror for screen readers and keyboards, and where back goes
+  // the screen's mirror for screen readers and keyboards, and where back goes; the first one
+  // after the first frame is on the screen, which waits only for itself
   mirror(json) {
+    const first = pendingMirror === null && !mirrorStarted;
+    pendingMirror = json;
+    if (first) {
+      setTimeout(() => {
+        mirrorStarted = true;
+        window.DravellePage.mirror(pendingMirror);
+      }, 0);
+    }
+    if (!mirrorStarted) return;
+    pendingMirror = null;
     mirror.update(json);
     back.follow(mirror.room() === "rm_start");
   },
@@ -205,17 +231,22 @@ back.whenBack(() => dialogs.dismiss() || reminders.dismissCard() || mirror.close
 window.addEventListener("resize", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 fitPage();
-// The canvas's pixels are made now, while the page waits for the app, not in its first frame.
+// The canvas's pixels are made now, while the page waits for the app, not in its first frame;
+// and so are the pictures of the first frame.
 painter.blank();
+// A picture that never comes holds only its frame, never the app.
+const earlyPictures = Promise.race([painter.prepareEarly(rememberedPictures()),
+                                    new Promise((resolve) => setTimeout(resolve, 1000))]);
 
-// The fonts load while the app's script and wasm arrive; main waits for them and for the
-// store, read under the lock.
+// The fonts load while the app's script and wasm arrive; main waits for them, for the store,
+// read under the lock, and for the pictures its first frame is likely to show.
 const assets = Promise.all([
   painter.loadFonts().then(() => {
     marks.fonts = performance.now();
     painter.prepare();
   }),
   stored,
+  earlyPictures,
 ]);
 window.Module = {
   preRun: [() => {
