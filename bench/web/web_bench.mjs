@@ -1,6 +1,7 @@
 // Figures of the browser app against a bare page that draws one line of text on a canvas, side by
-// side in one run: navigation to the first drawn frame, transfer size (gzip) of what the page
-// loads, main-thread time per frame on the busiest screen, CPU time over 10 s on a still screen.
+// side in one run: navigation to the first drawn frame, a repeat visit on a slower CPU, transfer
+// size (gzip) of what the page loads, main-thread time per frame on the busiest screen, CPU time
+// over 10 s on still screens (the page's main thread, and the whole browser).
 //   node web_bench.mjs SITE ROUTE_TOOL       (run by scripts/web-bench.sh)
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, copyFileSync, existsSync } from "node:fs";
@@ -37,6 +38,24 @@ async function firstFrame(browser, url, read) {
   const at = await page.evaluate(read);
   await context.close();
   return { at, paths: [...bytes.keys()] };
+}
+
+// A repeat visit, as a phone opens the app every day: the page visited once, then opened again
+// with a CPU four times slower (the HTTP cache and the page's storage as the first visit left
+// them). Resolves to when the first frame was drawn, in ms after the navigation.
+async function repeatVisit(browser, url, read) {
+  const context = await browser.newContext({ ...PHONES.android, serviceWorkers: "block" });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(read, null, { timeout: 20000 });
+  await page.waitForTimeout(300);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  await page.goto(url);
+  await page.waitForFunction(read, null, { timeout: 60000 });
+  const at = await page.evaluate(read);
+  await context.close();
+  return at;
 }
 
 // A first visit on a slow phone: Slow 4G as Lighthouse's mobile preset has it (562.5 ms latency,
@@ -141,6 +160,12 @@ try {
     appPaths = a.paths;
     barePaths = b.paths;
   }
+  const repeatApp = [];
+  const repeatFloor = [];
+  for (let i = 0; i < RUNS; ++i) {
+    repeatFloor.push(await repeatVisit(browser, floor, () => window.firstFrameAt));
+    repeatApp.push(await repeatVisit(browser, app, () => window.DravellePage && window.DravellePage.figures().firstFrameAt));
+  }
   const slowRuns = Number(process.env.DRAVELLE_BENCH_SLOW_RUNS || 5);
   const served = await serveSite(site);
   const slow = [];
@@ -231,6 +256,8 @@ try {
   const floorFirst = median(floorTimes);
   console.log(`  a page that only compiles the app's wasm and loads one of its fonts, then draws the line: ${ms(floorFirst)} (${(floorFirst / bareFirst).toFixed(2)} of the bare page; the app is ${(appFirst / floorFirst).toFixed(2)} of it)`);
   console.log(`  floor runs: ${floorTimes.map((t) => t.toFixed(0)).join(" ")}`);
+  console.log(`repeat visit with a 4x slower CPU, median: app ${ms(median(repeatApp))}, floor page ${ms(median(repeatFloor))}, ratio ${(median(repeatApp) / median(repeatFloor)).toFixed(2)}`);
+  console.log(`  app runs: ${repeatApp.map((t) => t.toFixed(0)).join(" ")}; floor runs: ${repeatFloor.map((t) => t.toFixed(0)).join(" ")}`);
   const splash = median(slow.map((r) => r.splash));
   const shown = median(slow.map((r) => r.frame));
   console.log(`cold first visit, Slow 4G and a 4x slower CPU, served by tools/web/serve.py, median of ${slowRuns}: first contentful paint (the splash) ${ms(splash)}, app's first frame ${ms(shown)}`);

@@ -65,11 +65,16 @@ SdlSound::SdlSound(Log& log, const std::vector<std::string>& drivers)
     tried += (tried.empty() ? "" : ", ") + driver;
     SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
-    // Opened once to know there is an output; it is opened again at the first click.
+    // The output is kept for a first click; closing it here would make the first frame wait
+    // for the audio thread.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device != 0) {
-      SDL_CloseAudioDevice(device);
       available_ = true;
+      SDL_PauseAudioDevice(device, 0);
+      const std::lock_guard<std::mutex> lock(open_device.mutex);
+      open_device.id = device;
+      open_device.last_play_ms = SDL_GetTicks64();
+      open_device.timer = SDL_AddTimer(kCheckMs, &close_when_quiet, nullptr);
       return;
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
