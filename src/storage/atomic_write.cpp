@@ -177,6 +177,11 @@ bool AtomicWriter::sync_directory() {
 }
 
 Replaced AtomicWriter::replace(std::string_view bytes, KeepOld keep_old, ino_t& inode) {
+  return replace(std::span<const std::string_view>(&bytes, 1), keep_old, inode);
+}
+
+Replaced AtomicWriter::replace(std::span<const std::string_view> pieces, KeepOld keep_old,
+                               ino_t& inode) {
   std::string temp;
   const auto fail = [this, &temp](bool temp_exists) {
     const int error = errno;
@@ -187,7 +192,9 @@ Replaced AtomicWriter::replace(std::string_view bytes, KeepOld keep_old, ino_t& 
   const int fd = create_temp(temp);
   if (fd < 0) return fail(false);
   struct stat written {};
-  const bool ok = write_all(fd, bytes) && files_.fsync(fd) == 0 && files_.fstat(fd, &written) == 0;
+  bool ok = true;
+  for (const std::string_view piece : pieces) ok = ok && write_all(fd, piece);
+  ok = ok && files_.fsync(fd) == 0 && files_.fstat(fd, &written) == 0;
   if (files_.close(fd) != 0 || !ok) return fail(true);
 
   if (keep_old == KeepOld::Yes && !set_aside()) return fail(true);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ class AtomicWriter {
   /// Makes `bytes` the file's whole content, leaving no temp file. `inode` is that of the new
   /// file, to tell it from one someone put there after.
   [[nodiscard]] Replaced replace(std::string_view bytes, KeepOld keep_old, ino_t& inode);
+  /// The same, the content given as the pieces that make it up, in order.
+  [[nodiscard]] Replaced replace(std::span<const std::string_view> pieces, KeepOld keep_old,
+                                 ino_t& inode);
   /// Removes temp files that a copy of the app left when it died mid-write (the lock held).
   void sweep_temps();
   /// Deletes the set-aside copies, as Reset Everything does; false when one could not go.

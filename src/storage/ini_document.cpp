@@ -161,27 +161,33 @@ Document Document::parse(std::string_view whole) {
   return document;
 }
 
-std::string Document::serialise() const {
-  std::size_t size = 0;
-  for (const Section& section : sections_) {
+std::vector<std::string_view> Document::serialised_pieces() const {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(sections_.size() * 3);
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    const Section& section = sections_[i];
     if (section.text_state == Section::Text::Stale) {
       section.text.clear();
       for (const auto& [key, value] : section.entries) append_line(section.text, key, value);
       section.text_state = Section::Text::Own;
     }
-    size += section.name.size() + 4 + section.text.size() + section.source_text.size();
+    if (section.header.empty()) section.header = "[" + section.name + "]\n";
+    if (i > 0) pieces.emplace_back("\n");
+    pieces.emplace_back(section.header);
+    pieces.emplace_back(section.text_state == Section::Text::Source
+                            ? section.source_text
+                            : std::string_view(section.text));
   }
+  return pieces;
+}
+
+std::string Document::serialise() const {
+  const std::vector<std::string_view> pieces = serialised_pieces();
+  std::size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
   std::string out;
   out.reserve(size);
-  for (std::size_t i = 0; i < sections_.size(); ++i) {
-    const Section& section = sections_[i];
-    if (i > 0) out += '\n';
-    out += '[';
-    out += section.name;
-    out += "]\n";
-    out += section.text_state == Section::Text::Source ? section.source_text
-                                                       : std::string_view(section.text);
-  }
+  for (const std::string_view piece : pieces) out += piece;
   return out;
 }
 

@@ -68,6 +68,9 @@ class Document {
 
   /// The whole document as text: every section in order, LF line breaks.
   [[nodiscard]] std::string serialise() const;
+  /// The same text in pieces, each valid until the document next changes: a save writes them
+  /// without first copying them into one string.
+  [[nodiscard]] std::vector<std::string_view> serialised_pieces() const;
 
   /// The value of `key` in `section`, or nullptr; allocates nothing.
   [[nodiscard]] const std::string* find(std::string_view section, std::string_view key) const;
@@ -117,6 +120,7 @@ class Document {
     mutable Text text_state = Text::Own;
     mutable std::string_view source_text;
     mutable std::string text;
+    mutable std::string header;  // "[name]\n", made at the first serialisation
     void forget_text() {
       text_state = Text::Stale;
       source_text = {};

@@ -324,7 +324,7 @@ WriteResult SaveStorage::State::flush() {
   changed();
 
   ino_t inode = 0;
-  switch (writer.replace(document.serialise(), keep, inode)) {
+  switch (writer.replace(document.serialised_pieces(), keep, inode)) {
     case Replaced::No: {
       const SaveProblem why = problem_of(errno);
       forget();
