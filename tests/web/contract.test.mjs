@@ -157,27 +157,6 @@ test("a still screen is not drawn again; a changing one is", async () => {
   });
 });
 
-test("a repeat visit has the first frame's pictures ready before it; the mirror follows the frame", async () => {
-  await withSite(async ({ url, browser }) => {
-    const page = await (await browser.newContext({ phone: "android" })).newPage();
-    const first = async () => {
-      await openApp(page, `${url}?bench`);
-      await page.waitForFunction(() => window.DravellePage.figures().frames.some((f) => f.shown));
-      return page.evaluate(() => window.DravellePage.figures().frames.find((f) => f.shown));
-    };
-    const visit = await first();
-    assert.ok(visit.held, "a first visit reads its first frame's pictures for it");
-    const names = await page.evaluate(() => JSON.parse(localStorage.getItem("dravelle-first-pictures")));
-    assert.ok(names.length > 0, "the first frame's pictures are remembered");
-    await page.reload();
-    const again = await first();
-    assert.equal(again.missing, 0, `a repeat visit's first frame waited for ${again.missing} pictures`);
-    assert.equal(again.blank, 0);
-    // The screen reader's mirror comes after the first frame, and names what it shows.
-    await page.waitForFunction(() => window.dravelle.mirror() && window.dravelle.mirror().items.length > 0);
-  });
-});
-
 test("a moving picture is drawn again in its box alone, to the same pixels as a whole frame", async () => {
   await withSite(async ({ url, browser }) => {
     const page = await (await browser.newContext({ phone: "android" })).newPage();

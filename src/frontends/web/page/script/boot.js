@@ -51,17 +51,6 @@ function fail(what, error, again = () => location.reload()) {
   failed.hidden = false;
 }
 
-// The pictures the last first frame showed, made ready while the next start waits for the app.
-const FIRST_PICTURES = "dravelle-first-pictures";
-function rememberedPictures() {
-  try {
-    const names = JSON.parse(host.readText(FIRST_PICTURES) || "[]");
-    return Array.isArray(names) ? names.filter((name) => typeof name === "string") : [];
-  } catch (error) {
-    return [];
-  }
-}
-
 painter.whenShown((count) => {
   if (count !== 1) return;
   if (BENCH) {
@@ -70,7 +59,6 @@ painter.whenShown((count) => {
   }
   splash.hidden = true;
   document.body.dataset.started = "1";
-  host.writeText(FIRST_PICTURES, JSON.stringify(painter.firstPictures()));
   // What the first frame did not need comes after it.
   painter.loadTheRest();
   updates.watch();
@@ -231,22 +219,17 @@ back.whenBack(() => dialogs.dismiss() || reminders.dismissCard() || mirror.close
 window.addEventListener("resize", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 fitPage();
-// The canvas's pixels are made now, while the page waits for the app, not in its first frame;
-// and so are the pictures of the first frame.
+// The canvas's pixels are made now, while the page waits for the app, not in its first frame.
 painter.blank();
-// A picture that never comes holds only its frame, never the app.
-const earlyPictures = Promise.race([painter.prepareEarly(rememberedPictures()),
-                                    new Promise((resolve) => setTimeout(resolve, 1000))]);
 
-// The fonts load while the app's script and wasm arrive; main waits for them, for the store,
-// read under the lock, and for the pictures its first frame is likely to show.
+// The fonts load while the app's script and wasm arrive; main waits for them and for the
+// store, read under the lock.
 const assets = Promise.all([
   painter.loadFonts().then(() => {
     marks.fonts = performance.now();
     painter.prepare();
   }),
   stored,
-  earlyPictures,
 ]);
 window.Module = {
   preRun: [() => {

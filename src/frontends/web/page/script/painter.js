@@ -90,7 +90,6 @@ function splitName(file) {
 
 const files = new Map();  // name -> [file name by frame], from sprites.js
 function listFiles() {
-  if (files.size > 0) return;
   for (const file of Object.keys(self.DRAVELLE_SPRITES || {})) {
     const parts = splitName(file);
     if (parts === null) continue;
@@ -197,24 +196,6 @@ export function loadTheRest() {
   if (rest.length === 0) return;
   idle(() => load(rest.slice(0, PICTURES_A_TURN)).then(loadTheRest));
 }
-
-/// Decodes the pictures `names` and draws them at the screen's density now, while the page waits
-/// for the app: the pictures its first frame showed last time, so that this first frame only puts
-/// them on the canvas. A picture with a label is drawn again once the app gives the label.
-export function prepareEarly(names) {
-  listFiles();
-  const known = names.filter((name) => files.has(name));
-  if (known.length === 0) return Promise.resolve();
-  return load(known).then(() => {
-    if (stampedAt !== pixelsPerUnit) forgetStamps();
-    for (const name of known) {
-      for (const entry of framesOf(name)) if (entry.surface === null) stamp(name, entry);
-    }
-  }).catch((error) => console.warn(`the first frame's pictures: ${error}`));
-}
-
-/// The pictures the first frame put on the canvas, once it has.
-export const firstPictures = () => [...firstAsked];
 
 /// Loads both faces; rejects when one of them cannot be downloaded.
 export function loadFonts() {
@@ -323,7 +304,6 @@ let frame = null;       // the calls of the frame being drawn, each [function, .
 let asked = new Set();  // the pictures it shows
 let held = null;        // a frame waiting for its pictures
 let shown = 0;          // frames put on the canvas
-let firstAsked = [];    // the pictures of the first of them
 const log = [];         // for the benchmark: per frame, pictures missing and whether it was shown
 let onShown = () => {};
 
@@ -368,9 +348,6 @@ function changedBox(calls) {
 
 function show(calls, entry) {
   blanks = 0;
-  if (shown === 0) {
-    firstAsked = [...new Set(calls.filter((call) => call[0] === drawSprite).map((call) => call[1]))];
-  }
   const box = changedBox(calls);
   entry.part = box !== null;
   entry.sprites = calls.filter((call) => call[0] === drawSprite).map((call) => `${call[1]}.${call[2]}`).join(" ");
