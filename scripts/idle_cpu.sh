@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a still screen costs: CPU time over wall time of dravelle on its start screen (its icon
-# moves), on a set screen (nothing moves) and on a rest (its number moves once a second), beside
+# moves), on a set screen and the record page (nothing moves) and on a rest (its number moves once a second), beside
 # the bare SDL2 window that waits for events and the same window woken 30 times a second, as a
 # frame loop that steps every frame would be; each for the same seconds under a virtual display.
 #   scripts/idle_cpu.sh [SECONDS]      (10 unless told; uses the bench build)
@@ -38,6 +38,10 @@ to_rest() {
   to_set
   layout_click "$(xdotool search --name '^Dravelle$' | head -1)" 320 850
 }
+# The record page: its button on the start screen.
+to_record() {
+  layout_click "$(xdotool search --name '^Dravelle$' | head -1)" 320 710
+}
 
 # cpu_share NAME SCREEN COMMAND...: starts the command in a fresh data folder, waits for its first
 # frame, for the app closes the interstitial and goes to SCREEN (start, set or rest) and waits a
@@ -59,6 +63,7 @@ cpu_share() {
     case "$screen" in
       set) to_set ;;
       rest) to_rest ;;
+      record) to_record ;;
     esac
   fi
   sleep 1
@@ -80,3 +85,4 @@ cpu_share "woken window" none "$floor" --stay --woken
 cpu_share "start screen" start "$app"
 cpu_share "set screen" set "$app"
 cpu_share "rest" rest "$app"
+cpu_share "record page" record "$app"

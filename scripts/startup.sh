@@ -3,14 +3,14 @@
 # of a bare SDL2 window (one font, one line, one frame), in pairs under a virtual display. The
 # bare window draws with SDL's default renderer (OpenGL where there is one) and, as a second
 # floor, on its window surface, which is how dravelle draws.
-#   scripts/startup.sh [RUNS]      (9 unless told; uses the bench build)
+#   scripts/startup.sh [RUNS]      (9 unless told; uses the bench build, or DRAVELLE_BENCH_APP)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 runs="${1:-9}"
 if [[ -z "${DISPLAY:-}" ]]; then
   build_preset bench dravelle frame_bench_floor >/dev/null
   exec xvfb-run -a -s '-screen 0 640x1000x24' "$root/scripts/startup.sh" "$runs"
 fi
-app="$root/build/bench/src/frontends/sdl/dravelle"
+app="${DRAVELLE_BENCH_APP:-$root/build/bench/src/frontends/sdl/dravelle}"  # another build to compare with
 floor="$root/build/bench/bench/frame_bench_floor"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the browser app against a bare canvas page in one run (bench/web/web_bench.mjs):
-# first drawn frame, a cold first visit on Slow 4G with a 4x slower CPU (splash and first frame),
-# transfer size, main-thread time per frame, CPU time on a still screen; then Lighthouse on the
+# first drawn frame, a repeat visit with a 4x slower CPU, a cold first visit on Slow 4G with a 4x
+# slower CPU (splash and first frame), transfer size, main-thread time per frame, CPU time on the
+# still record page and start screen (main thread and whole browser); then Lighthouse on the
 # mobile preset (bench/web/lighthouse.mjs): the four scores and every failing audit.
 # DRAVELLE_BENCH_RUNS (default 10) sets the number of page loads for the first-frame median,
 # DRAVELLE_BENCH_SLOW_RUNS (default 5) the number of cold slow loads.

@@ -1,9 +1,10 @@
 // Figures of the browser app against a bare page that draws one line of text on a canvas, side by
-// side in one run: navigation to the first drawn frame, transfer size (gzip) of what the page
-// loads, main-thread time per frame on the busiest screen, CPU time over 10 s on a still screen.
+// side in one run: navigation to the first drawn frame, a repeat visit on a slower CPU, transfer
+// size (gzip) of what the page loads, main-thread time per frame on the busiest screen, CPU time
+// over 10 s on still screens (the page's main thread, and the whole browser).
 //   node web_bench.mjs SITE ROUTE_TOOL       (run by scripts/web-bench.sh)
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, symlinkSync, copyFileSync, existsSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, copyFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -37,6 +38,24 @@ async function firstFrame(browser, url, read) {
   const at = await page.evaluate(read);
   await context.close();
   return { at, paths: [...bytes.keys()] };
+}
+
+// A repeat visit, as a phone opens the app every day: the page visited once, then opened again
+// with a CPU four times slower (the HTTP cache and the page's storage as the first visit left
+// them). Resolves to when the first frame was drawn, in ms after the navigation.
+async function repeatVisit(browser, url, read) {
+  const context = await browser.newContext({ ...PHONES.android, serviceWorkers: "block" });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(read, null, { timeout: 20000 });
+  await page.waitForTimeout(300);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  await page.goto(url);
+  await page.waitForFunction(read, null, { timeout: 60000 });
+  const at = await page.evaluate(read);
+  await context.close();
+  return at;
 }
 
 // A first visit on a slow phone: Slow 4G as Lighthouse's mobile preset has it (562.5 ms latency,
@@ -76,6 +95,36 @@ function gzipOf(paths) {
   return total;
 }
 
+// CPU seconds of every process the browser runs (the renderer's audio thread, the GPU and
+// audio services), read from /proc: the processes below this one.
+function browserCpu() {
+  const ticks = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
+  const parent = new Map();
+  const used = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parent.set(Number(name), Number(fields[1]));
+      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
+    } catch {
+      // gone since the listing
+    }
+  }
+  let total = 0;
+  for (const [pid, seconds] of used) {
+    for (let p = parent.get(pid); p !== undefined && p > 1; p = parent.get(p)) {
+      if (p === process.pid) {
+        total += seconds;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+// Main-thread task time of the page, and CPU time of the whole browser, over `seconds`.
 async function cpuOver(page, seconds) {
   const client = await page.context().newCDPSession(page);
   await client.send("Performance.enable");
@@ -84,8 +133,11 @@ async function cpuOver(page, seconds) {
     return metrics.find((m) => m.name === "TaskDuration").value;
   };
   const before = await metric();
+  const browserBefore = browserCpu();
   await page.waitForTimeout(seconds * 1000);
-  return (await metric()) - before;
+  const main = (await metric()) - before;
+  cpuOver.browser = browserCpu() - browserBefore;
+  return main;
 }
 
 const server = await serve(root);
@@ -107,6 +159,12 @@ try {
     appTimes.push(a.at);
     appPaths = a.paths;
     barePaths = b.paths;
+  }
+  const repeatApp = [];
+  const repeatFloor = [];
+  for (let i = 0; i < RUNS; ++i) {
+    repeatFloor.push(await repeatVisit(browser, floor, () => window.firstFrameAt));
+    repeatApp.push(await repeatVisit(browser, app, () => window.DravellePage && window.DravellePage.figures().firstFrameAt));
   }
   const slowRuns = Number(process.env.DRAVELLE_BENCH_SLOW_RUNS || 5);
   const served = await serveSite(site);
@@ -162,13 +220,28 @@ try {
   await page.waitForTimeout(500);
   const appCpu = await cpuOver(page.native, 10);
   const settledCpu = await cpuOver(page.native, 10);  // the next 10 s: a screen still for a while
+  const recordBrowser = cpuOver.browser;
   await context.close();
+
+  // The start screen, whose icon moves: still but for it.
+  const startContext = await browser.newContext(PHONES.android);
+  const startPage = wrapChromiumPage(await startContext.newPage());
+  await openApp(startPage, app);
+  const startSession = new Session(startPage);
+  await closeAdvert(startSession);
+  await startSession.onScreen("start_control");
+  await startPage.waitForTimeout(1500);
+  const startCpu = await cpuOver(startPage.native, 10);
+  const startBrowser = cpuOver.browser;
+  await startContext.close();
 
   const bareContext = await browser.newContext(PHONES.android);
   const barePage = await bareContext.newPage();
   await barePage.goto(bare);
   await barePage.waitForFunction(() => window.firstFrameAt);
+  await barePage.waitForTimeout(2000);  // as settled as the app's screens are
   const bareCpu = await cpuOver(barePage, 10);
+  const bareBrowser = cpuOver.browser;
   await barePage.goto(`${bare}?loop`);
   await barePage.waitForFunction(() => window.firstFrameAt);
   const loopCpu = await cpuOver(barePage, 10);
@@ -183,6 +256,8 @@ try {
   const floorFirst = median(floorTimes);
   console.log(`  a page that only compiles the app's wasm and loads one of its fonts, then draws the line: ${ms(floorFirst)} (${(floorFirst / bareFirst).toFixed(2)} of the bare page; the app is ${(appFirst / floorFirst).toFixed(2)} of it)`);
   console.log(`  floor runs: ${floorTimes.map((t) => t.toFixed(0)).join(" ")}`);
+  console.log(`repeat visit with a 4x slower CPU, median: app ${ms(median(repeatApp))}, floor page ${ms(median(repeatFloor))}, ratio ${(median(repeatApp) / median(repeatFloor)).toFixed(2)}`);
+  console.log(`  app runs: ${repeatApp.map((t) => t.toFixed(0)).join(" ")}; floor runs: ${repeatFloor.map((t) => t.toFixed(0)).join(" ")}`);
   const splash = median(slow.map((r) => r.splash));
   const shown = median(slow.map((r) => r.frame));
   console.log(`cold first visit, Slow 4G and a 4x slower CPU, served by tools/web/serve.py, median of ${slowRuns}: first contentful paint (the splash) ${ms(splash)}, app's first frame ${ms(shown)}`);
@@ -191,6 +266,9 @@ try {
   console.log(`main-thread time per drawn frame, record page 1 (${commands} draw commands), ${drawn.length} frames: median ${ms(median(drawn))}, p95 ${ms(pct(drawn, 0.95))}, max ${ms(Math.max(...drawn))}`);
   console.log(`main-thread task time over 10 s on a still screen: app ${ms(appCpu * 1000)}, bare page ${ms(bareCpu * 1000)}, bare page with an empty animation-frame loop ${ms(loopCpu * 1000)}`);
   console.log(`  the app over the 10 s after those, the screen still for 10.5 s at their start: ${ms(settledCpu * 1000)}`);
+  const core = (seconds) => `${(seconds * 10).toFixed(2)} %`;
+  console.log(`still screens, CPU of the whole browser over 10 s (share of one core): record page ${core(recordBrowser)}, start screen ${core(startBrowser)}, bare page ${core(bareBrowser)}; ratios ${(recordBrowser / bareBrowser).toFixed(2)}x / ${(startBrowser / bareBrowser).toFixed(2)}x`);
+  console.log(`still screens, main-thread task time against the bare page: record page ${(settledCpu / bareCpu).toFixed(2)}x (the 10 s after the first), start screen ${ms(startCpu * 1000)} over 10 s, ${(startCpu / bareCpu).toFixed(2)}x`);
 } finally {
   await browser.close().catch(() => {});
   server.stop();

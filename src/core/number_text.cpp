@@ -138,6 +138,14 @@ std::string format_double(double value) {
 std::optional<double> parse_double(std::string_view text) {
   std::size_t i = 0;
   if (i < text.size() && text[i] == '-') ++i;
+  // A whole number of up to 15 digits, as every count in the file is, is exact in a double:
+  // read without the C library's strtod, which dominates loading a long history.
+  if (text.size() > i && text.size() - i <= 15) {
+    double whole = 0.0;
+    std::size_t j = i;
+    for (; j < text.size() && is_digit(text[j]); ++j) whole = whole * 10.0 + (text[j] - '0');
+    if (j == text.size()) return i == 1 ? -whole : whole;
+  }
   std::size_t digits = 0;
   bool nonzero = false;
   for (; i < text.size() && is_digit(text[i]); ++i, ++digits) nonzero |= text[i] != '0';

@@ -206,11 +206,17 @@ bool AtomicWriter::sync_directory() {
 }
 
 Replaced AtomicWriter::replace(std::string_view bytes, KeepOld keep_old, ino_t& inode) {
-  return install(bytes, path_, keep_old, inode);
+  return install(std::span<const std::string_view>(&bytes, 1), path_, keep_old, inode);
+}
+
+Replaced AtomicWriter::replace(std::span<const std::string_view> pieces, KeepOld keep_old,
+                               ino_t& inode) {
+  return install(pieces, path_, keep_old, inode);
 }
 
 Replaced AtomicWriter::place(std::string_view bytes, const std::string& name, ino_t& inode) {
-  return install(bytes, directory_ / name, KeepOld::No, inode);
+  return install(std::span<const std::string_view>(&bytes, 1), directory_ / name, KeepOld::No,
+                 inode);
 }
 
 std::vector<std::string> AtomicWriter::pending_files() {
@@ -228,8 +234,9 @@ std::string AtomicWriter::pending_name() {
   return path_.filename().string() + std::string(kPendingSuffix) + suffix.data();
 }
 
-Replaced AtomicWriter::install(std::string_view bytes, const std::filesystem::path& target,
-                               KeepOld keep_old, ino_t& inode) {
+Replaced AtomicWriter::install(std::span<const std::string_view> pieces,
+                               const std::filesystem::path& target, KeepOld keep_old,
+                               ino_t& inode) {
   std::string temp;
   const auto fail = [this, &temp](bool temp_exists) {
     const int error = errno;
@@ -240,7 +247,9 @@ Replaced AtomicWriter::install(std::string_view bytes, const std::filesystem::pa
   const int fd = create_temp(temp);
   if (fd < 0) return fail(false);
   struct stat written {};
-  const bool ok = write_all(fd, bytes) && files_.fsync(fd) == 0 && files_.fstat(fd, &written) == 0;
+  bool ok = true;
+  for (const std::string_view piece : pieces) ok = ok && write_all(fd, piece);
+  ok = ok && files_.fsync(fd) == 0 && files_.fstat(fd, &written) == 0;
   if (files_.close(fd) != 0 || !ok) return fail(true);
 
   if (keep_old != KeepOld::No &&

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ class AtomicWriter {
   /// Makes `bytes` the file's whole content, leaving no temp file. `inode` is that of the new
   /// file, to tell it from one someone put there after.
   [[nodiscard]] Replaced replace(std::string_view bytes, KeepOld keep_old, ino_t& inode);
+  /// The same, the content given as the pieces that make it up, in order.
+  [[nodiscard]] Replaced replace(std::span<const std::string_view> pieces, KeepOld keep_old,
+                                 ino_t& inode);
   /// Makes `bytes` the whole content of `name`, a file of its own in the folder, crash-safe as
   /// replace() is; the temp file is one of the save file's.
   [[nodiscard]] Replaced place(std::string_view bytes, const std::string& name, ino_t& inode);
@@ -55,8 +59,9 @@ class AtomicWriter {
   [[nodiscard]] bool sync_directory();
 
  private:
-  [[nodiscard]] Replaced install(std::string_view bytes, const std::filesystem::path& target,
-                                 KeepOld keep_old, ino_t& inode);
+  [[nodiscard]] Replaced install(std::span<const std::string_view> pieces,
+                                 const std::filesystem::path& target, KeepOld keep_old,
+                                 ino_t& inode);
   int create_temp(std::string& name);
   bool write_all(int fd, std::string_view bytes);
   bool set_aside(std::string_view suffix);

@@ -1,5 +1,7 @@
 #include "storage/ini_document.hpp"
 
+#include <cstring>
+
 namespace dravelle::ini {
 namespace {
 
@@ -29,12 +31,34 @@ bool needs_quotes(std::string_view value) {
   return !value.empty() && (is_blank(value.front()) || is_blank(value.back()) || is_quoted(value));
 }
 
+void append_line(std::string& out, std::string_view key, std::string_view value) {
+  out += key;
+  out += '=';
+  if (needs_quotes(value)) {
+    out += '"';
+    out += value;
+    out += '"';
+  } else {
+    out += value;
+  }
+  out += '\n';
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
+    // Eight plain ASCII bytes at a time: the common case by far.
+    if (end - p >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        p += 8;
+        continue;
+      }
+    }
     const unsigned char lead = *p;
     if (lead < 0x80) {
       ++p;
@@ -66,8 +90,10 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-Document Document::parse(std::string_view text) {
+Document Document::parse(std::string_view whole) {
   Document document;
+  document.source_ = std::make_shared<const std::string>(whole);
+  std::string_view text = *document.source_;
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
   }
@@ -76,7 +102,8 @@ Document Document::parse(std::string_view text) {
   Section* current = nullptr;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+    const std::string_view raw = text.substr(0, end);
+    std::string_view line = raw;
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
@@ -96,6 +123,13 @@ Document Document::parse(std::string_view text) {
         current = nullptr;
       } else {
         current = &document.section_named(name);
+        // A section's lines can stand for its text only while they follow one another.
+        if (current->entries.empty() && current->text_state != Section::Text::Stale) {
+          current->text_state = Section::Text::Source;
+          current->source_text = text.substr(0, 0);
+        } else {
+          current->forget_text();
+        }
       }
       continue;
     }
@@ -108,47 +142,126 @@ Document Document::parse(std::string_view text) {
     }
     std::string_view value = trim(line.substr(equals + 1));
     if (is_quoted(value)) value = value.substr(1, value.size() - 2);
-    if (document.put(*current, key, value)) document.had_duplicate_keys_ = true;
+    if (document.put(*current, key, value, true)) {
+      document.had_duplicate_keys_ = true;
+      current->forget_text();
+    } else if (current->text_state == Section::Text::Source) {
+      // The line as serialise() would write it, right after the section's lines so far.
+      const std::string_view& lines = current->source_text;
+      const bool as_written = end != std::string_view::npos && raw.size() == line.size() &&
+                              equals == key.size() && line.size() == equals + 1 + value.size() &&
+                              !needs_quotes(value);
+      if (as_written && lines.data() + lines.size() == raw.data()) {
+        current->source_text = std::string_view(lines.data(), lines.size() + raw.size() + 1);
+      } else {
+        current->forget_text();
+      }
+    }
   }
   return document;
 }
 
-std::string Document::serialise() const {
-  std::size_t size = 0;
-  for (const Section& section : sections_) {
-    size += section.name.size() + 4;
-    for (const auto& [key, value] : section.entries) size += key.size() + value.size() + 4;
-  }
-  std::string out;
-  out.reserve(size);
+std::vector<std::string_view> Document::serialised_pieces() const {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(sections_.size() * 3);
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     const Section& section = sections_[i];
-    if (i > 0) out += '\n';
-    out += '[';
-    out += section.name;
-    out += "]\n";
-    for (const auto& [key, value] : section.entries) {
-      out += key;
-      out += '=';
-      if (needs_quotes(value)) {
-        out += '"';
-        out += value;
-        out += '"';
-      } else {
-        out += value;
-      }
-      out += '\n';
+    if (section.text_state == Section::Text::Stale) {
+      section.text.clear();
+      for (const auto& [key, value] : section.entries) append_line(section.text, key, value);
+      section.text_state = Section::Text::Own;
     }
+    if (section.header.empty()) section.header = "[" + section.name + "]\n";
+    if (i > 0) pieces.emplace_back("\n");
+    pieces.emplace_back(section.header);
+    pieces.emplace_back(section.text_state == Section::Text::Source
+                            ? section.source_text
+                            : std::string_view(section.text));
   }
+  return pieces;
+}
+
+std::string Document::serialise() const {
+  const std::vector<std::string_view> pieces = serialised_pieces();
+  std::size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
+  std::string out;
+  out.reserve(size);
+  for (const std::string_view piece : pieces) out += piece;
   return out;
+}
+
+std::uint32_t KeyIndex::hash(std::string_view key) {
+  // FNV-1a: keys are short, mostly a few digits.
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const char c : key) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::size_t KeyIndex::find(const Entries& entries, std::string_view key) const {
+  if (slots_.empty()) return kNone;
+  const std::uint32_t h = hash(key);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot slot = slots_[i];
+    if (slot.position == 0) return kNone;
+    if (slot.hash == h && entries[slot.position - 1].first == key) return slot.position - 1;
+  }
+}
+
+void KeyIndex::place(Slot slot) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = slot.hash & mask;
+  while (slots_[i].position != 0) i = (i + 1) & mask;
+  slots_[i] = slot;
+}
+
+// At most half full, so that a miss ends soon. The hashes are kept, so growing reads no key.
+void KeyIndex::grow(std::size_t count) {
+  if (count * 2 <= slots_.size()) return;
+  std::size_t size = slots_.empty() ? 16 : slots_.size();
+  while (count * 2 > size) size *= 2;
+  std::vector<Slot> old(size);
+  old.swap(slots_);
+  for (const Slot slot : old) {
+    if (slot.position != 0) place(slot);
+  }
+}
+
+std::size_t KeyIndex::find_or_add(const Entries& entries, std::string_view key, std::size_t next) {
+  grow(count_ + 1);
+  const std::uint32_t h = hash(key);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.position == 0) {
+      slot = Slot{static_cast<std::uint32_t>(next) + 1, h};
+      ++count_;
+      return next;
+    }
+    if (slot.hash == h && entries[slot.position - 1].first == key) return slot.position - 1;
+  }
+}
+
+void KeyIndex::rebuild(const Entries& entries) {
+  slots_.clear();
+  count_ = 0;
+  grow(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    place(Slot{static_cast<std::uint32_t>(i) + 1, hash(entries[i].first)});
+  }
+  count_ = entries.size();
 }
 
 const std::string* Document::find(std::string_view section, std::string_view key) const {
   const auto s = section_index_.find(section);
   if (s == section_index_.end()) return nullptr;
   const Section& found = sections_[s->second];
-  const auto k = found.index.find(key);
-  return k == found.index.end() ? nullptr : &found.entries[k->second].second;
+  const std::size_t k = found.index.find(found.entries, key);
+  return k == KeyIndex::kNone ? nullptr : &found.entries[k].second;
 }
 
 bool Document::set(std::string_view section, std::string_view key, std::string_view value) {
@@ -173,14 +286,25 @@ Document::Section& Document::section_named(std::string_view name) {
   return added;
 }
 
-bool Document::put(Section& section, std::string_view key, std::string_view value) {
-  const auto found = section.index.find(key);
-  if (found != section.index.end()) {
-    section.entries[found->second].second.assign(value);
+bool Document::put(Section& section, std::string_view key, std::string_view value, bool parsing) {
+  const std::size_t next = section.entries.size();
+  const std::size_t found = section.index.find_or_add(section.entries, key, next);
+  if (found != next) {
+    std::string& stored = section.entries[found].second;
+    if (stored != value) {
+      stored.assign(value);
+      section.forget_text();
+    }
     return true;
   }
-  section.index.emplace(std::string(key), section.entries.size());
   section.entries.emplace_back(std::string(key), std::string(value));
+  if (parsing) return false;  // the parser keeps the section's text
+  if (section.text_state == Section::Text::Source) {
+    section.text = std::string(section.source_text);
+    section.source_text = {};
+    section.text_state = Section::Text::Own;
+  }
+  if (section.text_state == Section::Text::Own) append_line(section.text, key, value);
   return false;
 }
 

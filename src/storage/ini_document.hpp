@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +20,36 @@ struct TextHash {
   std::size_t operator()(std::string_view text) const noexcept {
     return std::hash<std::string_view>{}(text);
   }
+};
+
+/// The keys of one section: positions in its entries, found by the key's text. Open addressing
+/// over the entries themselves, so that a long history's tens of thousands of keys cost one
+/// small array, not a node and a second copy of the key each.
+class KeyIndex {
+ public:
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  /// The position of `key` in `entries`, or kNone.
+  [[nodiscard]] std::size_t find(const Entries& entries, std::string_view key) const;
+  /// The position of `key` in `entries`; when it is not there, `next` (entries' size, the key's
+  /// position once the caller appends it), with the key indexed there already.
+  [[nodiscard]] std::size_t find_or_add(const Entries& entries, std::string_view key,
+                                        std::size_t next);
+  /// Indexes `entries` anew.
+  void rebuild(const Entries& entries);
+
+ private:
+  struct Slot {
+    std::uint32_t position = 0;  // position + 1; 0 is empty
+    std::uint32_t hash = 0;
+  };
+  [[nodiscard]] static std::uint32_t hash(std::string_view key);
+  void place(Slot slot);
+  void grow(std::size_t count);
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
 };
 
 /// A parsed INI text.
@@ -36,6 +68,9 @@ class Document {
 
   /// The whole document as text: every section in order, LF line breaks.
   [[nodiscard]] std::string serialise() const;
+  /// The same text in pieces, each valid until the document next changes: a save writes them
+  /// without first copying them into one string.
+  [[nodiscard]] std::vector<std::string_view> serialised_pieces() const;
 
   /// The value of `key` in `section`, or nullptr; allocates nothing.
   [[nodiscard]] const std::string* find(std::string_view section, std::string_view key) const;
@@ -59,10 +94,8 @@ class Document {
         return drop(section.name, entry.first, entry.second);
       });
       if (dropped == 0) continue;
-      section.index.clear();
-      for (std::size_t i = 0; i < section.entries.size(); ++i) {
-        section.index.emplace(section.entries[i].first, i);
-      }
+      section.index.rebuild(section.entries);
+      section.forget_text();
     }
   }
 
@@ -77,14 +110,29 @@ class Document {
  private:
   struct Section {
     std::string name;
-    std::vector<std::pair<std::string, std::string>> entries;
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index;
+    KeyIndex::Entries entries;
+    KeyIndex index;
+    // The entries' lines as serialise() writes them, so that a save that adds a day to a long
+    // history copies the text rather than writing it anew: the part of the parsed text that
+    // holds them as written (Source), or a text of their own kept in step as keys are added
+    // (Own); made again when a value is replaced or an entry goes (Stale).
+    enum class Text { Own, Source, Stale };
+    mutable Text text_state = Text::Own;
+    mutable std::string_view source_text;
+    mutable std::string text;
+    mutable std::string header;  // "[name]\n", made at the first serialisation
+    void forget_text() {
+      text_state = Text::Stale;
+      source_text = {};
+      text = std::string();
+    }
   };
 
   Section& section_named(std::string_view name);
   // True when the key was there already and its value is replaced.
-  bool put(Section& section, std::string_view key, std::string_view value);
+  bool put(Section& section, std::string_view key, std::string_view value, bool parsing = false);
 
+  std::shared_ptr<const std::string> source_;  // the parsed text, which Source texts point into
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> section_index_;
   bool damaged_ = false;

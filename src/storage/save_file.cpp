@@ -447,7 +447,7 @@ WriteOutcome SaveStorage::State::write_out(DiskCache& cache,
   for (const SaveAction& action : actions) apply(action, cache.document);
 
   ino_t inode = 0;
-  switch (writer.replace(cache.document.serialise(), keep, inode)) {
+  switch (writer.replace(cache.document.serialised_pieces(), keep, inode)) {
     case Replaced::No: {
       const SaveProblem why = problem_of(errno);
       cache.forget();

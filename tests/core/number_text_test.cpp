@@ -77,6 +77,11 @@ TEST(NumberTextTest, ParsesWholeTextsOnly) {
       {"-0.5", -0.5},
       {"1.", 1.0},
       {"-.5", -0.5},
+      {"0007", 7.0},
+      {"-42", -42.0},
+      {"999999999999999", 999999999999999.0},
+      {"9007199254740993", 9007199254740992.0},
+      {"123456789012345678901", 123456789012345678901.0},
       {"1e+05", 100000.0},
       {"1E5", 100000.0},
       {"2.5e-3", 0.0025},
@@ -105,6 +110,7 @@ TEST(NumberTextTest, ParsesWholeTextsOnly) {
     EXPECT_EQ(parse_double(row.text), row.value);
   }
   EXPECT_TRUE(std::signbit(*parse_double("-0")));
+  EXPECT_TRUE(std::signbit(*parse_double("-000")));
 }
 
 // Doubles of every magnitude, from random bit patterns, plus every power of two (where the gap

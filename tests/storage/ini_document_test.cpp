@@ -79,6 +79,55 @@ TEST(IniDocument, KeepsOrderOfSectionsAndKeys) {
   EXPECT_EQ(document.serialise(), "[b]\nz=5\na=2\nm=4\n\n[a]\nk=3\n");
 }
 
+// A rewrite after a parse writes what the document holds, however the text wrote it: whether a
+// section's lines can be copied from the text as they were or must be written anew.
+TEST(IniDocument, ARewriteAfterAParseWritesWhatIsHeld) {
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* rewritten;  // after [s] k9=new and [t] a=changed
+  };
+  const Row rows[] = {
+      {"as the app writes it", "[s]\nk1=a\nk2=b\n\n[t]\na=1\n",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+      {"CR LF", "[s]\r\nk1=a\r\nk2=b\r\n[t]\r\na=1\r\n",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+      {"blanks around the sign", "[s]\nk1 = a\n k2=b \n[t]\na=1\n",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+      {"a blank line among the keys", "[s]\nk1=a\n\nk2=b\n[t]\na=1\n",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+      {"a damaged line among the keys", "[s]\nk1=a\nnoequals\nk2=b\n[t]\na=1\n",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+      {"a key twice", "[s]\nk1=a\nk2=b\nk1=a\n[t]\na=1\n",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+      {"a key twice, the second value kept", "[s]\nk1=x\nk2=b\nk1=a\n[t]\na=1\n",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+      {"a section twice", "[s]\nk1=a\n[t]\na=1\n[s]\nk2=b\n",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+      {"quoted values", "[s]\nk1=\"a\"\nk2=\" b\"\n[t]\na=1\n",
+       "[s]\nk1=a\nk2=\" b\"\nk9=new\n\n[t]\na=changed\n"},
+      {"a byte order mark and a spaced name", "\xEF\xBB\xBF[ s ]\nk1=a\nk2=b\n[t]\na=1\n",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+      {"no line break at the end", "[s]\nk1=a\nk2=b\n[t]\na=1",
+       "[s]\nk1=a\nk2=b\nk9=new\n\n[t]\na=changed\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Document document = Document::parse(row.text);
+    const Document untouched = document;
+    ASSERT_TRUE(document.set("s", "k9", "new"));
+    ASSERT_TRUE(document.set("t", "a", "changed"));
+    EXPECT_EQ(document.serialise(), row.rewritten);
+    // Twice over, and in a copy: what was copied stays right.
+    EXPECT_EQ(document.serialise(), row.rewritten);
+    EXPECT_EQ(Document(document).serialise(), row.rewritten);
+    // The copy taken before the changes still writes the text as parsed.
+    const Document again = Document::parse(untouched.serialise());
+    EXPECT_EQ(again.serialise(), untouched.serialise());
+    EXPECT_EQ(*again.find("s", "k1"), "a");
+  }
+}
+
 // A key given twice loses all but its last value on a rewrite; a section given twice loses
 // nothing.
 TEST(IniDocument, TellsDuplicateKeys) {

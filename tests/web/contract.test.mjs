@@ -157,6 +157,48 @@ test("a still screen is not drawn again; a changing one is", async () => {
   });
 });
 
+test("a moving picture is drawn again in its box alone, to the same pixels as a whole frame", async () => {
+  await withSite(async ({ url, browser }) => {
+    const page = await (await browser.newContext({ phone: "android" })).newPage();
+    await openApp(page, `${url}?bench`);
+    const session = new Session(page);
+    await closeAdvert(session);
+    await session.onScreen("start_control");
+    // The canvas and the frame on it, read in one go: the pictures it shows and how it was drawn.
+    const sample = () => page.evaluate(() => {
+      const shown = window.DravellePage.figures().frames.filter((f) => f.shown);
+      const last = shown[shown.length - 1];
+      return { part: last.part, sprites: last.sprites, pixels: document.getElementById("app").toDataURL() };
+    });
+    // A resize draws the whole frame: the first one shown after it. Edges that fall between
+    // device pixels blend with what was under them, so both kinds of frame are drawn on a canvas
+    // that a resize has just made.
+    const resized = async () => {
+      const before = await page.evaluate(() => {
+        window.dispatchEvent(new Event("resize"));
+        return window.DravellePage.figures().frames.length;
+      });
+      await page.waitForFunction((n) => window.DravellePage.figures().frames.slice(n).some((f) => f.shown), before);
+    };
+    const inPart = new Map();
+    const whole = new Map();
+    await resized();
+    for (const end = Date.now() + 3000; Date.now() < end;) {
+      const { part, sprites, pixels } = await sample();
+      if (part) inPart.set(sprites, pixels);
+      await page.waitForTimeout(70);
+    }
+    assert.ok(inPart.size >= 2, `the icon was drawn in part in ${inPart.size} pictures`);
+    for (const end = Date.now() + 8000; Date.now() < end && whole.size < inPart.size;) {
+      await resized();
+      const { part, sprites, pixels } = await sample();
+      if (!part && inPart.has(sprites)) whole.set(sprites, pixels);
+    }
+    assert.ok(whole.size >= 1, "a whole frame showed a picture that was drawn in part");
+    for (const [sprites, pixels] of whole) assert.ok(pixels === inPart.get(sprites), `the same pixels for ${sprites}`);
+  });
+});
+
 test("the site folder holds what the manifest and the worker name", () => {
   const manifest = JSON.parse(readFileSync(join(SITE, "manifest.webmanifest"), "utf8"));
   for (const icon of manifest.icons) readFileSync(join(SITE, icon.src));
@@ -198,15 +240,23 @@ test("after a stall the app runs every step of it and draws once", async () => {
   });
 });
 
-test("the click sounds through Web Audio from the first touch on", { skip: skipUnless("sound") }, async () => {
+test("the click sounds through Web Audio from the first touch on, and the audio sleeps between clicks", { skip: skipUnless("sound") }, async () => {
   await withSite(async ({ url, browser }) => {
     const context = await browser.newContext({ phone: "iphone" });
     await context.addInitScript(() => {
       window.clicks = 0;
+      window.audioStates = () => [];
       const start = AudioBufferSourceNode.prototype.start;
       AudioBufferSourceNode.prototype.start = function (...args) {
         window.clicks += 1;
         return Reflect.apply(start, this, args);
+      };
+      const Made = window.AudioContext;
+      window.AudioContext = class extends Made {
+        constructor(...args) {
+          super(...args);
+          window.audioStates = () => [this.state];
+        }
       };
     });
     const page = await context.newPage();
@@ -218,5 +268,10 @@ test("the click sounds through Web Audio from the first touch on", { skip: skipU
     const before = await page.evaluate(() => window.clicks);
     await session.tap(40, 150);
     await page.waitForFunction((n) => window.clicks === n + 1, before);
+    // A still screen keeps no audio running; the next press wakes it in time for its click.
+    await page.waitForFunction(() => window.audioStates()[0] === "suspended", null, { timeout: 10000 });
+    await session.tap(40, 150);
+    await page.waitForFunction((n) => window.clicks === n + 2, before);
+    await page.waitForFunction(() => window.audioStates()[0] === "running");
   });
 });

@@ -11,7 +11,8 @@
 
 namespace dravelle::sdl {
 
-/// The click and the end of a rest through SDL audio; without an output it plays nothing.
+/// The click and the end of a rest through SDL audio; without an output it plays nothing. The
+/// output is open only while a sound plays and for about a second after.
 class SdlSound final : public Sound {
  public:
   /// Opens the default output of the first of `drivers` that has one; when none does, the app
@@ -24,7 +25,7 @@ class SdlSound final : public Sound {
   void play(std::string_view name) override;
 
  private:
-  std::uint32_t device_ = 0;
+  bool available_ = false;
   std::vector<std::int16_t> click_;
   std::vector<std::int16_t> rest_over_;
 };

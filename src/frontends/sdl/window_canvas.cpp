@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "frontends/shared/look.hpp"
 #include "platform/layout_space.hpp"
@@ -51,6 +52,41 @@ std::pair<int, int> covering(const std::vector<WindowCanvas::Sample>& samples, i
   return {first, last};
 }
 
+// Tiles of the canvas, each hashed: a change anywhere in one sends that tile again.
+constexpr int kTile = 32;
+constexpr int kTilesAcross = (kLayoutWidth + kTile - 1) / kTile;
+constexpr int kTilesDown = (kLayoutHeight + kTile - 1) / kTile;
+
+// Four independent lanes of two pixels each, so that the multiplies do not wait on each other:
+// about as fast as comparing the frame with a copy of it.
+void hash_tiles(SDL_Surface* canvas, std::vector<std::uint64_t>& out) {
+  static_assert(kLayoutWidth % kTile == 0 && kTile % 8 == 0);
+  out.assign(static_cast<std::size_t>(kTilesAcross) * kTilesDown, 0);
+  for (int y = 0; y < kLayoutHeight; ++y) {
+    const std::uint32_t* row = row_of(canvas, y);
+    std::uint64_t* tiles = out.data() + static_cast<std::ptrdiff_t>(y / kTile) * kTilesAcross;
+    for (int tx = 0; tx < kTilesAcross; ++tx) {
+      const std::uint32_t* p = row + static_cast<std::ptrdiff_t>(tx) * kTile;
+      std::uint64_t a = 0;
+      std::uint64_t b = 0;
+      std::uint64_t c = 0;
+      std::uint64_t d = 0;
+      for (int i = 0; i < kTile; i += 8) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        a = (a ^ w[0]) * 0x9E3779B97F4A7C15ULL;
+        b = (b ^ w[1]) * 0xC2B2AE3D27D4EB4FULL;
+        c = (c ^ w[2]) * 0x165667B19E3779F9ULL;
+        d = (d ^ w[3]) * 0x27D4EB2F165667C5ULL;
+      }
+      std::uint64_t& h = tiles[tx];
+      h = (h ^ a ^ (b << 1) ^ (c << 2) ^ (d << 3) ^ ((a ^ b ^ c ^ d) >> 31)) *
+          0x9E3779B97F4A7C15ULL;
+      h ^= h >> 29;
+    }
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<WindowCanvas> WindowCanvas::create(SDL_Window* window, std::string& error) {
@@ -65,8 +101,7 @@ std::unique_ptr<WindowCanvas> WindowCanvas::create(SDL_Window* window, std::stri
                             ? target->format->format
                             : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
   canvas->canvas_ = SDL_CreateRGBSurfaceWithFormat(0, kLayoutWidth, kLayoutHeight, 32, format);
-  canvas->shown_ = SDL_CreateRGBSurfaceWithFormat(0, kLayoutWidth, kLayoutHeight, 32, format);
-  if (canvas->canvas_ != nullptr && canvas->shown_ != nullptr) {
+  if (canvas->canvas_ != nullptr) {
     canvas->renderer_ = SDL_CreateSoftwareRenderer(canvas->canvas_);
   }
   if (canvas->renderer_ == nullptr) {
@@ -78,7 +113,6 @@ std::unique_ptr<WindowCanvas> WindowCanvas::create(SDL_Window* window, std::stri
 
 WindowCanvas::~WindowCanvas() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (shown_ != nullptr) SDL_FreeSurface(shown_);
   if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
 }
 
@@ -100,7 +134,10 @@ frontend::PixelRect WindowCanvas::show(bool whole) {
   }
   if (box_.w == 0) return {};
 
-  // The box of canvas pixels that differ from what the window shows.
+  // The box of the canvas tiles that differ from what the window shows.
+  std::vector<std::uint64_t> tiles;
+  hash_tiles(canvas_, tiles);
+  if (tiles_.size() != tiles.size()) whole = true;
   int x0 = 0;
   int x1 = kLayoutWidth;
   int y0 = 0;
@@ -110,26 +147,19 @@ frontend::PixelRect WindowCanvas::show(bool whole) {
     x1 = 0;
     y0 = kLayoutHeight;
     y1 = 0;
-    const auto row_bytes = static_cast<std::size_t>(kLayoutWidth) * 4;
-    for (int y = 0; y < kLayoutHeight; ++y) {
-      const std::uint32_t* now = row_of(canvas_, y);
-      const std::uint32_t* was = row_of(shown_, y);
-      if (std::memcmp(now, was, row_bytes) == 0) continue;
-      y0 = std::min(y0, y);
-      y1 = y + 1;
-      int left = 0;
-      while (now[left] == was[left]) ++left;
-      int right = kLayoutWidth;
-      while (now[right - 1] == was[right - 1]) --right;
-      x0 = std::min(x0, left);
-      x1 = std::max(x1, right);
+    for (int ty = 0; ty < kTilesDown; ++ty) {
+      for (int tx = 0; tx < kTilesAcross; ++tx) {
+        const auto at = static_cast<std::size_t>(ty) * kTilesAcross + static_cast<std::size_t>(tx);
+        if (tiles[at] == tiles_[at]) continue;
+        x0 = std::min(x0, tx * kTile);
+        x1 = std::max(x1, std::min(kLayoutWidth, (tx + 1) * kTile));
+        y0 = std::min(y0, ty * kTile);
+        y1 = std::max(y1, std::min(kLayoutHeight, (ty + 1) * kTile));
+      }
     }
     if (x0 >= x1) return {};
   }
-  for (int y = y0; y < y1; ++y) {
-    std::memcpy(row_of(shown_, y) + x0, row_of(canvas_, y) + x0,
-                static_cast<std::size_t>(x1 - x0) * 4);
-  }
+  tiles_ = std::move(tiles);
 
   if (target->format->format != canvas_->format->format) {
     // A window whose pixels the canvas does not share: SDL converts, all of it, unsmoothed.

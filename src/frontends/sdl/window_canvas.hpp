@@ -1,6 +1,7 @@
 // The window's pixels: every frame is drawn at one unit a pixel on SDL's software renderer into a
 // canvas of the layout space's size, and only the part that changed is scaled into the window and
 // sent to the display. A still screen then costs nothing, and a blinking icon only its own box.
+// What changed is told by a hash of each tile of the canvas, not by a second copy of it.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +60,7 @@ class WindowCanvas {
 
   SDL_Window* window_;
   SDL_Surface* canvas_ = nullptr;
-  SDL_Surface* shown_ = nullptr;  // the canvas as last sent to the window
+  std::vector<std::uint64_t> tiles_;  // each tile's hash as last sent to the window; none yet
   SDL_Renderer* renderer_ = nullptr;
   int width_ = 0;
   int height_ = 0;

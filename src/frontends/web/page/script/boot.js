@@ -108,6 +108,9 @@ document.getElementById("use-here").addEventListener("click", lock.takeOver);
 lock.running.then(() => { elsewhere.hidden = true; });
 const stored = lock.running.then(() => store.load());
 
+let pendingMirror = null;  // the newest mirror not yet given to the page's mirror
+let mirrorStarted = false;
+
 function deepFreeze(value) {
   if (value !== null && typeof value === "object") {
     Object.values(value).forEach(deepFreeze);
@@ -149,8 +152,19 @@ window.DravellePage = {
     if (store.notice() !== "") dialogs.message(store.notice());
   },
   covered: history.coveredByApp,
-  // the screen's mirror for screen readers and keyboards, and where back goes
+  // the screen's mirror for screen readers and keyboards, and where back goes; the first one
+  // after the first frame is on the screen, which waits only for itself
   mirror(json) {
+    const first = pendingMirror === null && !mirrorStarted;
+    pendingMirror = json;
+    if (first) {
+      setTimeout(() => {
+        mirrorStarted = true;
+        window.DravellePage.mirror(pendingMirror);
+      }, 0);
+    }
+    if (!mirrorStarted) return;
+    pendingMirror = null;
     mirror.update(json);
     back.follow(mirror.room() === "rm_start");
   },

@@ -55,6 +55,7 @@ export function fit() {
   canvas.height = Math.max(1, Math.round(h * dpr));
   pixelsPerUnit = canvas.width / LAYOUT_WIDTH;
   resized = true;
+  lastShown = null;  // a new backing store is blank
   return box;
 }
 
@@ -67,6 +68,7 @@ export function toLayout(clientX, clientY) {
 
 /// Fills the canvas with the page's colour, not an empty canvas's black.
 export function blank() {
+  lastShown = null;
   context.setTransform(1, 0, 0, 1, 0, 0);
   context.fillStyle = LOOK.colours.bars;
   context.fillRect(0, 0, canvas.width, canvas.height);
@@ -306,9 +308,71 @@ const log = [];         // for the benchmark: per frame, pictures missing and wh
 /** @type {(count: number) => void} */
 let onShown = () => {};
 
+// The frame last put on the canvas, and whether it drew a picture blank; null when the canvas
+// holds something else.
+let lastShown = null;
+let lastBlank = false;
+
+const sameCall = (a, b) => a.length === b.length && a.every((value, i) => value === b[i]);
+
+// The box, in layout units, that a sprite call covers; null when its picture is not there.
+function spriteBox(call) {
+  const [, name, frame, x, y] = call;
+  const frames = framesOf(name);
+  if (frames.length === 0) return null;
+  const { picture } = frames[((frame % frames.length) + frames.length) % frames.length];
+  return { x0: x - picture.w / 2, y0: y - picture.h / 2, x1: x + picture.w / 2, y1: y + picture.h / 2 };
+}
+
+// The box of the canvas that `calls` change over the frame shown last, in layout units: null when
+// it is the whole canvas, empty (x0 >= x1) when nothing changed. Only pictures that changed
+// (the start screen's icon) are drawn alone; any other change draws the frame whole.
+function changedBox(calls) {
+  const none = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
+  if (lastShown === null || lastBlank || lastShown.length !== calls.length) return null;
+  const box = none;
+  for (let i = 0; i < calls.length; ++i) {
+    const now = calls[i];
+    const was = lastShown[i];
+    if (sameCall(now, was)) continue;
+    if (now[0] !== drawSprite || was[0] !== drawSprite) return null;
+    for (const part of [spriteBox(now), spriteBox(was)]) {
+      if (part === null) return null;
+      box.x0 = Math.min(box.x0, part.x0);
+      box.y0 = Math.min(box.y0, part.y0);
+      box.x1 = Math.max(box.x1, part.x1);
+      box.y1 = Math.max(box.y1, part.y1);
+    }
+  }
+  return box;
+}
+
 function show(calls, entry) {
   blanks = 0;
-  for (const [draw, ...args] of calls) draw(...args);
+  const box = changedBox(calls);
+  entry.part = box !== null;
+  entry.sprites = calls.filter((call) => call[0] === drawSprite).map((call) => `${call[1]}.${call[2]}`).join(" ");
+  if (box === null) {
+    for (const [draw, ...args] of calls) draw(...args);
+  } else if (box.x0 < box.x1) {
+    // Everything is drawn again inside the box alone: the clip keeps the rest of the canvas as
+    // it is, and what is drawn outside it costs next to nothing.
+    const sx = pixelsPerUnit;
+    const sy = canvas.height / LAYOUT_HEIGHT;
+    const left = Math.max(0, Math.floor(box.x0 * sx) - 1);
+    const top = Math.max(0, Math.floor(box.y0 * sy) - 1);
+    const right = Math.min(canvas.width, Math.ceil(box.x1 * sx) + 1);
+    const bottom = Math.min(canvas.height, Math.ceil(box.y1 * sy) + 1);
+    context.save();
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.beginPath();
+    context.rect(left, top, right - left, bottom - top);
+    context.clip();
+    for (const [draw, ...args] of calls) draw(...args);
+    context.restore();
+  }
+  lastShown = calls;
+  lastBlank = blanks > 0;
   entry.blank = blanks;
   entry.shown = true;
   ++shown;
@@ -320,16 +384,17 @@ export function whenShown(f) {
   onShown = f;
 }
 
-/// What became of each frame the app drew, oldest first: { missing, held, shown, blank }: how
-/// many of its pictures were not read when it was drawn, whether it waited for them, whether it
-/// went on the canvas (a newer one may have gone first), and how many it drew blank.
+/// What became of each frame the app drew, oldest first: { missing, held, shown, blank, part,
+/// sprites }: how many of its pictures were not read when it was drawn, whether it waited for
+/// them, whether it went on the canvas (a newer one may have gone first), how many it drew
+/// blank, whether only what changed was drawn again, and its pictures' names and frames.
 export const frameLog = () => log.slice();
 
 // ---- what the app's painter calls ----
 /// The label that `sprite` carries, in the colours of its frames.
 export function label(sprite, text, size, chosen, other, dx, dy) {
   labels.set(sprite, { text, size, chosen, other, dx, dy });
-  stampedAt = 0;
+  stamped.delete(sprite);  // its stamps only: the others hold no label
 }
 
 /// Whether the canvas changed size since the last call (the app then draws the whole frame).
