@@ -129,6 +129,7 @@ export function update(json) {
   }
   const focused = document.activeElement && root.contains(document.activeElement) &&
     document.activeElement._item ? document.activeElement._item.text : null;
+  const onTitle = document.activeElement !== null && document.activeElement.matches("#mirror h1");
   items = model.items.map((item) => ({ item, element: make(item) }));
   for (const entry of items) fill(entry.element, entry.item);
   root.replaceChildren(...items.map((entry) => entry.element));
@@ -146,6 +147,8 @@ export function update(json) {
     // The same screen with other buttons: the keyboard stays on the button it was on.
     const again = items.find((entry) => entry.item.role === "button" && entry.item.text === focused);
     if (again) again.element.focus({ preventScroll: true }); else focusTitle();
+  } else if (onTitle) {
+    focusTitle();
   }
 }
 
@@ -161,6 +164,8 @@ export function cover(covered) {
   screenRegion.inert = covered;
 }
 
+/// The screen's controller ("start_control"), once the app has drawn.
+export const screen = () => (model ? model.screen : null);
 /// The room the app is in ("rm_start"), once it has drawn.
 export const room = () => (model ? model.room : null);
 /// Whether the advert covers the app.

@@ -36,16 +36,23 @@ let box = { left: 0, top: 0, width: LAYOUT_WIDTH, height: LAYOUT_HEIGHT };  // C
 /// room's own colour, to the screen's edges and into the safe areas.
 export const layoutBox = () => box;
 
-/// Places the canvas in the middle of the safe area, as large as fits; returns its box in CSS
-/// pixels for the layers that sit over it.
+let safeTopPx = 0;
+/// The safe area's top edge in CSS pixels (below a notch).
+export const safeTop = () => safeTopPx;
+
+/// Places the canvas at the bottom of the safe area, in the middle across, as large as fits, so
+/// that the banner's strip is at the screen's bottom edge and the room above the layout is free
+/// for the page's own buttons and cards; returns its box in CSS pixels for the layers that sit
+/// over it.
 export function fit() {
   const inset = insets();
+  safeTopPx = inset.top;
   const width = Math.max(1, window.innerWidth - inset.left - inset.right);
   const height = Math.max(1, window.innerHeight - inset.top - inset.bottom);
   const scale = Math.min(width / LAYOUT_WIDTH, height / LAYOUT_HEIGHT);
   const w = LAYOUT_WIDTH * scale;
   const h = LAYOUT_HEIGHT * scale;
-  box = { left: inset.left + (width - w) / 2, top: inset.top + (height - h) / 2, width: w, height: h };
+  box = { left: inset.left + (width - w) / 2, top: inset.top + height - h, width: w, height: h };
   canvas.style.left = `${box.left}px`;
   canvas.style.top = `${box.top}px`;
   canvas.style.width = `${w}px`;

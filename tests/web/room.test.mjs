@@ -1,0 +1,179 @@
+// The page's own cards and buttons on a phone, in Chromium: the layout at the screen's bottom
+// edge, the cards in the room above the screen's content and never over it, one at a time, each
+// closed by Escape and by back with the keyboard back on the screen's title; and axe on the
+// page's own views.
+import { test, after } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { Session, closeAdvert, launch, openApp, screen, serve, sleep } from "./lib.mjs";
+
+const require = createRequire(import.meta.url);
+const AXE = readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+
+let site = null;
+let browser = null;
+let opened = null;
+function open() {
+  opened ??= (async () => {
+    site = await serve();
+    browser = await launch(site);
+  })();
+  return opened;
+}
+after(async () => {
+  if (browser) await browser.close().catch(() => {});
+  if (site) site.stop();
+});
+
+// Both cards come due on the first training day: leave to notify is undecided, and the browser
+// grants no persistent storage.
+function bothCardsDue() {
+  Object.defineProperty(Notification, "permission", { get: () => "default" });
+  Notification.requestPermission = () => Promise.resolve("default");
+  StorageManager.prototype.persist = () => Promise.resolve(false);
+  StorageManager.prototype.persisted = () => Promise.resolve(false);
+}
+
+async function newPage(viewport, init = bothCardsDue) {
+  await open();
+  const context = await browser.newContext({ phone: "android" });
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  await page.native.setViewportSize(viewport);
+  await openApp(page, site.url);
+  const session = new Session(page);
+  await closeAdvert(session);
+  await session.onScreen("start_control");
+  return { context, page, session };
+}
+
+async function axe(page) {
+  await page.evaluate((source) => {
+    if (!window.axe) (0, eval)(source);
+  }, AXE);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ["violations"] });
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  });
+}
+
+// The layout's content box and every box of the page's own that is up, in CSS pixels.
+const boxes = (page) => page.evaluate(() => {
+  const app = document.getElementById("app").getBoundingClientRect();
+  const of = (element) => {
+    const r = element.getBoundingClientRect();
+    return { id: element.id, top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+  };
+  const up = ["remind-card", "keep-card", "update", "menu-button"].map((id) => document.getElementById(id))
+    .filter((e) => e && !e.hidden && e.getClientRects().length > 0 &&
+      (e.tagName !== "DIALOG" || e.open) && getComputedStyle(e).visibility === "visible");
+  return {
+    canvasBottom: app.bottom, screenBottom: window.innerHeight,
+    content: { top: app.top + app.height * 0.1, bottom: app.top + app.height * 0.9 },
+    up: up.map(of),
+  };
+});
+
+async function nothingOverContent(page, where, seen) {
+  const b = await boxes(page);
+  assert.ok(Math.abs(b.canvasBottom - b.screenBottom) < 0.5, `${where}: the banner at the bottom edge`);
+  for (const box of b.up) {
+    seen.add(box.id);
+    assert.ok(box.bottom <= b.content.top + 0.5 || box.top >= b.content.bottom - 0.5,
+              `${where}: ${box.id} ${JSON.stringify(box)} over the content ${JSON.stringify(b.content)}`);
+  }
+}
+
+const focusOnTitle = (page) => page.native.waitForFunction(() => document.activeElement &&
+  document.activeElement.matches("#mirror h1"), null, { timeout: 5000 });
+
+// A first training day, with a look at the page's boxes every few frames of every screen.
+async function firstDay(session, page, seen) {
+  const step = async (name, tap) => {
+    await session.onScreen(name);
+    for (let i = 0; i < 4; ++i) {
+      await nothingOverContent(page, `${page.native.viewportSize().width} px, ${name}`, seen);
+      await sleep(120);
+    }
+    await session.tapSprite(tap);
+  };
+  await step("start_control", "spr_training");
+  await page.locator("#prompt-number").fill("10");
+  await page.locator("#prompt-ok").tap();
+  await step("training_control", "spr_start_today");
+  for (let set = 1; set <= 3; ++set) {
+    await step("set_control", "spr_done");
+    if (set < 3) await step("rest_control", "spr_continue");
+  }
+  await step("feedback_control", "spr_just_right");
+  await step("day_done_control", "spr_continue");
+  await step("record_control", "spr_continue");
+  await step("start_control", "spr_record");
+}
+
+const PHONES = [
+  { width: 320, height: 568 }, { width: 360, height: 640 }, { width: 390, height: 844 },
+  { width: 412, height: 915 },
+];
+
+test("the cards never cover the screen's content, and the banner is at the bottom edge", async () => {
+  for (const viewport of PHONES) {
+    const { context, page, session } = await newPage(viewport);
+    const seen = new Set();
+    await firstDay(session, page, seen);
+    if (viewport.height >= 640) assert.ok(seen.has("remind-card"), `${viewport.width} px: the reminder's card came`);
+    await context.close();
+  }
+});
+
+test("Escape and back close each card, the menu closes by Escape, and the keyboard is back on the title; axe finds nothing in them", async () => {
+  const { context, page, session } = await newPage({ width: 390, height: 844 });
+  await session.tapSprite("spr_training");
+  await page.locator("#prompt-number").fill("10");
+  await page.locator("#prompt-ok").tap();
+  await session.onScreen("training_control");
+  await session.tapSprite("spr_start_today");
+  for (let set = 1; set <= 3; ++set) {
+    await session.onScreen("set_control");
+    await session.tapSprite("spr_done");
+    if (set < 3) {
+      await session.onScreen("rest_control");
+      await session.tapSprite("spr_continue");
+    }
+  }
+  await session.onScreen("feedback_control");
+  const reminder = page.locator("#remind-card");
+  await reminder.waitFor({ state: "visible" });
+  assert.deepEqual(await axe(page), [], "the reminder's card");
+  // Escape wherever the keyboard is, not only inside the card.
+  await page.native.evaluate(() => document.querySelector("#mirror h1").focus());
+  await page.native.keyboard.press("Escape");
+  await reminder.waitFor({ state: "hidden" });
+  await focusOnTitle(page);
+
+  await session.tapSprite("spr_just_right");
+  await session.onScreen("day_done_control");
+  const keep = page.locator("#keep-card");
+  await keep.waitFor({ state: "visible" });
+  assert.deepEqual(await axe(page), [], "the storage card");
+  await page.native.evaluate(() => history.back());
+  await keep.waitFor({ state: "hidden" });
+  await focusOnTitle(page);
+  assert.equal(screen(await session.read()), "day_done_control", "back stays in the app");
+
+  await page.locator("#menu-button").click();
+  await page.locator("#menu").waitFor({ state: "visible" });
+  assert.deepEqual(await axe(page), [], "the menu");
+  await page.native.keyboard.press("Escape");
+  await page.locator("#menu").waitFor({ state: "hidden" });
+  await focusOnTitle(page);
+
+  // The same app in a second tab: the page that offers to move it here.
+  const other = await context.newPage();
+  await other.native.setViewportSize({ width: 390, height: 844 });
+  await other.goto(site.url);
+  await other.locator("#elsewhere").waitFor({ state: "visible" });
+  assert.deepEqual(await axe(other), [], "the other-tab page");
+  await context.close();
+});
