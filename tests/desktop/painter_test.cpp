@@ -11,6 +11,7 @@
 #include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
 #include "frontends/shared/click_sound.hpp"
+#include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 #include "tests/support/harness.hpp"
@@ -170,6 +171,25 @@ TEST_F(PainterTest, AScreenshotHasTheScreensPixels) {
   EXPECT_FALSE(shots_->save_png(dir.path() / "start.png"));
   EXPECT_GT(std::filesystem::file_size(dir.path() / "start.png"), 1000u);
   EXPECT_TRUE(shots_->save_png(dir.path() / "no such folder" / "x.png"));
+}
+
+// A button held down is drawn darker by the look's shade; the others as they are.
+TEST_F(PainterTest, TheHeldBandsButtonIsDrawnDarker) {
+  const DrawList& start = frames_->at("start frame 0");
+  shots_->render(start);
+  const std::uint32_t training = shots_->pixel(140, 500);
+  const std::uint32_t record = shots_->pixel(140, 710);
+  shots_->painter().hold(TapArea{Span{}, Span{465, 535}});
+  shots_->render(start);
+  shots_->painter().hold(std::nullopt);
+  const std::uint32_t held = shots_->pixel(140, 500);
+  for (const int shift : {16, 8, 0}) {
+    const double was = (training >> shift) & 0xFF;
+    EXPECT_NEAR((held >> shift) & 0xFF, was * (1 - frontend::kPressedShade), 1.5) << shift;
+  }
+  EXPECT_EQ(shots_->pixel(140, 710), record);
+  shots_->render(start);
+  EXPECT_EQ(shots_->pixel(140, 500), training) << "released";
 }
 
 TEST_F(PainterTest, TextIsRenderedOnceAndThenReused) {

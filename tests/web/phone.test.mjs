@@ -207,13 +207,27 @@ test("a first training day from the start screen to record page 1 by keyboard al
 // ---- taps ----
 test("a tap is a press and a release on the same button; a slide away or onto another button is none", async () => {
   const rows = [
-    { name: "press and release on Training", from: [320, 500], to: [324, 503], room: "rm_training", clicks: 1 },
-    { name: "slide away from Training", from: [320, 500], to: [320, 640], room: "rm_start", clicks: 0 },
-    { name: "press on Training, release on Record", from: [320, 500], to: [320, 710], room: "rm_start", clicks: 0 },
-    { name: "press and release on bare screen", from: [320, 300], to: [320, 300], room: "rm_start", clicks: 1 },
+    { name: "press and release on Training", from: [320, 500], to: [324, 503], room: "rm_training", clicks: 1, ticks: [10] },
+    { name: "slide away from Training", from: [320, 500], to: [320, 640], room: "rm_start", clicks: 0, ticks: [] },
+    { name: "press on Training, release on Record", from: [320, 500], to: [320, 710], room: "rm_start", clicks: 0, ticks: [] },
+    { name: "press and release on bare screen", from: [320, 300], to: [320, 300], room: "rm_start", clicks: 1, ticks: [] },
+    // 30 CSS px are 49 layout units at 390 px wide, the slop 16; Training's band is 465 to 535.
+    { name: "a 30 px drift along Training", from: [320, 500], to: [369, 500], room: "rm_training", clicks: 1, ticks: [10] },
+    { name: "off Training by more than the slop", from: [320, 470], to: [320, 440], room: "rm_start", clicks: 0, ticks: [] },
+    { name: "a tap with the rest's cue off", from: [320, 500], to: [320, 500], room: "rm_training", clicks: 1, ticks: [], cueOff: true },
   ];
-  const { context, page } = await newPage();
+  const { context, page } = await newPage(undefined, () => {
+    Navigator.prototype.vibrate = (ms) => {
+      window.ticks.push(ms);
+      return true;
+    };
+    window.ticks = [];
+  });
   for (const row of rows) {
+    await page.goto(`${site.url}manifest.webmanifest`);
+    await page.evaluate((off) => {
+      if (off) localStorage.setItem("dravelle-rest-cue", "off"); else localStorage.removeItem("dravelle-rest-cue");
+    }, row.cueOff === true);
     await openApp(page, site.url);
     const session = new Session(page);
     await closeAdvert(session);
@@ -232,6 +246,7 @@ test("a tap is a press and a release on the same button; a slide away or onto an
     await frames(session, 3);
     assert.equal(session.last.room, row.room, row.name);
     assert.equal(session.events.filter((e) => e.sound).length, row.clicks, `${row.name}: clicks`);
+    assert.deepEqual(await page.evaluate(() => window.ticks), row.ticks, `${row.name}: the tick`);
     assert.ok(s);
   }
   // A touch is one tap: never a touch and a mouse click both.
@@ -245,6 +260,37 @@ test("a tap is a press and a release on the same button; a slide away or onto an
   await frames(session, 3);
   assert.equal(session.events.filter((e) => e.url).length, 1, "one link opened");
   assert.equal(session.events.filter((e) => e.sound).length, 1, "one click");
+  await context.close();
+});
+
+test("a press held on a button draws it darker until it ends, and a slide off it draws it as before", async () => {
+  const { context, page } = await newPage();
+  await openApp(page, site.url);
+  const session = new Session(page);
+  await closeAdvert(session);
+  await session.onScreen("start_control");
+  const box = await page.locator("#app").boundingBox();
+  const at = ([x, y]) => [box.x + (x * box.width) / 640, box.y + (y * box.height) / 1000];
+  // The Training button's colour, beside its label, in the canvas's own pixels.
+  const colour = () => page.evaluate(() => {
+    const canvas = document.getElementById("app");
+    const unit = canvas.width / 640;
+    return Array.from(canvas.getContext("2d").getImageData(Math.round(140 * unit), Math.round(500 * unit), 1, 1).data.slice(0, 3));
+  });
+  const before = await colour();
+  const mouse = page.native.mouse;
+  await mouse.move(...at([320, 500]));
+  await mouse.down();
+  await sleep(1000);
+  const held = await colour();
+  await mouse.move(...at([320, 400]), { steps: 5 });
+  await sleep(300);
+  const after = await colour();
+  await mouse.up();
+  await frames(session, 3);
+  assert.equal(session.last.room, "rm_start", "the slide off tapped nothing");
+  before.forEach((c, i) => assert.ok(Math.abs(held[i] - c * 0.9) <= 3, `held ${held} against ${before}`));
+  assert.deepEqual(after, before);
   await context.close();
 });
 

@@ -285,6 +285,13 @@ void Painter::draw_sprite(const SpriteCommand& sprite) {
   const SDL_FRect at{static_cast<float>(sprite.x - image.w / 2.0),
                      static_cast<float>(sprite.y - image.h / 2.0), static_cast<float>(image.w),
                      static_cast<float>(image.h)};
+  if (pressed(sprite)) {
+    const auto shade = static_cast<Uint8>(std::lround(255 * (1 - frontend::kPressedShade)));
+    SDL_SetTextureColorMod(image.texture, shade, shade, shade);
+    SDL_RenderCopyF(renderer_, image.texture, nullptr, &at);
+    SDL_SetTextureColorMod(image.texture, 255, 255, 255);
+    return;
+  }
   SDL_RenderCopyF(renderer_, image.texture, nullptr, &at);
 }
 

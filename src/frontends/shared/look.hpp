@@ -48,6 +48,9 @@ inline constexpr Rgb kStripColour{0xF1, 0xE6, 0xD6};
 /// Beside the layout space when the window's shape differs from it, to the screen's edges and
 /// into the safe areas: the rooms' own colour, so that a tall phone shows no band of another.
 inline constexpr Rgb kBarColour = kRoomColour;
+/// A button held down is drawn this much darker (its colours times 1 - kPressedShade), on every
+/// front end that draws.
+inline constexpr double kPressedShade = 0.1;
 /// Text in Color::White and Color::Black.
 inline constexpr Rgb kWhiteText{0xFF, 0xFF, 0xFF};
 inline constexpr Rgb kBlackText{0x00, 0x00, 0x00};

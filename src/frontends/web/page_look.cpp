@@ -25,7 +25,8 @@ int main() {
   colour("bars", look::kBarColour, ",");
   colour("white", look::kWhiteText, ",");
   colour("black", look::kBlackText, "");
-  std::printf("  },\n  \"family\": \"%s\",\n  \"fonts\": [\n", look::kFontFamily);
+  std::printf("  },\n  \"pressedShade\": %.2f,\n", look::kPressedShade);
+  std::printf("  \"family\": \"%s\",\n  \"fonts\": [\n", look::kFontFamily);
   for (std::size_t i = 0; i < look::kFonts.size(); ++i) {
     const look::FontLook& f = look::kFonts[i];
     std::printf("    {\"file\": \"%s\", \"bold\": %s, \"size\": %d}%s\n", f.file,

@@ -86,10 +86,11 @@ void PagePump::move(double x, double y) {
   if (!stopped_) shell_.loop().move(Tap{x, y});
 }
 
-void PagePump::release(double x, double y) {
-  if (stopped_) return;
-  shell_.loop().release(Tap{x, y});
+bool PagePump::release(double x, double y) {
+  if (stopped_) return false;
+  const bool tapped = shell_.loop().release(Tap{x, y});
   wake();
+  return tapped;
 }
 
 void PagePump::cancel_press() {

@@ -244,7 +244,7 @@ function framesOf(name) {
   if (list === undefined) {
     list = [];
     (pictures.get(name) || []).forEach((picture, frame) => {
-      if (picture) list.push({ picture, frame, surface: null });
+      if (picture) list.push({ picture, frame, surface: null, pressed: null });
     });
     stamped.set(name, list);
   }
@@ -272,6 +272,7 @@ function stamp(name, entry) {
                Math.trunc((h - textHeight) / 2) + label.dy + m.fontBoundingBoxAscent);
   }
   entry.surface = surface;
+  entry.pressed = null;
 }
 
 // ---- a frame: written down as the app draws it, put on the canvas once its pictures are there ----
@@ -293,7 +294,22 @@ function drawText(line, font, x, y, white) {
 }
 
 let blanks = 0;  // pictures drawn before they were read: a blank button
-function drawSprite(name, frame, x, y) {
+// A button held down: its stamp darkened where it has pixels, made when it is first pressed.
+function pressedStamp(entry) {
+  if (entry.pressed) return entry.pressed;
+  const surface = document.createElement("canvas");
+  surface.width = entry.surface.width;
+  surface.height = entry.surface.height;
+  const c = surface.getContext("2d");
+  c.drawImage(entry.surface, 0, 0);
+  c.globalCompositeOperation = "source-atop";
+  c.fillStyle = `rgba(0, 0, 0, ${LOOK.pressedShade})`;
+  c.fillRect(0, 0, surface.width, surface.height);
+  entry.pressed = surface;
+  return surface;
+}
+
+function drawSprite(name, frame, x, y, pressed) {
   const frames = framesOf(name);
   if (frames.length === 0) {
     if (files.has(name) && !settled.has(name)) ++blanks;
@@ -302,7 +318,7 @@ function drawSprite(name, frame, x, y) {
   const entry = frames[((frame % frames.length) + frames.length) % frames.length];
   if (entry.surface === null) stamp(name, entry);
   const { w, h } = entry.picture;
-  context.drawImage(entry.surface, x - w / 2, y - h / 2, w, h);
+  context.drawImage(pressed ? pressedStamp(entry) : entry.surface, x - w / 2, y - h / 2, w, h);
 }
 
 let frame = null;       // the calls of the frame being drawn, each [function, ...arguments]
@@ -357,9 +373,9 @@ export function text(line, font, x, y, white) {
   frame.push([drawText, line, font, x, y, white]);
 }
 
-/// A frame of a picture, centred on (x, y).
-export function sprite(name, index, x, y) {
-  frame.push([drawSprite, name, index, x, y]);
+/// A frame of a picture, centred on (x, y); `pressed`, darker, as a button held down.
+export function sprite(name, index, x, y, pressed) {
+  frame.push([drawSprite, name, index, x, y, pressed]);
   asked.add(name);
 }
 
