@@ -134,4 +134,8 @@ void RecordControl::draw_history(DrawList& draw) const {
   (void)file.close();
 }
 
+std::string RecordControl::title() const {
+  return "Record, page " + std::to_string(page_) + " of " + std::to_string(kLastPage);
+}
+
 }  // namespace dravelle

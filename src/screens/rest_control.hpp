@@ -1,6 +1,8 @@
 // The rest screen: counts down the rest between two sets.
 #pragma once
 
+#include <string>
+
 #include "screen_base/screen.hpp"
 
 namespace dravelle {
@@ -14,6 +16,7 @@ class RestControl final : public BandScreen<RestAction> {
   explicit RestControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "rest_control"; }
+  [[nodiscard]] std::string title() const override { return "Rest"; }
   void on_draw(DrawList& draw) override;
 
  private:

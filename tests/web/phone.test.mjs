@@ -96,7 +96,10 @@ before(async () => {
     const s = await session.read();
     const look = { name, state: s, mirror: await mirrorOf(page), axe: await axe(page),
                    buttons: await page.evaluate(() => Array.from(
-                     document.querySelectorAll("#mirror button"), (b) => b.textContent)) };
+                     document.querySelectorAll("#mirror button"), (b) => b.textContent)),
+                   read: await page.evaluate(() => Array.from(
+                     document.querySelectorAll("#mirror > *"), (e) => `${e.tagName.toLowerCase()} ${e.textContent}`)),
+                   region: await page.evaluate(() => document.getElementById("screen").getAttribute("aria-label")) };
     if (name === "first_training") look.promptAxe = look.axe;  // the prompt is open there
     looks.push(look);
     await context.close();
@@ -106,6 +109,28 @@ before(async () => {
 test("axe-core finds no violation on any screen of the route table, the prompt open included", () => {
   assert.ok(looks.some((l) => l.name === "first_training"));
   for (const look of looks) assert.deepEqual(look.axe, [], look.name);
+});
+
+test("a screen reader hears each screen's own name first, the set's count with its exercise", () => {
+  // The routes that reach one screen in another state (a later stage, the prompt over the
+  // overview, other settings) share its name; any two screens differ.
+  const screenOf = (name) => name.replace(/_(stage_3|level_8_stage_3|level_1_easy|level_8_hard)$/, "")
+    .replace(/^first_training$/, "training");
+  const names = new Map();
+  for (const look of looks) {
+    const heading = look.read[0];
+    assert.match(heading, /^h1 ./, look.name);
+    assert.equal(look.region, heading.slice(3), `${look.name}: the region is named the same`);
+    const screen = screenOf(look.name);
+    if (names.has(screen)) assert.equal(names.get(screen), heading, look.name);
+    names.set(screen, heading);
+  }
+  assert.equal(new Set(names.values()).size, names.size, JSON.stringify([...names]));
+  const set2 = looks.find((l) => l.name === "set_2");
+  assert.equal(set2.read[0], "h1 Set 2 of 3: hip extensions");
+  assert.ok(set2.read.some((r) => /^p \d+ hip extensions$/.test(r)), set2.read.join(" | "));
+  const overview = looks.find((l) => l.name === "training");
+  for (const exercise of ["Squats", "Hip extensions", "Lunges"]) assert.ok(overview.read.includes(`p ${exercise}`), exercise);
 });
 
 test("the mirror offers each screen's bands as its buttons and the draw list's texts", () => {
@@ -199,7 +224,7 @@ test("a first training day from the start screen to record page 1 by keyboard al
   const s = await session.onScreen("record_control");
   assert.equal(s.room, "rm_record");
   assert.equal(Number(s.save.save1.Day), 1);
-  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Record",
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Record, page 1 of 4",
     "focus is on the new screen's title");
   await context.close();
 });

@@ -177,3 +177,23 @@ test("Escape and back close each card, the menu closes by Escape, and the keyboa
   assert.deepEqual(await axe(other), [], "the other-tab page");
   await context.close();
 });
+
+test("a card too tall for the room waits for the next start screen with room for it", async () => {
+  const { context, page, session } = await newPage({ width: 320, height: 568 }, () => {
+    Object.defineProperty(Notification, "permission", { get: () => "denied" });
+    StorageManager.prototype.persist = () => Promise.resolve(false);
+    StorageManager.prototype.persisted = () => Promise.resolve(false);
+  });
+  const seen = new Set();
+  await firstDay(session, page, seen);
+  assert.equal(seen.has("keep-card"), false, "no room for it at 320 x 568");
+  await session.onScreen("record_control");
+  await page.native.setViewportSize({ width: 390, height: 844 });
+  await sleep(500);
+  assert.equal(await page.locator("#keep-card").isVisible(), false, "it waits for a start screen");
+  await session.tapSprite("spr_continue");
+  await session.onScreen("start_control");
+  await page.locator("#keep-card").waitFor({ state: "visible" });
+  await nothingOverContent(page, "390 px, start_control", seen);
+  await context.close();
+});

@@ -57,10 +57,12 @@ std::string mirror_json(const frontend::ScreenMirror& mirror) {
       j["font"] = static_cast<int>(item.font);
     }
     if (item.pressed) j["pressed"] = *item.pressed;
+    if (!item.counted.empty()) j["counted"] = item.counted;
     items.push_back(std::move(j));
   }
   return dump_line(StateJson{{"screen", mirror.screen},
                              {"room", mirror.room},
+                             {"title", mirror.title},
                              {"covered", mirror.covered},
                              {"bands", mirror.bands},
                              {"items", std::move(items)}});

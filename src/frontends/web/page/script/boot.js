@@ -149,9 +149,10 @@ window.DravellePage = {
   covered: history.coveredByApp,
   // the screen's mirror for screen readers and keyboards, and where back goes
   mirror(json) {
+    const wasAtStart = mirror.room() === "rm_start";
     mirror.update(json);
     back.follow(mirror.room() === "rm_start");
-    if (mirror.screen() === "start_control") cards.atStart();
+    if (mirror.room() === "rm_start" && !wasAtStart) cards.atStart();
   },
   paused: () => turned,
   // sound
