@@ -429,6 +429,39 @@ test("a phone on its side shows a card to turn it, the app waits under it, nothi
 });
 
 // ---- the number field ----
+test("at 320 px no line of the fitness prompt starts with punctuation", async () => {
+  const { context, page } = await newPage({ width: 320, height: 568 });
+  await openApp(page, site.url);
+  const session = new Session(page);
+  await closeAdvert(session);
+  await session.onScreen("start_control");
+  await session.tapSprite("spr_training");
+  await page.locator("#prompt-number").waitFor({ state: "visible" });
+  // The prompt's text line by line, as the card lays it out.
+  const lines = await page.evaluate(() => {
+    const node = document.getElementById("prompt-text").firstChild;
+    const range = document.createRange();
+    const out = [];
+    let top = null;
+    for (let i = 0; i < node.length; ++i) {
+      range.setStart(node, i);
+      range.setEnd(node, i + 1);
+      const rect = range.getClientRects()[0];
+      if (!rect) continue;
+      if (top === null || Math.abs(rect.top - top) > 2) {
+        out.push("");
+        top = rect.top;
+      }
+      out[out.length - 1] += node.data[i];
+    }
+    return out.map((line) => line.trim());
+  });
+  assert.ok(lines.length > 1, `the prompt wraps at 320 px: ${JSON.stringify(lines)}`);
+  for (const line of lines) assert.doesNotMatch(line, /^[.,;:!?]/, JSON.stringify(lines));
+  assert.ok(lines.some((line) => /are\u00A0?\s?,/.test(line)), JSON.stringify(lines));
+  await context.close();
+});
+
 test("the fitness prompt answers only a whole number of ASCII digits, typed or pasted", async () => {
   const rows = [
     { text: "3.7", word: "Digits 0-9 only" },
