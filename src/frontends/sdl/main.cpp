@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "frontends/desktop/local_clock.hpp"
 #include "frontends/desktop/no_folder.hpp"
 #include "frontends/desktop/single_instance.hpp"
+#include "frontends/desktop/system_theme.hpp"
 #include "frontends/net/clients.hpp"
 #include "frontends/sdl/devices.hpp"
 #include "frontends/sdl/painter.hpp"
@@ -89,6 +91,9 @@ int run_app(Window& w, const Session& session, Log& log,
     std::fprintf(stderr, "dravelle: %s\n", error.c_str());
     return 1;
   }
+  const frontend::Theme& theme = desktop::system_theme(std::getenv("GTK_THEME"));
+  painter->set_theme(theme);
+  w.canvas->set_bars(theme.bars);
   SdlSound sound(log, audio_drivers(session));
   SdlLinks links(log);
   SdlDisplay display;

@@ -213,6 +213,8 @@ for (const id of ["menu", "history-dialog"]) {
 }
 back.whenBack(() => dialogs.dismiss() || cards.dismiss() || mirror.closeCover());
 window.addEventListener("resize", fitPage);
+// A change of the system's theme draws the whole frame again, in the other colours.
+window.matchMedia("(prefers-color-scheme: dark)").addEventListener("change", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 fitPage();
 // The canvas's pixels are made now, while the page waits for the app, not in its first frame.

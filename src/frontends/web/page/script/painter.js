@@ -12,6 +12,11 @@ export const canvas = document.getElementById("app");
 const context = canvas.getContext("2d", { alpha: false });
 const safe = document.getElementById("safe");
 
+// The dark theme where the system asks for it, from the same look as the light one.
+const darkRoom = window.matchMedia("(prefers-color-scheme: dark)");
+const theme = () => (darkRoom.matches ? LOOK.dark : LOOK.colours);
+let stampedTheme = null;
+
 let pixelsPerUnit = 1;
 let resized = true;
 const pictures = new Map();  // name -> [{ image, x, y, w, h } by frame], a place in the sheet
@@ -75,7 +80,7 @@ export function toLayout(clientX, clientY) {
 /// Fills the canvas with the page's colour, not an empty canvas's black.
 export function blank() {
   context.setTransform(1, 0, 0, 1, 0, 0);
-  context.fillStyle = LOOK.colours.bars;
+  context.fillStyle = theme().bars;
   context.fillRect(0, 0, canvas.width, canvas.height);
 }
 
@@ -236,6 +241,7 @@ function rgb(packed) {
 function forgetStamps() {
   stamped = new Map();
   stampedAt = pixelsPerUnit;
+  stampedTheme = theme();
 }
 
 // The frames a picture has, each drawn at the screen's density when a frame first shows it.
@@ -259,6 +265,14 @@ function stamp(name, entry) {
   surface.height = Math.max(1, Math.ceil(h * pixelsPerUnit));
   const c = surface.getContext("2d");
   c.drawImage(picture.image, picture.x, picture.y, w, h, 0, 0, surface.width, surface.height);
+  const shade = theme().pictureShade;
+  if (shade > 0) {
+    // The picture darker where it has pixels; its label, drawn after, keeps its colours.
+    c.globalCompositeOperation = "source-atop";
+    c.fillStyle = `rgba(0, 0, 0, ${shade})`;
+    c.fillRect(0, 0, surface.width, surface.height);
+    c.globalCompositeOperation = "source-over";
+  }
   const label = labels.get(name);
   if (label) {
     c.setTransform(surface.width / w, 0, 0, surface.height / h, 0, 0);
@@ -277,11 +291,11 @@ function stamp(name, entry) {
 
 // ---- a frame: written down as the app draws it, put on the canvas once its pictures are there ----
 function drawRooms() {
-  if (stampedAt !== pixelsPerUnit) forgetStamps();
+  if (stampedAt !== pixelsPerUnit || stampedTheme !== theme()) forgetStamps();
   context.setTransform(pixelsPerUnit, 0, 0, canvas.height / LAYOUT_HEIGHT, 0, 0);
-  context.fillStyle = LOOK.colours.room;
+  context.fillStyle = theme().room;
   context.fillRect(0, 0, LAYOUT_WIDTH, CONTENT_BOTTOM);
-  context.fillStyle = LOOK.colours.strip;
+  context.fillStyle = theme().strip;
   context.fillRect(0, CONTENT_BOTTOM, LAYOUT_WIDTH, LAYOUT_HEIGHT - CONTENT_BOTTOM);
   context.textBaseline = "alphabetic";
   context.textAlign = "left";
@@ -289,7 +303,7 @@ function drawRooms() {
 
 function drawText(line, font, x, y, white) {
   context.font = FONTS[font];
-  context.fillStyle = white ? LOOK.colours.white : LOOK.colours.black;
+  context.fillStyle = white ? theme().white : theme().black;
   context.fillText(line, x, y + ascents[font]);
 }
 
