@@ -4,12 +4,18 @@
 // page's own views.
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { Session, closeAdvert, launch, openApp, screen, serve, sleep } from "./lib.mjs";
+import { join } from "node:path";
+import {
+  Session, closeAdvert, frames, launch, openApp, playRoute, scratchDir, screen, serve, sleep,
+} from "./lib.mjs";
 
 const require = createRequire(import.meta.url);
 const AXE = readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+const ROUTE = process.env.DRAVELLE_ROUTE ||
+  join(process.env.DRAVELLE_SIM || "", "..", "..", "kit", "dravelle-route");
 
 let site = null;
 let browser = null;
@@ -196,4 +202,83 @@ test("a card too tall for the room waits for the next start screen with room for
   await page.locator("#keep-card").waitFor({ state: "visible" });
   await nothingOverContent(page, "390 px, start_control", seen);
   await context.close();
+});
+
+// ---- a dark room ----
+// The relative luminance and contrast of "#RRGGBB" or "rgb(r, g, b)" colours.
+function luminance(colour) {
+  const parts = colour.startsWith("#") ? [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16))
+    : colour.match(/\d+/g).slice(0, 3).map(Number);
+  const [r, g, b] = parts.map((v) => {
+    const c = v / 255;
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
+
+test("with the system set to dark every screen is drawn in the dark room, its text 4.5:1 or more, and axe finds nothing", async () => {
+  await open();
+  const names = execFileSync(ROUTE, ["--list"]).toString().trim().split("\n");
+  for (const name of names) {
+    const data = scratchDir();
+    const context = await browser.newContext({ phone: "android" });
+    try {
+      const script = execFileSync(ROUTE, [name, data.dir]).toString().trim().split("\n");
+      const file = join(data.dir, "savedata.ini");
+      const save = existsSync(file) ? readFileSync(file, "latin1") : null;
+      const page = await context.newPage();
+      await page.native.setViewportSize({ width: 360, height: 640 });
+      await page.native.emulateMedia({ colorScheme: "dark" });
+      await openApp(page, site.url);
+      await page.evaluate((t) => {
+        localStorage.clear();
+        localStorage.setItem("dravelle-reminder-card", "shown");
+        localStorage.setItem("dravelle-keep-card", "shown");
+        if (t !== null) localStorage.setItem("dravelle/savedata.ini", t);
+      }, save);
+      await openApp(page, site.url);
+      const session = new Session(page);
+      await closeAdvert(session);
+      await playRoute(session, page, script);
+      await frames(session, 20);
+      const look = await page.evaluate(() => {
+        const canvas = document.getElementById("app");
+        const pixel = Array.from(canvas.getContext("2d").getImageData(4, 4, 1, 1).data.slice(0, 3));
+        return {
+          pixel: `rgb(${pixel.join(", ")})`,
+          page: getComputedStyle(document.body).backgroundColor,
+          theme: document.querySelector('meta[name="theme-color"][media*="dark"]').content,
+        };
+      });
+      const dark = await page.evaluate(() => window.matchMedia("(prefers-color-scheme: dark)").matches);
+      assert.ok(dark, name);
+      assert.equal(look.pixel, look.page, `${name}: the canvas's room is the page's`);
+      assert.ok(luminance(look.page) < 0.05, `${name}: a dark room, ${look.page}`);
+      assert.equal(luminance(look.theme).toFixed(4), luminance(look.page).toFixed(4), `${name}: the theme colour`);
+      // The canvas's text on the room: the most common light ink, from the same look.
+      const ink = await page.evaluate(() => {
+        const canvas = document.getElementById("app");
+        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, Math.round(canvas.height * 0.9)).data;
+        const counts = new Map();
+        for (let i = 0; i < data.length; i += 4) {
+          if (data[i] + data[i + 1] + data[i + 2] < 600 || data[i] === 255) continue;  // not the light ink; the labels' white
+          const key = `rgb(${data[i]}, ${data[i + 1]}, ${data[i + 2]})`;
+          counts.set(key, (counts.get(key) || 0) + 1);
+        }
+        return [...counts].sort((x, y) => y[1] - x[1])[0] || null;
+      });
+      assert.ok(ink && ink[1] > 50, `${name}: light text on the room, ${JSON.stringify(ink)}`);
+      assert.ok(contrast(ink[0], look.page) >= 4.5, `${name}: ${ink[0]} on ${look.page}`);
+      assert.deepEqual(await axe(page), [], name);
+      if (name === "start") {
+        await page.locator("#menu-button").click();
+        await page.locator("#menu").waitFor({ state: "visible" });
+        assert.deepEqual(await axe(page), [], "the menu in the dark");
+      }
+    } finally {
+      await context.close();
+      data.remove();
+    }
+  }
 });
