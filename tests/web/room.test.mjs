@@ -207,6 +207,7 @@ test("a card too tall for the room waits for the next start screen with room for
 // ---- a dark room ----
 // The relative luminance and contrast of "#RRGGBB" or "rgb(r, g, b)" colours.
 function luminance(colour) {
+  if (/^#[0-9a-f]{3}$/i.test(colour)) colour = `#${[...colour.slice(1)].map((c) => c + c).join("")}`;
   const parts = colour.startsWith("#") ? [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16))
     : colour.match(/\d+/g).slice(0, 3).map(Number);
   const [r, g, b] = parts.map((v) => {
@@ -280,5 +281,42 @@ test("with the system set to dark every screen is drawn in the dark room, its te
       await context.close();
       data.remove();
     }
+  }
+});
+
+test("every button of the page's own reads at 4.5:1 and its focus ring stands 3:1 from the room and from it, light and dark", async () => {
+  for (const colorScheme of ["light", "dark"]) {
+    const { context, page } = await newPage({ width: 390, height: 844 });
+    await page.native.emulateMedia({ colorScheme });
+    const buttons = await page.evaluate(() => {
+      const root = getComputedStyle(document.documentElement);
+      const room = root.getPropertyValue("--room").trim();
+      const parse = (c) => {
+        const v = c.match(/[\d.]+/g).map(Number);
+        return { rgb: v.slice(0, 3), a: v.length > 3 ? v[3] : 1 };
+      };
+      const hex = (h) => [1, 3, 5].map((i) => parseInt(h.slice(i, i + 2), 16));
+      // A colour as it shows over the room.
+      const over = (c) => {
+        const { rgb, a } = parse(c);
+        return `rgb(${rgb.map((v, i) => Math.round(v * a + hex(room)[i] * (1 - a))).join(", ")})`;
+      };
+      return Array.from(document.querySelectorAll("button:not(#mirror button):not(:disabled)"), (b) => {
+        const style = getComputedStyle(b);
+        return { id: b.id || b.className || b.textContent, ink: style.color, face: over(style.backgroundColor),
+                 room: `rgb(${hex(room).join(", ")})`,
+                 ringOut: root.getPropertyValue("--ring-out").trim(), ringIn: root.getPropertyValue("--ring-in").trim() };
+      });
+    });
+    assert.ok(buttons.length >= 10, JSON.stringify(buttons));
+    for (const b of buttons) {
+      const where = `${colorScheme}: ${b.id} ${JSON.stringify(b)}`;
+      assert.ok(contrast(b.ink, b.face) >= 4.5, `${where}: its text`);
+      // A button with a face has a ring of two, the inner against it; one without, the outer alone.
+      const faceless = b.face === b.room;
+      assert.ok(contrast(faceless ? b.ringOut : b.ringIn, b.face) >= 3, `${where}: the ring against the button`);
+      assert.ok(contrast(b.ringOut, b.room) >= 3, `${where}: the ring against the room`);
+    }
+    await context.close();
   }
 });
