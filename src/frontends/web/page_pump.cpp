@@ -82,6 +82,7 @@ void PagePump::press(double x, double y, double slop) {
   if (stopped_) return;
   shell_.loop().cancel_press();
   if (const auto at = frontend::layout_tap(x, y)) shell_.loop().press(*at, slop);
+  wake();  // the button is drawn pressed at once
 }
 
 void PagePump::move(double x, double y) {
@@ -97,6 +98,7 @@ bool PagePump::release(double x, double y) {
 
 void PagePump::cancel_press() {
   shell_.loop().cancel_press();
+  wake();
 }
 
 void PagePump::wake() {
