@@ -1,6 +1,7 @@
 #include "frontends/shared/text_layout.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "frontends/shared/look.hpp"
 #include "platform/layout_space.hpp"
@@ -69,12 +70,14 @@ std::string wrap_words(std::string_view text, double max_width, const MeasureLin
         after = end + 1;
         i = after;
       }
-      const std::string candidate = line.empty() ? word : line + " " + word;
+      std::string candidate = line;
+      if (!candidate.empty()) candidate += ' ';
+      candidate += word;
       if (!line.empty() && measure(candidate) > max_width) {
         flush();
-        line = std::string(word);
+        line = std::move(word);
       } else {
-        line = candidate;
+        line = std::move(candidate);
       }
     }
     flush();
