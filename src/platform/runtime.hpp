@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -97,6 +98,11 @@ class Controller {
   /// buttons. For front ends that need to know where the buttons are: what counts as a tap, and
   /// what a screen reader or a keyboard is offered.
   [[nodiscard]] virtual std::vector<TapArea> tap_areas() const { return {}; }
+  /// What the screen is called ("Training overview"), for front ends that name it to a screen
+  /// reader; the screens' drawn texts stay as they are. Empty for a controller without one.
+  [[nodiscard]] virtual std::string title() const { return {}; }
+  /// What the screen's large number counts ("squats"), read after it; empty for none.
+  [[nodiscard]] virtual std::string counted() const { return {}; }
   /// One more than the number of controllers created before it in this run: tells a screen from
   /// the one it handed over to, even of the same kind.
   [[nodiscard]] std::uint64_t serial() const { return serial_; }

@@ -1,6 +1,8 @@
 // The done-for-today screen: closes a rated day that finished no level.
 #pragma once
 
+#include <string>
+
 #include "screens/end_of_day_screen.hpp"
 
 namespace dravelle {
@@ -11,6 +13,7 @@ class DayDoneControl final : public EndOfDayScreen {
   explicit DayDoneControl(AppContext& context) : EndOfDayScreen(context, Sharing::NotOffered) {}
 
   [[nodiscard]] std::string_view name() const override { return "day_done_control"; }
+  [[nodiscard]] std::string title() const override { return "Today's training is done"; }
 
  private:
   [[nodiscard]] std::string message() const override;

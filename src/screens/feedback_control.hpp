@@ -2,6 +2,8 @@
 // user's rating of the workout.
 #pragma once
 
+#include <string>
+
 #include "core/progression.hpp"
 #include "screen_base/screen.hpp"
 
@@ -13,6 +15,7 @@ class FeedbackControl final : public BandScreen<Rating> {
   explicit FeedbackControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "feedback_control"; }
+  [[nodiscard]] std::string title() const override { return "How was today's workout?"; }
   void on_draw(DrawList& draw) override;
 
  private:

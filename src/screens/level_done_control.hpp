@@ -1,6 +1,8 @@
 // The level-completed screen: closes the day that finished a level.
 #pragma once
 
+#include <string>
+
 #include "screens/end_of_day_screen.hpp"
 
 namespace dravelle {
@@ -11,6 +13,7 @@ class LevelDoneControl final : public EndOfDayScreen {
   explicit LevelDoneControl(AppContext& context) : EndOfDayScreen(context, Sharing::Offered) {}
 
   [[nodiscard]] std::string_view name() const override { return "level_done_control"; }
+  [[nodiscard]] std::string title() const override { return "Level done"; }
 
  private:
   [[nodiscard]] std::string message() const override;

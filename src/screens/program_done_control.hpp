@@ -1,6 +1,8 @@
 // The programme-completed screen: closes the day that finished level 8.
 #pragma once
 
+#include <string>
+
 #include "screens/end_of_day_screen.hpp"
 
 namespace dravelle {
@@ -11,6 +13,7 @@ class ProgramDoneControl final : public EndOfDayScreen {
   explicit ProgramDoneControl(AppContext& context) : EndOfDayScreen(context, Sharing::Offered) {}
 
   [[nodiscard]] std::string_view name() const override { return "program_done_control"; }
+  [[nodiscard]] std::string title() const override { return "Programme done"; }
 
  private:
   [[nodiscard]] std::string message() const override;

@@ -133,4 +133,8 @@ void RecordControl::draw_history(DrawList& draw) const {
   }
 }
 
+std::string RecordControl::title() const {
+  return "Record, page " + std::to_string(page_) + " of " + std::to_string(kLastPage);
+}
+
 }  // namespace dravelle

@@ -2,6 +2,8 @@
 // pages of one controller.
 #pragma once
 
+#include <string>
+
 #include "screen_base/screen.hpp"
 
 namespace dravelle {
@@ -17,6 +19,7 @@ class RecordControl final : public BandScreen<RecordAction> {
   explicit RecordControl(AppContext& context, int page = 1);
 
   [[nodiscard]] std::string_view name() const override { return "record_control"; }
+  [[nodiscard]] std::string title() const override;
   void on_draw(DrawList& draw) override;
 
  private:

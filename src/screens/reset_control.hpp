@@ -1,6 +1,8 @@
 // The reset confirmation: wipe all stored progress, or go back to the start untouched.
 #pragma once
 
+#include <string>
+
 #include "screen_base/screen.hpp"
 
 namespace dravelle {
@@ -14,6 +16,7 @@ class ResetControl final : public BandScreen<ResetAction> {
   explicit ResetControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "reset_control"; }
+  [[nodiscard]] std::string title() const override { return "Reset everything?"; }
   void on_draw(DrawList& draw) override;
 
  private:

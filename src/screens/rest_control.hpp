@@ -21,6 +21,7 @@ class RestControl final : public BandScreen<RestAction> {
   explicit RestControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "rest_control"; }
+  [[nodiscard]] std::string title() const override { return "Rest"; }
   void on_draw(DrawList& draw) override;
 
  private:

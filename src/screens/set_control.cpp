@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screens/save_close.hpp"
+#include "screens/tutorial_control.hpp"
 
 namespace dravelle {
 namespace {
@@ -79,6 +80,15 @@ void SetControl::on_draw(DrawList& draw) {
   }
   draw.sprite("spr_tutorial", 0, 320, 750);
   draw.sprite("spr_done", 0, 320, 850);
+}
+
+std::string SetControl::title() const {
+  const int set = context_.globals.set;
+  return "Set " + std::to_string(set) + " of 3: " + exercise_words(exercise_of_set(set));
+}
+
+std::string SetControl::counted() const {
+  return exercise_words(exercise_of_set(context_.globals.set));
 }
 
 }  // namespace dravelle

@@ -1,6 +1,8 @@
 // The set screen: how many reps of the current exercise to do, until the user taps Done.
 #pragma once
 
+#include <string>
+
 #include "screen_base/screen.hpp"
 
 namespace dravelle {
@@ -15,6 +17,8 @@ class SetControl final : public BandScreen<SetAction> {
   explicit SetControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "set_control"; }
+  [[nodiscard]] std::string title() const override;
+  [[nodiscard]] std::string counted() const override;
   void on_draw(DrawList& draw) override;
 
  private:

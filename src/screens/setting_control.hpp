@@ -1,6 +1,8 @@
 // The settings screen: difficulty and level chosen by hand, stored at once.
 #pragma once
 
+#include <string>
+
 #include "core/progress_code.hpp"
 #include "screen_base/screen.hpp"
 
@@ -21,6 +23,7 @@ class SettingControl final : public BandScreen<SettingAction> {
   explicit SettingControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "setting_control"; }
+  [[nodiscard]] std::string title() const override { return "Settings"; }
   void on_draw(DrawList& draw) override;
 
  private:

@@ -1,6 +1,8 @@
 // The start screen: the title, the animated icon and the six-button menu.
 #pragma once
 
+#include <string>
+
 #include "screen_base/screen.hpp"
 
 namespace dravelle {
@@ -14,6 +16,7 @@ class StartControl final : public BandScreen<StartAction> {
   explicit StartControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "start_control"; }
+  [[nodiscard]] std::string title() const override { return "Start"; }
   void on_update() override;
   void on_updates(std::uint64_t frames) override;
   /// Until the icon's next picture.

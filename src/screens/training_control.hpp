@@ -1,6 +1,8 @@
 // The training overview: the level, the stage's progress, today's plan and the fitness test.
 #pragma once
 
+#include <string>
+
 #include <optional>
 
 #include "screen_base/screen.hpp"
@@ -16,6 +18,7 @@ class TrainingControl final : public BandScreen<TrainingAction> {
   explicit TrainingControl(AppContext& context);
 
   [[nodiscard]] std::string_view name() const override { return "training_control"; }
+  [[nodiscard]] std::string title() const override { return "Training overview"; }
   void on_update() override;
   /// The update does the same every time: once stands for many.
   void on_updates(std::uint64_t frames) override {

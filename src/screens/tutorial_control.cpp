@@ -61,4 +61,8 @@ void TutorialControl::on_draw(DrawList& draw) {
   draw.sprite("spr_done", 0, 320, 850);
 }
 
+std::string TutorialControl::title() const {
+  return std::string("How to do ") + exercise_words(exercise_);
+}
+
 }  // namespace dravelle

@@ -1,6 +1,8 @@
 // The exercise tutorials: how squats, hip extensions and lunges are done.
 #pragma once
 
+#include <string>
+
 #include "screen_base/screen.hpp"
 
 namespace dravelle {
@@ -15,6 +17,19 @@ enum class Exercise { Squats, HipExtensions, Lunges };
   return Exercise::Lunges;
 }
 
+/// The exercise as a sentence names it: "squats", "hip extensions", "lunges".
+[[nodiscard]] constexpr const char* exercise_words(Exercise exercise) {
+  switch (exercise) {
+    case Exercise::Squats:
+      return "squats";
+    case Exercise::HipExtensions:
+      return "hip extensions";
+    case Exercise::Lunges:
+      return "lunges";
+  }
+  return "";
+}
+
 /// The tutorial's one button.
 enum class TutorialAction { Done };
 
@@ -25,6 +40,7 @@ class TutorialControl final : public BandScreen<TutorialAction> {
   TutorialControl(AppContext& context, Exercise exercise);
 
   [[nodiscard]] std::string_view name() const override { return "tutorial_control"; }
+  [[nodiscard]] std::string title() const override;
   void on_draw(DrawList& draw) override;
 
  private:

@@ -5,12 +5,15 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
+#include "frontends/desktop/system_theme.hpp"
 #include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
 #include "frontends/shared/click_sound.hpp"
+#include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 #include "tests/support/harness.hpp"
@@ -125,30 +128,68 @@ TEST_F(PainterTest, RecordRowsAndTheirNumbersDoNotTouch) {
 
 TEST_F(PainterTest, LabelsFitTheirPicturesAndStandOutFromThem) {
   const std::string face_file = (assets_directory() / "fonts" / "DejaVuSans-Bold.ttf").string();
-  for (const SpriteLabel& label : sprite_labels()) {
-    SCOPED_TRACE(std::string(label.sprite));
-    const auto [w, h] = shots_->painter().sprite_size(label.sprite);
-    ASSERT_GT(w, 0);
-    // Draw the picture alone, read the colour under the label's centre where no glyph lies.
-    for (int frame = 0; frame < shots_->painter().frame_count(label.sprite); ++frame) {
-      DrawList draw;
-      draw.sprite(label.sprite, frame, 320, 500);
-      shots_->render(draw);
-      // A point just left of the label's first glyph, on the picture's face.
-      TTF_Font* font = TTF_OpenFont(face_file.c_str(), label.size);
-      ASSERT_NE(font, nullptr);
-      int text_w = 0;
-      int text_h = 0;
-      TTF_SizeUTF8(font, std::string(label.text).c_str(), &text_w, &text_h);
-      TTF_CloseFont(font);
-      EXPECT_LE(text_w + 24, w) << "the label overflows its picture";
-      const int probe_x = 320 + label.dx - text_w / 2 - 6;
-      const std::uint32_t under = shots_->pixel(probe_x, 500 + label.dy);
-      const Rgb face{static_cast<std::uint8_t>(under >> 16), static_cast<std::uint8_t>(under >> 8),
-                     static_cast<std::uint8_t>(under)};
-      const Rgb ink = frame == 0 ? label.chosen : label.other;
-      EXPECT_GE(contrast_ratio(face, ink), 4.5) << "frame " << frame;
+  for (const frontend::Theme* theme : {&frontend::kLightTheme, &frontend::kDarkTheme})
+    for (const SpriteLabel& label : sprite_labels()) {
+      shots_->painter().set_theme(*theme);
+      SCOPED_TRACE(std::string(label.sprite));
+      const auto [w, h] = shots_->painter().sprite_size(label.sprite);
+      ASSERT_GT(w, 0);
+      // Draw the picture alone, read the colour under the label's centre where no glyph lies.
+      for (int frame = 0; frame < shots_->painter().frame_count(label.sprite); ++frame) {
+        DrawList draw;
+        draw.sprite(label.sprite, frame, 320, 500);
+        shots_->render(draw);
+        // A point just left of the label's first glyph, on the picture's face.
+        TTF_Font* font = TTF_OpenFont(face_file.c_str(), label.size);
+        ASSERT_NE(font, nullptr);
+        int text_w = 0;
+        int text_h = 0;
+        TTF_SizeUTF8(font, std::string(label.text).c_str(), &text_w, &text_h);
+        TTF_CloseFont(font);
+        EXPECT_LE(text_w + 24, w) << "the label overflows its picture";
+        const int probe_x = 320 + label.dx - text_w / 2 - 6;
+        const std::uint32_t under = shots_->pixel(probe_x, 500 + label.dy);
+        const Rgb face{static_cast<std::uint8_t>(under >> 16),
+                       static_cast<std::uint8_t>(under >> 8), static_cast<std::uint8_t>(under)};
+        // A dark room dims the picture and its label alike.
+        const Rgb drawn = frame == 0 ? label.chosen : label.other;
+        const auto dim = [&](std::uint8_t c) {
+          return static_cast<std::uint8_t>(std::lround(c * (1 - theme->picture_shade)));
+        };
+        const Rgb ink{dim(drawn.r), dim(drawn.g), dim(drawn.b)};
+        EXPECT_GE(contrast_ratio(face, ink), 4.5) << "frame " << frame;
+      }
     }
+  shots_->painter().set_theme(frontend::kLightTheme);
+}
+
+// In a dark room the room, the strip and the bars are the dark theme's, the text its light ink,
+// at 4.5:1 or more; the desktop is dark when its GTK theme is.
+TEST_F(PainterTest, ADarkRoomHasItsOwnColoursAndLegibleText) {
+  for (const frontend::Theme* theme : {&frontend::kLightTheme, &frontend::kDarkTheme}) {
+    EXPECT_GE(contrast_ratio(theme->black_text, theme->room), 4.5);
+    EXPECT_GE(contrast_ratio(theme->black_text, theme->strip), 4.5);
+  }
+  shots_->painter().set_theme(frontend::kDarkTheme);
+  shots_->render(frames_->at("start frame 0"));
+  shots_->painter().set_theme(frontend::kLightTheme);
+  const Rgb room = frontend::kDarkTheme.room;
+  EXPECT_EQ(shots_->pixel(20, 20) & 0xFFFFFF,
+            static_cast<std::uint32_t>(room.r << 16 | room.g << 8 | room.b));
+  int light = 0;
+  for (int x = 220; x < 420; ++x) light += (shots_->pixel(x, 125) & 0xFFFFFF) > 0xC0C0C0 ? 1 : 0;
+  EXPECT_GT(light, 10) << "the title in light ink";
+
+  struct Row {
+    const char* gtk_theme;
+    bool dark;
+  } const rows[] = {
+      {nullptr, false},       {"Adwaita", false},       {"Adwaita:dark", true},
+      {"Adwaita-dark", true}, {"Adwaita:light", false}, {"dark", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.gtk_theme == nullptr ? "unset" : row.gtk_theme);
+    EXPECT_EQ(&desktop::system_theme(row.gtk_theme) == &frontend::kDarkTheme, row.dark);
   }
 }
 
@@ -170,6 +211,25 @@ TEST_F(PainterTest, AScreenshotHasTheScreensPixels) {
   EXPECT_FALSE(shots_->save_png(dir.path() / "start.png"));
   EXPECT_GT(std::filesystem::file_size(dir.path() / "start.png"), 1000u);
   EXPECT_TRUE(shots_->save_png(dir.path() / "no such folder" / "x.png"));
+}
+
+// A button held down is drawn darker by the look's shade; the others as they are.
+TEST_F(PainterTest, TheHeldBandsButtonIsDrawnDarker) {
+  const DrawList& start = frames_->at("start frame 0");
+  shots_->render(start);
+  const std::uint32_t training = shots_->pixel(140, 500);
+  const std::uint32_t record = shots_->pixel(140, 710);
+  shots_->painter().hold(TapArea{Span{}, Span{465, 535}});
+  shots_->render(start);
+  shots_->painter().hold(std::nullopt);
+  const std::uint32_t held = shots_->pixel(140, 500);
+  for (const int shift : {16, 8, 0}) {
+    const double was = (training >> shift) & 0xFF;
+    EXPECT_NEAR((held >> shift) & 0xFF, was * (1 - frontend::kPressedShade), 1.5) << shift;
+  }
+  EXPECT_EQ(shots_->pixel(140, 710), record);
+  shots_->render(start);
+  EXPECT_EQ(shots_->pixel(140, 500), training) << "released";
 }
 
 TEST_F(PainterTest, TextIsRenderedOnceAndThenReused) {

@@ -37,8 +37,9 @@ TEST(FrameLoop, ATapGoesToTheOverlayThatTakesItOrElseToTheApp) {
   }
 }
 
-// A press is a tap only if it comes up over the same button, having moved less than the slop;
-// then it is one tap, where it went down, with one click. The start screen's bands are 70 high.
+// A press on a button is a tap if it comes up over it, having never left it by the slop or met
+// another; on bare screen, if it moved less than the slop. Then it is one tap, where it went
+// down, with one click. The start screen's bands are 70 high; Training's spans 465 to 535.
 TEST(FrameLoop, APressIsATapOnlyIfItComesUpOnTheSameButtonWithoutSliding) {
   constexpr double kSlop = 16;  // ten CSS pixels on a phone 360 px wide
   struct Row {
@@ -64,6 +65,24 @@ TEST(FrameLoop, APressIsATapOnlyIfItComesUpOnTheSameButtonWithoutSliding) {
        Room::Start,
        0},
       {"slides away and comes back", {320, 500}, {{320, 560}}, {320, 500}, Room::Start, 0},
+      {"drifts 30 inside the button",
+       {320, 500},
+       {{335, 515}, {350, 525}},
+       {350, 525},
+       Room::Training,
+       1},
+      {"off the button by less than the slop",
+       {320, 470},
+       {{320, 455}},
+       {320, 458},
+       Room::Training,
+       1},
+      {"off the button by more than the slop and back",
+       {320, 470},
+       {{320, 440}},
+       {320, 470},
+       Room::Start,
+       0},
       {"released on the next button, inside the slop", {320, 530}, {}, {320, 540}, Room::Start, 0},
       {"a press on bare screen is a tap that only clicks",
        {320, 300},
@@ -86,6 +105,38 @@ TEST(FrameLoop, APressIsATapOnlyIfItComesUpOnTheSameButtonWithoutSliding) {
     a.run(2);
     EXPECT_EQ(a.app.runtime().room(), row.room_after);
     EXPECT_EQ(a.sounds(), row.clicks);
+  }
+}
+
+// While a finger is down on a band its button is drawn pressed: the picture is shown again at
+// the press and at its end, though the app's draw list is the same.
+TEST(FrameLoop, APressOnABandIsHeldUntilItEnds) {
+  struct Row {
+    const char* name;
+    Tap down;
+    bool on_band;
+    Tap up;
+  };
+  const Row rows[] = {
+      {"on Training", {320, 500}, true, {320, 500}},
+      {"on bare screen", {320, 300}, false, {320, 300}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LoopedApp a;
+    a.run(20);
+    (void)a.loop.advance(a.now);
+    a.loop.press(row.down, 16);
+    EXPECT_EQ(a.loop.pressed_band().has_value(), row.on_band);
+    if (row.on_band) {
+      EXPECT_TRUE(a.loop.pressed_band()->contains(Tap{320, 530}));
+      EXPECT_TRUE(a.loop.advance(a.now)) << "shown pressed";
+    }
+    a.loop.release(row.up);
+    EXPECT_FALSE(a.loop.pressed_band().has_value());
+    if (row.on_band) {
+      EXPECT_TRUE(a.loop.advance(a.now)) << "shown released";
+    }
   }
 }
 

@@ -110,6 +110,9 @@ TEST(TextLines, WrappingBreaksAtSpacesWithinTheWidth) {
       {"a long word stands alone", "a nonstopping b", 50, "a\r\nnonstopping\r\nb"},
       {"existing breaks stay", "one two\r\nthree", 100, "one two\r\nthree"},
       {"runs of spaces fold", "one   two", 100, "one two"},
+      {"a comma set apart stays with the word before", "you are , please", 60,
+       "you\r\nare ,\r\nplease"},
+      {"so do marks in a row", "done ! ? yes", 70, "done ! ?\r\nyes"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

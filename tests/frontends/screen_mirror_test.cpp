@@ -3,6 +3,7 @@
 // pressing a mirror button is a tap that fires its band.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "frontends/shared/screen_mirror.hpp"
@@ -108,6 +109,63 @@ TEST(ScreenMirror, EveryRouteNamesEveryBandAndKeepsEveryOtherText) {
     }
     for (std::size_t i = 1; i < w.mirror.items.size(); ++i) {
       EXPECT_LE(w.mirror.items[i - 1].top, w.mirror.items[i].top) << "reading order";
+    }
+  }
+}
+
+// Each screen is named for a screen reader, as the canvas never says: one name a screen, the
+// set's with its number and exercise, whose count reads with it; the overview's pictograms are
+// named by their exercises.
+TEST(ScreenMirror, EveryScreenHasANameOfItsOwn) {
+  struct Row {
+    const char* route;
+    const char* title;
+    std::vector<std::string> counted;  // the counts' words, in reading order
+  } const rows[] = {
+      {"start", "Start", {}},
+      {"training", "Training overview", {}},
+      {"set_1", "Set 1 of 3: squats", {"squats"}},
+      {"set_2", "Set 2 of 3: hip extensions", {"hip extensions"}},
+      {"set_3", "Set 3 of 3: lunges", {"lunges"}},
+      {"tutorial_1", "How to do squats", {}},
+      {"tutorial_2", "How to do hip extensions", {}},
+      {"tutorial_3", "How to do lunges", {}},
+      {"rest", "Rest", {""}},
+      {"feedback", "How was today's workout?", {}},
+      {"day_done", "Today's training is done", {}},
+      {"level_done", "Level done", {}},
+      {"program_done", "Programme done", {}},
+      {"record_1", "Record, page 1 of 4", {}},
+      {"record_2", "Record, page 2 of 4", {}},
+      {"record_3", "Record, page 3 of 4", {}},
+      {"record_4", "Record, page 4 of 4", {}},
+      {"settings", "Settings", {}},
+      {"reset", "Reset everything?", {}},
+  };
+  std::set<std::string> titles;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.route);
+    const kit::ScreenRoute* route = nullptr;
+    for (const kit::ScreenRoute& r : kit::screen_routes()) {
+      if (r.name == row.route) route = &r;
+    }
+    ASSERT_NE(route, nullptr);
+    const Walked w = walk_to(*route);
+    EXPECT_EQ(w.mirror.title, row.title);
+    titles.insert(w.mirror.title);
+    std::vector<std::string> counted;
+    for (const MirrorItem& item : w.mirror.items) {
+      if (item.role == MirrorRole::Count) counted.push_back(item.counted);
+    }
+    EXPECT_EQ(counted, row.counted);
+  }
+  EXPECT_EQ(titles.size(), std::size(rows)) << "no two screens share a name";
+
+  for (const kit::ScreenRoute& route : kit::screen_routes()) {
+    if (route.name != std::string_view("training")) continue;
+    const std::vector<std::string> texts = names_of(walk_to(route).mirror, MirrorRole::Text);
+    for (const char* exercise : {"Squats", "Hip extensions", "Lunges"}) {
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), exercise), 1) << exercise;
     }
   }
 }

@@ -87,8 +87,8 @@ for (const phone of Object.keys(PHONES)) {
       assert.equal(shape.canvases, 1);
       assert.ok(Math.abs(shape.box.w / shape.box.h - 0.64) < 0.002, JSON.stringify(shape.box));
       assert.ok(Math.abs(shape.box.w - shape.viewport.w) < 1 || Math.abs(shape.box.h - shape.viewport.h) < 1);
-      // Centred: the bars on either side match.
-      assert.ok(Math.abs(shape.box.y - (shape.viewport.h - shape.box.y - shape.box.h)) < 1);
+      // At the bottom edge, the banner last; centred across: the bars on either side match.
+      assert.ok(Math.abs(shape.viewport.h - shape.box.y - shape.box.h) < 1, JSON.stringify(shape));
       assert.ok(Math.abs(shape.box.x - (shape.viewport.w - shape.box.x - shape.box.w)) < 1);
       assert.equal(shape.dpr, 3);
       assert.equal(shape.backing.w, Math.round(shape.box.w * shape.dpr));

@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { cpSync, existsSync, mkdirSync, readFileSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
 import { request } from "node:http";
+import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
@@ -15,6 +16,7 @@ import {
 } from "./lib.mjs";
 
 const ROUTE = process.env.DRAVELLE_ROUTE;
+const AXE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 const SERVER = join(dirname(fileURLToPath(import.meta.url)), "../../tools/web/serve.py");
 
 // The opening is Chromium's to measure: its request interception and CPU throttling come from
@@ -66,6 +68,9 @@ const FAILURES = [
   { name: "the wasm does not compile", file: "**/dravelle.wasm",
     answer: (route) => route.fulfill({ contentType: "application/wasm", body: Buffer.from("not wasm") }) },
   { name: "the app's script does not download", file: "**/dravelle.js", answer: (route) => route.abort() },
+  { name: "the pictures do not download", file: "**/sprites.js", answer: (route) => route.abort() },
+  { name: "the page's script does not download", file: "**/script/boot.js", answer: (route) => route.abort() },
+  { name: "a face does not download", file: "**/fonts/DejaVuSans-Bold.ttf", answer: (route) => route.abort() },
 ];
 
 test("an app that does not come shows the Retry card, and Retry starts it", async () => {
@@ -80,6 +85,9 @@ test("an app that does not come shows the Retry card, and Retry starts it", asyn
       await card.waitFor({ state: "visible" });
       assert.match(await card.textContent(), /could not load/, row.name);
       assert.equal(await page.locator("#splash").isVisible(), true, row.name);
+      await page.evaluate(AXE);
+      assert.deepEqual(await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] }))
+        .violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)), [], row.name);
       broken = false;
       await page.locator("#retry").tap();
       await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 20000 });
@@ -175,8 +183,25 @@ test("a new build offers \"A new version is ready\", and its reload runs the new
     await offer.waitFor({ state: "visible", timeout: 20000 });
     assert.match(await offer.textContent(), /^A new version is ready/);
     assert.equal(await page.evaluate(() => window.DRAVELLE_NEW_BUILD), undefined, "still the old build");
+    // Beside the menu button, above the screen's content; its close button puts it away for
+    // this visit, and the next visit offers it again.
+    const where = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect();
+      const app = box("app");
+      return { toast: box("update"), menu: box("menu-button"), contentTop: app.top + app.height * 0.1 };
+    });
+    assert.ok(where.toast.left >= where.menu.right && where.toast.bottom <= where.contentTop, JSON.stringify(where));
+    await page.evaluate(AXE);
+    assert.deepEqual(await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] }))
+      .violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)), []);
+    await offer.locator("button.close").tap();
+    await offer.waitFor({ state: "hidden" });
+    await page.waitForFunction(() => document.activeElement.matches("#mirror h1"));
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.started === "1");
+    await offer.waitFor({ state: "visible", timeout: 20000 });
 
-    await Promise.all([page.waitForEvent("load"), offer.locator("button").tap()]);
+    await Promise.all([page.waitForEvent("load"), offer.locator("button:not(.close)").tap()]);
     await page.waitForFunction(() => document.body.dataset.started === "1", null, { timeout: 20000 });
     assert.equal(await page.evaluate(() => window.DRAVELLE_NEW_BUILD), true);
     assert.deepEqual(await page.evaluate(() => caches.keys()), ["dravelle-0000000000000001"]);

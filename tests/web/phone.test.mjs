@@ -96,7 +96,10 @@ before(async () => {
     const s = await session.read();
     const look = { name, state: s, mirror: await mirrorOf(page), axe: await axe(page),
                    buttons: await page.evaluate(() => Array.from(
-                     document.querySelectorAll("#mirror button"), (b) => b.textContent)) };
+                     document.querySelectorAll("#mirror button"), (b) => b.textContent)),
+                   read: await page.evaluate(() => Array.from(
+                     document.querySelectorAll("#mirror > *"), (e) => `${e.tagName.toLowerCase()} ${e.textContent}`)),
+                   region: await page.evaluate(() => document.getElementById("screen").getAttribute("aria-label")) };
     if (name === "first_training") look.promptAxe = look.axe;  // the prompt is open there
     looks.push(look);
     await context.close();
@@ -106,6 +109,28 @@ before(async () => {
 test("axe-core finds no violation on any screen of the route table, the prompt open included", () => {
   assert.ok(looks.some((l) => l.name === "first_training"));
   for (const look of looks) assert.deepEqual(look.axe, [], look.name);
+});
+
+test("a screen reader hears each screen's own name first, the set's count with its exercise", () => {
+  // The routes that reach one screen in another state (a later stage, the prompt over the
+  // overview, other settings) share its name; any two screens differ.
+  const screenOf = (name) => name.replace(/_(stage_3|level_8_stage_3|level_1_easy|level_8_hard)$/, "")
+    .replace(/^first_training$/, "training");
+  const names = new Map();
+  for (const look of looks) {
+    const heading = look.read[0];
+    assert.match(heading, /^h1 ./, look.name);
+    assert.equal(look.region, heading.slice(3), `${look.name}: the region is named the same`);
+    const screen = screenOf(look.name);
+    if (names.has(screen)) assert.equal(names.get(screen), heading, look.name);
+    names.set(screen, heading);
+  }
+  assert.equal(new Set(names.values()).size, names.size, JSON.stringify([...names]));
+  const set2 = looks.find((l) => l.name === "set_2");
+  assert.equal(set2.read[0], "h1 Set 2 of 3: hip extensions");
+  assert.ok(set2.read.some((r) => /^p \d+ hip extensions$/.test(r)), set2.read.join(" | "));
+  const overview = looks.find((l) => l.name === "training");
+  for (const exercise of ["Squats", "Hip extensions", "Lunges"]) assert.ok(overview.read.includes(`p ${exercise}`), exercise);
 });
 
 test("the mirror offers each screen's bands as its buttons and the draw list's texts", () => {
@@ -199,7 +224,7 @@ test("a first training day from the start screen to record page 1 by keyboard al
   const s = await session.onScreen("record_control");
   assert.equal(s.room, "rm_record");
   assert.equal(Number(s.save.save1.Day), 1);
-  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Record",
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Record, page 1 of 4",
     "focus is on the new screen's title");
   await context.close();
 });
@@ -207,13 +232,27 @@ test("a first training day from the start screen to record page 1 by keyboard al
 // ---- taps ----
 test("a tap is a press and a release on the same button; a slide away or onto another button is none", async () => {
   const rows = [
-    { name: "press and release on Training", from: [320, 500], to: [324, 503], room: "rm_training", clicks: 1 },
-    { name: "slide away from Training", from: [320, 500], to: [320, 640], room: "rm_start", clicks: 0 },
-    { name: "press on Training, release on Record", from: [320, 500], to: [320, 710], room: "rm_start", clicks: 0 },
-    { name: "press and release on bare screen", from: [320, 300], to: [320, 300], room: "rm_start", clicks: 1 },
+    { name: "press and release on Training", from: [320, 500], to: [324, 503], room: "rm_training", clicks: 1, ticks: [10] },
+    { name: "slide away from Training", from: [320, 500], to: [320, 640], room: "rm_start", clicks: 0, ticks: [] },
+    { name: "press on Training, release on Record", from: [320, 500], to: [320, 710], room: "rm_start", clicks: 0, ticks: [] },
+    { name: "press and release on bare screen", from: [320, 300], to: [320, 300], room: "rm_start", clicks: 1, ticks: [] },
+    // 30 CSS px are 49 layout units at 390 px wide, the slop 16; Training's band is 465 to 535.
+    { name: "a 30 px drift along Training", from: [320, 500], to: [369, 500], room: "rm_training", clicks: 1, ticks: [10] },
+    { name: "off Training by more than the slop", from: [320, 470], to: [320, 440], room: "rm_start", clicks: 0, ticks: [] },
+    { name: "a tap with the rest's cue off", from: [320, 500], to: [320, 500], room: "rm_training", clicks: 1, ticks: [], cueOff: true },
   ];
-  const { context, page } = await newPage();
+  const { context, page } = await newPage(undefined, () => {
+    Navigator.prototype.vibrate = (ms) => {
+      window.ticks.push(ms);
+      return true;
+    };
+    window.ticks = [];
+  });
   for (const row of rows) {
+    await page.goto(`${site.url}manifest.webmanifest`);
+    await page.evaluate((off) => {
+      if (off) localStorage.setItem("dravelle-rest-sound", "off"); else localStorage.removeItem("dravelle-rest-sound");
+    }, row.cueOff === true);
     await openApp(page, site.url);
     const session = new Session(page);
     await closeAdvert(session);
@@ -233,6 +272,7 @@ test("a tap is a press and a release on the same button; a slide away or onto an
     await frames(session, 3);
     assert.equal(session.last.room, row.room, row.name);
     assert.equal(session.events.filter((e) => e.sound).length, row.clicks, `${row.name}: clicks`);
+    assert.deepEqual(await page.evaluate(() => window.ticks), row.ticks, `${row.name}: the tick`);
     assert.ok(s);
   }
   // A touch is one tap: never a touch and a mouse click both.
@@ -246,6 +286,37 @@ test("a tap is a press and a release on the same button; a slide away or onto an
   await frames(session, 3);
   assert.equal(session.events.filter((e) => e.url).length, 1, "one link opened");
   assert.equal(session.events.filter((e) => e.sound).length, 1, "one click");
+  await context.close();
+});
+
+test("a press held on a button draws it darker until it ends, and a slide off it draws it as before", async () => {
+  const { context, page } = await newPage();
+  await openApp(page, site.url);
+  const session = new Session(page);
+  await closeAdvert(session);
+  await session.onScreen("start_control");
+  const box = await page.locator("#app").boundingBox();
+  const at = ([x, y]) => [box.x + (x * box.width) / 640, box.y + (y * box.height) / 1000];
+  // The Training button's colour, beside its label, in the canvas's own pixels.
+  const colour = () => page.evaluate(() => {
+    const canvas = document.getElementById("app");
+    const unit = canvas.width / 640;
+    return Array.from(canvas.getContext("2d").getImageData(Math.round(140 * unit), Math.round(500 * unit), 1, 1).data.slice(0, 3));
+  });
+  const before = await colour();
+  const mouse = page.native.mouse;
+  await mouse.move(...at([320, 500]));
+  await mouse.down();
+  await sleep(1000);
+  const held = await colour();
+  await mouse.move(...at([320, 400]), { steps: 5 });
+  await sleep(300);
+  const after = await colour();
+  await mouse.up();
+  await frames(session, 3);
+  assert.equal(session.last.room, "rm_start", "the slide off tapped nothing");
+  before.forEach((c, i) => assert.ok(Math.abs(held[i] - c * 0.9) <= 3, `held ${held} against ${before}`));
+  assert.deepEqual(after, before);
   await context.close();
 });
 
@@ -366,6 +437,39 @@ test("a phone on its side shows a card to turn it, the app keeps its time under 
 });
 
 // ---- the number field ----
+test("at 320 px no line of the fitness prompt starts with punctuation", async () => {
+  const { context, page } = await newPage({ width: 320, height: 568 });
+  await openApp(page, site.url);
+  const session = new Session(page);
+  await closeAdvert(session);
+  await session.onScreen("start_control");
+  await session.tapSprite("spr_training");
+  await page.locator("#prompt-number").waitFor({ state: "visible" });
+  // The prompt's text line by line, as the card lays it out.
+  const lines = await page.evaluate(() => {
+    const node = document.getElementById("prompt-text").firstChild;
+    const range = document.createRange();
+    const out = [];
+    let top = null;
+    for (let i = 0; i < node.length; ++i) {
+      range.setStart(node, i);
+      range.setEnd(node, i + 1);
+      const rect = range.getClientRects()[0];
+      if (!rect) continue;
+      if (top === null || Math.abs(rect.top - top) > 2) {
+        out.push("");
+        top = rect.top;
+      }
+      out[out.length - 1] += node.data[i];
+    }
+    return out.map((line) => line.trim());
+  });
+  assert.ok(lines.length > 1, `the prompt wraps at 320 px: ${JSON.stringify(lines)}`);
+  for (const line of lines) assert.doesNotMatch(line, /^[.,;:!?]/, JSON.stringify(lines));
+  assert.ok(lines.some((line) => /are\u00A0?\s?,/.test(line)), JSON.stringify(lines));
+  await context.close();
+});
+
 test("the fitness prompt answers only a whole number of ASCII digits, typed or pasted", async () => {
   const rows = [
     { text: "3.7", word: "Digits 0-9 only" },

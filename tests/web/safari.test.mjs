@@ -111,10 +111,10 @@ test("opened from the home screen, the app knows it and keeps to the safe area; 
     }, INSETS);
     assert.ok(box.y >= INSETS.top - 0.5, JSON.stringify(box));
     assert.ok(box.y + box.height <= box.h - INSETS.bottom + 0.5, JSON.stringify(box));
-    // As large as fits in what is left, and in its middle.
+    // As large as fits in what is left, at its bottom, above the home indicator's inset.
     const room = box.h - INSETS.top - INSETS.bottom;
     assert.ok(Math.abs(box.width - box.w) < 1 || Math.abs(box.height - room) < 1, JSON.stringify(box));
-    assert.ok(Math.abs((box.y - INSETS.top) - (box.h - INSETS.bottom - box.y - box.height)) < 1);
+    assert.ok(Math.abs(box.h - INSETS.bottom - box.y - box.height) < 1, JSON.stringify(box));
     const session = new Session(page);
     await closeAdvert(session);
     await session.onScreen("start_control");

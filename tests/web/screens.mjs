@@ -1,7 +1,8 @@
 // Screenshots of every screen in the phone browser, walked by the kit's screen routes (the same
 // ones scripts/screens.sh walks through the driver): docs/screens/web/NAME.png.
 //   node screens.mjs ROUTE_TOOL OUT_DIR        (DRAVELLE_SITE names the site folder;
-//                                               DRAVELLE_ENGINE the engine, chromium unless told)
+//                                               DRAVELLE_ENGINE the engine, chromium unless told;
+//                                               DRAVELLE_SCHEME=dark a system set to dark, in Chromium)
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -23,10 +24,12 @@ await withSite(async ({ url, browser }) => {
       const text = existsSync(save) ? readFileSync(save, "latin1") : null;
       const context = await browser.newContext({ phone: "android" });
       const page = await context.newPage();
+      if (process.env.DRAVELLE_SCHEME === "dark") await page.native.emulateMedia({ colorScheme: "dark" });
       await openApp(page, url);
       await page.evaluate((t) => {
         localStorage.clear();
-        localStorage.setItem("dravelle-reminder-card", "shown");  // the screens, not the card
+        localStorage.setItem("dravelle-reminder-card", "shown");  // the screens, not the cards
+        localStorage.setItem("dravelle-keep-card", "shown");
         if (t !== null) localStorage.setItem("dravelle/savedata.ini", t);
       }, text);
       await openApp(page, url);
@@ -49,6 +52,7 @@ await withSite(async ({ url, browser }) => {
         console.log(join(out, "prompt.png"));
         // A second page while this one runs the app.
         const other = await context.newPage();
+        if (process.env.DRAVELLE_SCHEME === "dark") await other.native.emulateMedia({ colorScheme: "dark" });
         await other.goto(url);
         await other.locator("#elsewhere").waitFor({ state: "visible" });
         await other.screenshot({ path: join(out, "another_page.png") });

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "frontends/desktop/notification_client.hpp"
 #include "frontends/desktop/reminder_timers.hpp"
 #include "frontends/desktop/single_instance.hpp"
+#include "frontends/desktop/system_theme.hpp"
 #include "frontends/net/clients.hpp"
 #include "frontends/sdl/devices.hpp"
 #include "frontends/sdl/painter.hpp"
@@ -177,6 +179,9 @@ int run_app(Window& w, const Session& session, Log& log,
     std::fprintf(stderr, "dravelle: %s\n", error.c_str());
     return 1;
   }
+  const frontend::Theme& theme = desktop::system_theme(std::getenv("GTK_THEME"));
+  painter->set_theme(theme);
+  w.canvas->set_bars(theme.bars);
   SdlSound sound(log, audio_drivers(session));
   SdlLinks links(log);
   SdlDisplay display;

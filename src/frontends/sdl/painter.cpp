@@ -27,9 +27,6 @@ constexpr SDL_Color sdl_colour(Rgb c) {
   return SDL_Color{c.r, c.g, c.b, 0xFF};
 }
 
-constexpr SDL_Color kRoomColour = sdl_colour(frontend::kRoomColour);
-constexpr SDL_Color kStripColour = sdl_colour(frontend::kStripColour);
-
 // Keeps the text cache from growing without end if some screen drew ever-new numbers.
 constexpr std::size_t kMaxCachedLines = 4096;
 
@@ -37,8 +34,8 @@ std::size_t index_of(Font font) {
   return static_cast<std::size_t>(font);
 }
 
-SDL_Color sdl_colour(Color color) {
-  return sdl_colour(color == Color::White ? frontend::kWhiteText : frontend::kBlackText);
+SDL_Color sdl_colour(Color color, const frontend::Theme& theme) {
+  return sdl_colour(color == Color::White ? theme.white_text : theme.black_text);
 }
 
 // "spr_easy.1.svg" is frame 1 of "spr_easy"; "spr_done.svg" is frame 0 of "spr_done".
@@ -225,12 +222,21 @@ void Painter::rasterise_new(const DrawList& draw) {
   }
 }
 
+void Painter::set_theme(const frontend::Theme& theme) {
+  if (theme_ == &theme) return;
+  theme_ = &theme;
+  for (auto& [key, image] : texts_) SDL_DestroyTexture(image.texture);
+  texts_.clear();  // drawn in the other theme's ink
+}
+
 void Painter::clear() {
   const SDL_Rect room{0, 0, kLayoutWidth, kContentBottom};
-  SDL_SetRenderDrawColor(renderer_, kRoomColour.r, kRoomColour.g, kRoomColour.b, kRoomColour.a);
+  const Rgb r = theme_->room;
+  SDL_SetRenderDrawColor(renderer_, r.r, r.g, r.b, 0xFF);
   SDL_RenderFillRect(renderer_, &room);
   const SDL_Rect strip{0, kContentBottom, kLayoutWidth, kLayoutHeight - kContentBottom};
-  SDL_SetRenderDrawColor(renderer_, kStripColour.r, kStripColour.g, kStripColour.b, kStripColour.a);
+  const Rgb s = theme_->strip;
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, 0xFF);
   SDL_RenderFillRect(renderer_, &strip);
 }
 
@@ -255,8 +261,8 @@ const Painter::Image* Painter::line_image(Font font, Color color, std::string_vi
     for (auto& [key, image] : texts_) SDL_DestroyTexture(image.texture);
     texts_.clear();
   }
-  SDL_Surface* surface =
-      TTF_RenderUTF8_Blended(fonts_[index_of(font)], std::string(line).c_str(), sdl_colour(color));
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(fonts_[index_of(font)], std::string(line).c_str(),
+                                                sdl_colour(color, *theme_));
   if (surface == nullptr) return nullptr;
   Image image{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
   SDL_FreeSurface(surface);
@@ -285,6 +291,16 @@ void Painter::draw_sprite(const SpriteCommand& sprite) {
   const SDL_FRect at{static_cast<float>(sprite.x - image.w / 2.0),
                      static_cast<float>(sprite.y - image.h / 2.0), static_cast<float>(image.w),
                      static_cast<float>(image.h)};
+  // A dark room dims the pictures; a button held down is darker again.
+  const double kept =
+      (1 - theme_->picture_shade) * (pressed(sprite) ? 1 - frontend::kPressedShade : 1);
+  if (kept < 1) {
+    const auto shade = static_cast<Uint8>(std::lround(255 * kept));
+    SDL_SetTextureColorMod(image.texture, shade, shade, shade);
+    SDL_RenderCopyF(renderer_, image.texture, nullptr, &at);
+    SDL_SetTextureColorMod(image.texture, 255, 255, 255);
+    return;
+  }
   SDL_RenderCopyF(renderer_, image.texture, nullptr, &at);
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontends/shared/look.hpp"
 #include "frontends/shared/painter.hpp"
 #include "frontends/shared/text_layout.hpp"
 #include "platform/draw_list.hpp"
@@ -53,6 +54,8 @@ class Painter final : public frontend::Painter {
   [[nodiscard]] std::size_t rasterised() const { return rasterised_; }
   /// Lines of text rendered and kept so far.
   [[nodiscard]] std::size_t cached_lines() const { return texts_.size(); }
+  /// Draws from now on in `theme`'s colours (the light one unless told).
+  void set_theme(const frontend::Theme& theme);
 
  private:
   struct Image {
@@ -82,6 +85,7 @@ class Painter final : public frontend::Painter {
   void draw_sprite(const SpriteCommand& sprite);
 
   SDL_Renderer* renderer_;
+  const frontend::Theme* theme_ = &frontend::kLightTheme;
   std::array<TTF_Font*, 4> fonts_{};
   std::filesystem::path label_face_;
   std::unordered_map<int, TTF_Font*>

@@ -13,8 +13,6 @@
 namespace dravelle::sdl {
 namespace {
 
-using frontend::kBarColour;
-
 std::uint32_t* row_of(SDL_Surface* surface, int y) {
   return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
@@ -163,8 +161,7 @@ frontend::PixelRect WindowCanvas::show(bool whole) {
 
   if (target->format->format != canvas_->format->format) {
     // A window whose pixels the canvas does not share: SDL converts, all of it, unsmoothed.
-    SDL_FillRect(target, nullptr,
-                 SDL_MapRGB(target->format, kBarColour.r, kBarColour.g, kBarColour.b));
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, bars_.r, bars_.g, bars_.b));
     SDL_Rect into{box_.x, box_.y, box_.w, box_.h};
     SDL_BlitScaled(canvas_, nullptr, target, &into);
     SDL_UpdateWindowSurface(window_);
@@ -172,8 +169,7 @@ frontend::PixelRect WindowCanvas::show(bool whole) {
   }
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   if (whole) {
-    SDL_FillRect(target, nullptr,
-                 SDL_MapRGB(target->format, kBarColour.r, kBarColour.g, kBarColour.b));
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, bars_.r, bars_.g, bars_.b));
   }
   const auto [u0, u1] = covering(columns_, x0, x1);
   const auto [v0, v1] = covering(rows_, y0, y1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontends/shared/layout_fit.hpp"
+#include "frontends/shared/look.hpp"
 #include "platform/runtime.hpp"
 
 struct SDL_Renderer;
@@ -45,6 +46,11 @@ class WindowCanvas {
   [[nodiscard]] std::optional<Tap> follow_touch_at(double fx, double fy) const;
   /// How many layout units `pixels` window pixels span at the window's scale now.
   [[nodiscard]] double units(double pixels) const;
+  /// The colour beside the layout space, the theme's bars; the next show() is whole.
+  void set_bars(frontend::Rgb bars) {
+    bars_ = bars;
+    width_ = 0;
+  }
 
   /// For one window pixel column or row: the two canvas pixels it lies between and the weight
   /// of the second, out of 256.
@@ -64,6 +70,7 @@ class WindowCanvas {
   SDL_Renderer* renderer_ = nullptr;
   int width_ = 0;
   int height_ = 0;
+  frontend::Rgb bars_ = frontend::kBarColour;
   frontend::PixelRect box_;
   std::vector<Sample> columns_;
   std::vector<Sample> rows_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/layout_space.hpp"
+
 namespace dravelle::frontend {
 
 FrameLoop::FrameLoop(Runtime& runtime, Overlays& overlays, std::uint64_t ticks_per_second)
@@ -35,22 +37,63 @@ FrameLoop::Target FrameLoop::target_at(Tap tap) const {
   return Target{};
 }
 
+namespace {
+
+// How far `at` lies outside `span`, which reaches no further than the layout's `size`: 0 inside.
+double outside(const Span& span, double at, double size) {
+  return std::max({std::max(span.low, 0.0) - at, 0.0, at - std::min(span.high, size)});
+}
+
+}  // namespace
+
 void FrameLoop::press(Tap at, double slop) {
+  end_press();
   press_ = Press{at, slop, target_at(at)};
+  if (press_->target.area) pressed_changed();
 }
 
 void FrameLoop::move(Tap at) {
-  if (press_ && std::hypot(at.x - press_->at.x, at.y - press_->at.y) >= press_->slop) {
-    press_.reset();
+  if (!press_) return;
+  const Press& held = *press_;
+  bool still_a_tap = false;
+  if (held.target.area) {
+    // Native buttons keep a press while the finger stays on them, however it drifts there.
+    const TapArea& band = *held.target.area;
+    const Target now = target_at(at);
+    still_a_tap = (now.area == band || !now.area) && now.overlay < 0 &&
+                  std::hypot(outside(band.x, at.x, kLayoutWidth),
+                             outside(band.y, at.y, kLayoutHeight)) < held.slop;
+  } else {
+    still_a_tap = std::hypot(at.x - held.at.x, at.y - held.at.y) < held.slop;
   }
+  if (!still_a_tap) end_press();
 }
 
-void FrameLoop::release(Tap at) {
+bool FrameLoop::release(Tap at) {
   move(at);
-  if (!press_) return;
+  if (!press_) return false;
   const Press done = *press_;
+  end_press();
+  if (!done.target.area && target_at(at) != done.target) return false;
+  tap(done.at);
+  return done.target.area.has_value();
+}
+
+std::optional<TapArea> FrameLoop::pressed_band() const {
+  if (!press_) return std::nullopt;
+  return press_->target.area;
+}
+
+void FrameLoop::end_press() {
+  if (!press_) return;
+  const bool on_band = press_->target.area.has_value();
   press_.reset();
-  if (target_at(at) == done.target) tap(done.at);
+  if (on_band) pressed_changed();
+}
+
+void FrameLoop::pressed_changed() {
+  gate_.invalidate();
+  touched_ = true;
 }
 
 void FrameLoop::window_changed() {

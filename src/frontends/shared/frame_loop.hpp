@@ -44,16 +44,18 @@ class FrameLoop {
   void tap(Tap tap);
 
   /// A finger or button went down at `at` (layout units). It is a tap, at `at`, if it comes up
-  /// over the same button (or the same bare place) having moved less than `slop` units; so a
-  /// finger that lands on a button and slides away presses nothing, and makes no click.
+  /// over the same button, never further than `slop` units outside its band and never on
+  /// another, or on bare screen having moved less than `slop`; so a finger that lands on a
+  /// button and slides away presses nothing, and makes no click.
   void press(Tap at, double slop);
-  /// The pressing pointer moved to `at`; as far as `slop` from where it went down, the press is
-  /// no longer a tap.
+  /// The pressing pointer moved to `at`: off its button by more than the slop, or onto another
+  /// one, the press is no longer a tap.
   void move(Tap at);
-  /// The pressing pointer came up at `at`: the press's tap, if it still is one.
-  void release(Tap at);
+  /// The pressing pointer came up at `at`: the press's tap, if it still is one; true when that
+  /// tapped one of the app's buttons.
+  bool release(Tap at);
   /// The system took the pointer over (a scroll, a zoom, a call): no tap.
-  void cancel_press() { press_.reset(); }
+  void cancel_press() { end_press(); }
   /// A key for the open prompt, if any.
   void key(const PromptInput& input) {
     (void)overlays_.key(input);
@@ -72,6 +74,8 @@ class FrameLoop {
   [[nodiscard]] const DrawList& screens() const { return runtime_.last_draw(); }
   /// What the overlays drew over them.
   [[nodiscard]] const DrawList& overlays() const { return overlay_draw_; }
+  /// The app's band a finger or button is held down on now, whose button is drawn pressed.
+  [[nodiscard]] std::optional<TapArea> pressed_band() const;
   /// Whether the picture to show must be sent whole, not only where it changed; reading it
   /// resets it.
   [[nodiscard]] bool take_whole();
@@ -93,6 +97,9 @@ class FrameLoop {
     Target target;
   };
   [[nodiscard]] Target target_at(Tap tap) const;
+  // A press that ends or starts on a band changes the picture, which no draw list shows.
+  void end_press();
+  void pressed_changed();
 
   DrawList overlay_draw_;
   std::optional<Press> press_;

@@ -48,8 +48,28 @@ inline constexpr Rgb kStripColour{0xF1, 0xE6, 0xD6};
 /// Beside the layout space when the window's shape differs from it, to the screen's edges and
 /// into the safe areas: the rooms' own colour, so that a tall phone shows no band of another.
 inline constexpr Rgb kBarColour = kRoomColour;
+/// A button held down is drawn this much darker (its colours times 1 - kPressedShade), on every
+/// front end that draws.
+inline constexpr double kPressedShade = 0.1;
 /// Text in Color::White and Color::Black.
 inline constexpr Rgb kWhiteText{0xFF, 0xFF, 0xFF};
 inline constexpr Rgb kBlackText{0x00, 0x00, 0x00};
+
+/// The colours of one theme: the light one by day, the dark one where the system asks for it.
+struct Theme {
+  Rgb room;        ///< behind the screens
+  Rgb strip;       ///< behind the advert banner
+  Rgb bars;        ///< beside the layout space
+  Rgb black_text;  ///< text in Color::Black
+  Rgb white_text;  ///< text in Color::White
+  /// The pictures are drawn this much darker (times 1 - shade), their labels as they are, so
+  /// that the buttons do not glare in a dark room.
+  double picture_shade;
+};
+inline constexpr Theme kLightTheme{kRoomColour, kStripColour, kBarColour,
+                                   kBlackText,  kWhiteText,   0};
+/// A warm near-black room, with the day's text turned light.
+inline constexpr Theme kDarkTheme{{0x1E, 0x1B, 0x18}, {0x2B, 0x27, 0x22}, {0x1E, 0x1B, 0x18},
+                                  {0xF3, 0xEE, 0xE6}, {0xFF, 0xFF, 0xFF}, 0.1};
 
 }  // namespace dravelle::frontend

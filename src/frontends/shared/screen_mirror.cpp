@@ -88,6 +88,21 @@ void add_pictures(const DrawList& draw, std::vector<Picture>& out) {
   }
 }
 
+// The exercise pictograms ("spr_1_100", "spr_2_200", "spr_3_startingposition"), named by their
+// exercise; they carry no label of their own.
+void add_pictograms(const DrawList& draw, std::vector<Picture>& out) {
+  static constexpr std::array<std::string_view, 3> kExercises{"Squats", "Hip extensions", "Lunges"};
+  for (const DrawCommand& command : draw.commands()) {
+    const auto* sprite = std::get_if<SpriteCommand>(&command);
+    if (sprite == nullptr) continue;
+    const std::string_view name = sprite->sprite;
+    if (name.size() < 7 || name.substr(0, 4) != "spr_" || name[5] != '_') continue;
+    const int exercise = name[4] - '1';
+    if (exercise < 0 || exercise > 2) continue;
+    out.push_back(Picture{sprite, kExercises[static_cast<std::size_t>(exercise)], std::nullopt});
+  }
+}
+
 // The middle of a band, cut to the layout space.
 Tap middle(const TapArea& area) {
   const double left = clip(area.x.low, 0, kLayoutWidth);
@@ -178,8 +193,12 @@ ScreenMirror mirror_screen(const Runtime& runtime, const DrawList& screens,
                            const TextMetrics& metrics) {
   ScreenMirror mirror;
   mirror.room = std::string(room_name(runtime.room()));
+  std::string counted;
   for (const Controller* controller : runtime.live_controllers()) {
-    if (controller->role() == Role::Screen) mirror.screen = controller->serial();
+    if (controller->role() != Role::Screen) continue;
+    mirror.screen = controller->serial();
+    mirror.title = controller->title();
+    counted = controller->counted();
   }
   mirror.covered = overlays.covers_app();
 
@@ -199,6 +218,8 @@ ScreenMirror mirror_screen(const Runtime& runtime, const DrawList& screens,
       if (auto item = name_band(area, pictures, texts)) mirror.items.push_back(std::move(*item));
     }
   }
+  // The exercises' pictograms are no buttons: each is read as its exercise, where it stands.
+  if (!mirror.covered) add_pictograms(screens, pictures);
   for (const Picture& picture : pictures) {
     if (picture.used) continue;
     const SpriteCommand& sprite = *picture.command;
@@ -229,6 +250,7 @@ ScreenMirror mirror_screen(const Runtime& runtime, const DrawList& screens,
                 : text.command->font == Font::Title && !titled ? MirrorRole::Title
                                                                : MirrorRole::Text;
     titled |= item.role == MirrorRole::Title;
+    if (item.role == MirrorRole::Count) item.counted = counted;
     item.text = one_line(text.command->text);
     item.font = text.command->font;
     item.left = text.left;

@@ -39,6 +39,7 @@ struct MirrorItem {
   std::string sprite;  ///< a button's picture, when it is one; else empty
   Tap tap;             ///< a button: where a tap presses it
   std::optional<bool> pressed;  ///< a choice button (difficulty, level): whether it is chosen
+  std::string counted;          ///< a count: what it counts ("squats"), read after it; or empty
   friend bool operator==(const MirrorItem&, const MirrorItem&) = default;
 };
 
@@ -46,6 +47,7 @@ struct MirrorItem {
 struct ScreenMirror {
   std::uint64_t screen = 0;  ///< the live screen's serial: changes at every hand-over
   std::string room;          ///< "rm_start", ...
+  std::string title;         ///< what the live screen is called ("Training overview"), or empty
   bool covered = false;      ///< an overlay hides the app (the interstitial): only it is offered
   std::vector<MirrorItem> items;  ///< in reading order: top to bottom, then left to right
   std::size_t bands = 0;          ///< the live screens' bands, every one of them a button here

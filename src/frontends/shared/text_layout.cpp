@@ -1,6 +1,7 @@
 #include "frontends/shared/text_layout.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "frontends/shared/look.hpp"
 #include "platform/layout_space.hpp"
@@ -24,6 +25,17 @@ double line_left(Align align, double x, double width) {
   return align == Align::Left ? x : x - width / 2;
 }
 
+namespace {
+
+// A word of punctuation alone: ",", ":", "!?", ...
+bool is_punctuation(std::string_view word) {
+  return std::all_of(word.begin(), word.end(), [](char c) {
+    return std::string_view(".,;:!?)]}%").find(c) != std::string_view::npos;
+  });
+}
+
+}  // namespace
+
 std::string wrap_words(std::string_view text, double max_width, const MeasureLine& measure) {
   std::string out;
   bool first_line = true;
@@ -36,19 +48,36 @@ std::string wrap_words(std::string_view text, double max_width, const MeasureLin
       line.clear();
     };
     std::size_t i = 0;
-    while (i <= paragraph.size()) {
+    const auto next_word = [&] {
       std::size_t end = paragraph.find(' ', i);
       if (end == std::string_view::npos) end = paragraph.size();
       const std::string_view word = paragraph.substr(i, end - i);
       i = end + 1;
+      return word;
+    };
+    while (i <= paragraph.size()) {
+      std::string word(next_word());
       if (word.empty()) continue;
-      const std::string candidate =
-          line.empty() ? std::string(word) : line + " " + std::string(word);
+      // Punctuation set apart by a space (" , ") stays with the word before it: no line starts
+      // with it.
+      for (std::size_t after = i; after <= paragraph.size();) {
+        std::size_t end = paragraph.find(' ', after);
+        if (end == std::string_view::npos) end = paragraph.size();
+        const std::string_view mark = paragraph.substr(after, end - after);
+        if (mark.empty() || !is_punctuation(mark)) break;
+        word += ' ';
+        word += mark;
+        after = end + 1;
+        i = after;
+      }
+      std::string candidate = line;
+      if (!candidate.empty()) candidate += ' ';
+      candidate += word;
       if (!line.empty() && measure(candidate) > max_width) {
         flush();
-        line = std::string(word);
+        line = std::move(word);
       } else {
-        line = candidate;
+        line = std::move(candidate);
       }
     }
     flush();

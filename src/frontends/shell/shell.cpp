@@ -30,7 +30,11 @@ void Shell::assemble(const Services& services, const std::filesystem::path& data
 
 void Shell::paint() {
   painter_.clear();
-  if (!overlays_.covers_app()) painter_.draw(loop_->screens());
+  if (!overlays_.covers_app()) {
+    painter_.hold(loop_->pressed_band());
+    painter_.draw(loop_->screens());
+    painter_.hold(std::nullopt);
+  }
   painter_.draw(loop_->overlays());
 }
 

@@ -18,8 +18,8 @@ EM_JS(int, page_still, (), { return DravellePage.still() ? 1 : 0; });
 EM_JS(void, page_text, (const char* line, int font, double x, double y, int white), {
   DravellePage.text(UTF8ToString(line), font, x, y, white !== 0);
 });
-EM_JS(void, page_sprite, (const char* name, int frame, double x, double y), {
-  DravellePage.sprite(UTF8ToString(name), frame, x, y);
+EM_JS(void, page_sprite, (const char* name, int frame, double x, double y, int pressed), {
+  DravellePage.sprite(UTF8ToString(name), frame, x, y, pressed !== 0);
 });
 EM_JS(double, page_text_width, (int font, const char* line), {
   return DravellePage.textWidth(font, UTF8ToString(line));
@@ -63,7 +63,7 @@ void CanvasPainter::draw(const DrawList& draw) {
     } else if (const auto* sprite = std::get_if<SpriteCommand>(&command)) {
       const bool looping = sprite->sprite == frontend::kAnimatedPicture;
       page_sprite(sprite->sprite.c_str(), still && looping ? 0 : sprite->frame, sprite->x,
-                  sprite->y);
+                  sprite->y, pressed(*sprite) ? 1 : 0);
     }
   }
 }

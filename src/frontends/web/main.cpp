@@ -123,8 +123,9 @@ EMSCRIPTEN_KEEPALIVE void dravelle_move(double x, double y) {
   if (the_app != nullptr) the_app->pump().move(x, y);
 }
 
-EMSCRIPTEN_KEEPALIVE void dravelle_release(double x, double y) {
-  if (the_app != nullptr) the_app->pump().release(x, y);
+// The press ends at (x, y); 1 when it tapped one of the app's buttons.
+EMSCRIPTEN_KEEPALIVE int dravelle_release(double x, double y) {
+  return the_app != nullptr && the_app->pump().release(x, y) ? 1 : 0;
 }
 
 // The browser took the pointer over (a zoom, a scroll): the press is no tap.

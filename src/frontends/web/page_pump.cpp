@@ -55,10 +55,12 @@ std::string mirror_json(const frontend::ScreenMirror& mirror) {
       j["font"] = static_cast<int>(item.font);
     }
     if (item.pressed) j["pressed"] = *item.pressed;
+    if (!item.counted.empty()) j["counted"] = item.counted;
     items.push_back(std::move(j));
   }
   return dump_line(StateJson{{"screen", mirror.screen},
                              {"room", mirror.room},
+                             {"title", mirror.title},
                              {"covered", mirror.covered},
                              {"bands", mirror.bands},
                              {"items", std::move(items)}});
@@ -78,20 +80,23 @@ void PagePump::press(double x, double y, double slop) {
   if (stopped_) return;
   shell_.loop().cancel_press();
   if (const auto at = frontend::layout_tap(x, y)) shell_.loop().press(*at, slop);
+  wake();  // the button is drawn pressed at once
 }
 
 void PagePump::move(double x, double y) {
   if (!stopped_) shell_.loop().move(Tap{x, y});
 }
 
-void PagePump::release(double x, double y) {
-  if (stopped_) return;
-  shell_.loop().release(Tap{x, y});
+bool PagePump::release(double x, double y) {
+  if (stopped_) return false;
+  const bool tapped = shell_.loop().release(Tap{x, y});
   wake();
+  return tapped;
 }
 
 void PagePump::cancel_press() {
   shell_.loop().cancel_press();
+  wake();
 }
 
 namespace {

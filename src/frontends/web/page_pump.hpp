@@ -24,7 +24,7 @@ class PagePump {
   /// moved less than `slop` units; a press outside the layout space is none.
   void press(double x, double y, double slop);
   void move(double x, double y);
-  void release(double x, double y);
+  bool release(double x, double y);
   /// The browser took the pointer over (a zoom, a scroll): the press is no tap.
   void cancel_press();
   /// Something from the page reached the app: its next step runs when due, not after a sleep.

@@ -36,8 +36,9 @@ export function move(x, y) {
   if (live()) Module._dravelle_move(x, y);
 }
 
+/// The pointer came up at (x, y): true when that tapped one of the app's buttons.
 export function release(x, y) {
-  if (live()) Module._dravelle_release(x, y);
+  return live() && Module._dravelle_release(x, y) === 1;
 }
 
 /// The browser took the pointer over: no tap.

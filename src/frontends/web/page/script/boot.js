@@ -4,6 +4,7 @@
 // a card with Retry, over the splash.
 import * as app from "./app.js";
 import * as back from "./back.js";
+import * as cards from "./cards.js";
 import * as dialogs from "./dialogs.js";
 import * as history from "./history.js";
 import * as host from "./host.js";
@@ -41,6 +42,8 @@ let readyAtFirstFrame = null;
 const splash = document.getElementById("splash");
 const failed = document.getElementById("failed");
 let retry = () => location.reload();
+// Until this script runs, the button reloads the page by itself: the script may be what failed.
+document.getElementById("retry").onclick = null;
 document.getElementById("retry").addEventListener("click", () => {
   failed.hidden = true;
   retry();
@@ -74,7 +77,7 @@ let turned = false;
 function fitPage() {
   const box = painter.fit();
   dialogs.place(box);
-  reminders.place(box);
+  cards.place(box, painter.safeTop());
   mirror.refit();
   const sideways = window.innerWidth > window.innerHeight && window.innerHeight < TURN_BELOW_CSS_PX;
   if (sideways !== turned) {
@@ -165,8 +168,10 @@ window.DravellePage = {
     }
     if (!mirrorStarted) return;
     pendingMirror = null;
+    const wasAtStart = mirror.room() === "rm_start";
     mirror.update(json);
     back.follow(mirror.room() === "rm_start");
+    if (mirror.room() === "rm_start" && !wasAtStart) cards.atStart();
   },
   // sound
   clickSamples(data, rate) {
@@ -236,9 +241,16 @@ input.listen();
 history.listen({ settled: store.whenSettled });
 mirror.listen();
 dialogs.whenClosed(mirror.focusTitle);
-reminders.whenCardCloses(mirror.focusTitle);
-back.whenBack(() => dialogs.dismiss() || reminders.dismissCard() || mirror.closeCover());
+cards.whenClosed(mirror.focusTitle);
+updates.whenToastCloses(mirror.focusTitle);
+// The menu and the history's dialogs give the keyboard back to the screen too.
+for (const id of ["menu", "history-dialog"]) {
+  document.getElementById(id).addEventListener("close", () => setTimeout(mirror.focusTitle, 0));
+}
+back.whenBack(() => dialogs.dismiss() || cards.dismiss() || mirror.closeCover());
 window.addEventListener("resize", fitPage);
+// A change of the system's theme draws the whole frame again, in the other colours.
+window.matchMedia("(prefers-color-scheme: dark)").addEventListener("change", fitPage);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", fitPage);
 fitPage();
 // The canvas's pixels are made now, while the page waits for the app, not in its first frame.
@@ -252,7 +264,10 @@ const assets = Promise.all([
     painter.prepare();
   }),
   stored,
+  // The pictures' script runs before this one, or failed.
+  self.DRAVELLE_SPRITES ? Promise.resolve() : Promise.reject(new Error("sprites.js")),
 ]);
+assets.catch(() => {});  // reported in preRun, once the app's script has come
 window.Module = {
   preRun: [() => {
     addRunDependency("page-assets");

@@ -68,7 +68,9 @@ promptDialog.addEventListener("cancel", (event) => {
 /// Asks for a number, `number` given; the answer goes to the app under `id`.
 export function prompt(id, text, number) {
   openPrompt = id;
-  promptText.textContent = text;
+  // Punctuation set apart by a space (" , ") is joined to the word before by a space that does
+  // not break, so that no line of the card starts with it.
+  promptText.textContent = text.replace(/ (?=[.,;:!?)\]}%]+(?: |$))/g, "\u00A0");
   promptNumber.value = String(number);
   judge();
   if (!promptDialog.open) promptDialog.showModal();

@@ -4,6 +4,7 @@
 // page's own menu, a button in the top corner where the app draws nothing, backs the history up
 // (the save file's own text), restores it from such a file, and says how it is stored.
 import * as app from "./app.js";
+import * as cards from "./cards.js";
 import * as host from "./host.js";
 
 const CARD_KEY = "dravelle-keep-card";  // the page's own text: set once the card was shown
@@ -65,21 +66,10 @@ export function stored(bytes) {
   if (/^Day=[1-9][0-9]*\r?$/m.test(latin1(bytes))) askAtTap = true;
 }
 
-// Not modal: the app goes on under it. One card at a time: after the first day the reminder's card
-// may be up in the same place, and this one waits for it to close.
+// Not modal: the app goes on under it, and it waits for the reminder's card when that is up.
 function showCard() {
-  const reminderCard = $("remind-card");
-  if (!reminderCard.open) {
-    card.show();
-    refresh();
-    return;
-  }
-  const wait = new MutationObserver(() => {
-    if (reminderCard.open) return;
-    wait.disconnect();
-    showCard();
-  });
-  wait.observe(reminderCard, { attributes: true, attributeFilter: ["open"] });
+  cards.offer(card, { dismiss: () => card.close() });
+  refresh();
 }
 
 function onActivation() {
@@ -182,6 +172,7 @@ export function listen({ settled }) {
     });
   });
   $("keep-close").addEventListener("click", () => card.close());
+  card.addEventListener("close", () => cards.closed(card));
   for (const type of ["pointerup", "keydown"]) document.addEventListener(type, onActivation, true);
   const watch = new MutationObserver(refresh);
   for (const id of ["prompt", "message", "menu", "keep-card", "history-dialog", "remind-card", "turn",

@@ -57,10 +57,21 @@ function make(item) {
       app.tap(x, y);
     });
   } else {
-    element = document.createElement(item.role === "title" ? "h1" : "p");
+    // A screen with a name of its own has it as its heading; its drawn title is read as a text.
+    const heading = item.role === "title" && (!model.title || model.covered);
+    element = document.createElement(heading ? "h1" : "p");
     element.className = "unseen";
-    if (item.role === "title") element.tabIndex = -1;
+    if (heading) element.tabIndex = -1;
   }
+  return element;
+}
+
+// The screen's name, read first and focused at each new screen.
+function nameHeading() {
+  const element = document.createElement("h1");
+  element.className = "unseen";
+  element.tabIndex = -1;
+  element.textContent = model.title;
   return element;
 }
 
@@ -72,11 +83,11 @@ function fill(element, item) {
     element._item = item;
     place(element, visibleBox(item));
   } else {
-    element.textContent = item.text;
+    element.textContent = item.counted ? `${item.text} ${item.counted}` : item.text;
   }
 }
 
-const sameShape = (a, b) => a.screen === b.screen && a.covered === b.covered &&
+const sameShape = (a, b) => a.screen === b.screen && a.covered === b.covered && a.title === b.title &&
   a.items.length === b.items.length &&
   a.items.every((item, i) => item.role === b.items[i].role &&
     (item.role !== "button" || item.text === b.items[i].text));
@@ -129,10 +140,13 @@ export function update(json) {
   }
   const focused = document.activeElement && root.contains(document.activeElement) &&
     document.activeElement._item ? document.activeElement._item.text : null;
+  const onTitle = document.activeElement !== null && document.activeElement.matches("#mirror h1");
   items = model.items.map((item) => ({ item, element: make(item) }));
   for (const entry of items) fill(entry.element, entry.item);
-  root.replaceChildren(...items.map((entry) => entry.element));
-  screenRegion.setAttribute("aria-label", model.covered ? "Advert" : "Dravelle");
+  const elements = items.map((entry) => entry.element);
+  if (model.title && !model.covered) elements.unshift(nameHeading());
+  root.replaceChildren(...elements);
+  screenRegion.setAttribute("aria-label", model.covered ? "Advert" : model.title || "Dravelle");
   if (previous === null || previous.screen !== model.screen || previous.covered !== model.covered) {
     spoken = { at: performance.now() };
     // A rest screen goes on to the next at once when its count reaches 0, which it never draws:
@@ -146,6 +160,8 @@ export function update(json) {
     // The same screen with other buttons: the keyboard stays on the button it was on.
     const again = items.find((entry) => entry.item.role === "button" && entry.item.text === focused);
     if (again) again.element.focus({ preventScroll: true }); else focusTitle();
+  } else if (onTitle) {
+    focusTitle();
   }
 }
 
@@ -176,6 +192,7 @@ export function snapshot() {
   const scale = unitsToCss();
   return {
     screen: model.screen, room: model.room, covered: model.covered, bands: model.bands,
+    title: model.title, heading: (root.querySelector("h1") || { textContent: null }).textContent,
     items: items.map(({ item, element }) => {
       const r = element.getBoundingClientRect();
       const out = { role: item.role, text: item.text, tag: element.tagName.toLowerCase() };

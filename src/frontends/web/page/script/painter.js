@@ -12,6 +12,11 @@ export const canvas = document.getElementById("app");
 const context = canvas.getContext("2d", { alpha: false });
 const safe = document.getElementById("safe");
 
+// The dark theme where the system asks for it, from the same look as the light one.
+const darkRoom = window.matchMedia("(prefers-color-scheme: dark)");
+const theme = () => (darkRoom.matches ? LOOK.dark : LOOK.colours);
+let stampedTheme = null;
+
 let pixelsPerUnit = 1;
 let resized = true;
 const pictures = new Map();  // name -> [{ image, x, y, w, h } by frame], a place in the sheet
@@ -36,16 +41,23 @@ let box = { left: 0, top: 0, width: LAYOUT_WIDTH, height: LAYOUT_HEIGHT };  // C
 /// room's own colour, to the screen's edges and into the safe areas.
 export const layoutBox = () => box;
 
-/// Places the canvas in the middle of the safe area, as large as fits; returns its box in CSS
-/// pixels for the layers that sit over it.
+let safeTopPx = 0;
+/// The safe area's top edge in CSS pixels (below a notch).
+export const safeTop = () => safeTopPx;
+
+/// Places the canvas at the bottom of the safe area, in the middle across, as large as fits, so
+/// that the banner's strip is at the screen's bottom edge and the room above the layout is free
+/// for the page's own buttons and cards; returns its box in CSS pixels for the layers that sit
+/// over it.
 export function fit() {
   const inset = insets();
+  safeTopPx = inset.top;
   const width = Math.max(1, window.innerWidth - inset.left - inset.right);
   const height = Math.max(1, window.innerHeight - inset.top - inset.bottom);
   const scale = Math.min(width / LAYOUT_WIDTH, height / LAYOUT_HEIGHT);
   const w = LAYOUT_WIDTH * scale;
   const h = LAYOUT_HEIGHT * scale;
-  box = { left: inset.left + (width - w) / 2, top: inset.top + (height - h) / 2, width: w, height: h };
+  box = { left: inset.left + (width - w) / 2, top: inset.top + height - h, width: w, height: h };
   canvas.style.left = `${box.left}px`;
   canvas.style.top = `${box.top}px`;
   canvas.style.width = `${w}px`;
@@ -70,7 +82,7 @@ export function toLayout(clientX, clientY) {
 export function blank() {
   lastShown = null;
   context.setTransform(1, 0, 0, 1, 0, 0);
-  context.fillStyle = LOOK.colours.bars;
+  context.fillStyle = theme().bars;
   context.fillRect(0, 0, canvas.width, canvas.height);
 }
 
@@ -231,6 +243,7 @@ function rgb(packed) {
 function forgetStamps() {
   stamped = new Map();
   stampedAt = pixelsPerUnit;
+  stampedTheme = theme();
 }
 
 // The frames a picture has, each drawn at the screen's density when a frame first shows it.
@@ -239,7 +252,7 @@ function framesOf(name) {
   if (list === undefined) {
     list = [];
     (pictures.get(name) || []).forEach((picture, frame) => {
-      if (picture) list.push({ picture, frame, surface: null });
+      if (picture) list.push({ picture, frame, surface: null, pressed: null });
     });
     stamped.set(name, list);
   }
@@ -254,6 +267,14 @@ function stamp(name, entry) {
   surface.height = Math.max(1, Math.ceil(h * pixelsPerUnit));
   const c = surface.getContext("2d");
   c.drawImage(picture.image, picture.x, picture.y, w, h, 0, 0, surface.width, surface.height);
+  const shade = theme().pictureShade;
+  if (shade > 0) {
+    // The picture darker where it has pixels; its label, drawn after, keeps its colours.
+    c.globalCompositeOperation = "source-atop";
+    c.fillStyle = `rgba(0, 0, 0, ${shade})`;
+    c.fillRect(0, 0, surface.width, surface.height);
+    c.globalCompositeOperation = "source-over";
+  }
   const label = labels.get(name);
   if (label) {
     c.setTransform(surface.width / w, 0, 0, surface.height / h, 0, 0);
@@ -267,15 +288,16 @@ function stamp(name, entry) {
                Math.trunc((h - textHeight) / 2) + label.dy + m.fontBoundingBoxAscent);
   }
   entry.surface = surface;
+  entry.pressed = null;
 }
 
 // ---- a frame: written down as the app draws it, put on the canvas once its pictures are there ----
 function drawRooms() {
-  if (stampedAt !== pixelsPerUnit) forgetStamps();
+  if (stampedAt !== pixelsPerUnit || stampedTheme !== theme()) forgetStamps();
   context.setTransform(pixelsPerUnit, 0, 0, canvas.height / LAYOUT_HEIGHT, 0, 0);
-  context.fillStyle = LOOK.colours.room;
+  context.fillStyle = theme().room;
   context.fillRect(0, 0, LAYOUT_WIDTH, CONTENT_BOTTOM);
-  context.fillStyle = LOOK.colours.strip;
+  context.fillStyle = theme().strip;
   context.fillRect(0, CONTENT_BOTTOM, LAYOUT_WIDTH, LAYOUT_HEIGHT - CONTENT_BOTTOM);
   context.textBaseline = "alphabetic";
   context.textAlign = "left";
@@ -283,12 +305,27 @@ function drawRooms() {
 
 function drawText(line, font, x, y, white) {
   context.font = FONTS[font];
-  context.fillStyle = white ? LOOK.colours.white : LOOK.colours.black;
+  context.fillStyle = white ? theme().white : theme().black;
   context.fillText(line, x, y + ascents[font]);
 }
 
 let blanks = 0;  // pictures drawn before they were read: a blank button
-function drawSprite(name, frame, x, y) {
+// A button held down: its stamp darkened where it has pixels, made when it is first pressed.
+function pressedStamp(entry) {
+  if (entry.pressed) return entry.pressed;
+  const surface = document.createElement("canvas");
+  surface.width = entry.surface.width;
+  surface.height = entry.surface.height;
+  const c = surface.getContext("2d");
+  c.drawImage(entry.surface, 0, 0);
+  c.globalCompositeOperation = "source-atop";
+  c.fillStyle = `rgba(0, 0, 0, ${LOOK.pressedShade})`;
+  c.fillRect(0, 0, surface.width, surface.height);
+  entry.pressed = surface;
+  return surface;
+}
+
+function drawSprite(name, frame, x, y, pressed) {
   const frames = framesOf(name);
   if (frames.length === 0) {
     if (files.has(name) && !settled.has(name)) ++blanks;
@@ -297,7 +334,7 @@ function drawSprite(name, frame, x, y) {
   const entry = frames[((frame % frames.length) + frames.length) % frames.length];
   if (entry.surface === null) stamp(name, entry);
   const { w, h } = entry.picture;
-  context.drawImage(entry.surface, x - w / 2, y - h / 2, w, h);
+  context.drawImage(pressed ? pressedStamp(entry) : entry.surface, x - w / 2, y - h / 2, w, h);
 }
 
 let frame = null;       // the calls of the frame being drawn, each [function, ...arguments]
@@ -416,9 +453,9 @@ export function text(line, font, x, y, white) {
   frame.push([drawText, line, font, x, y, white]);
 }
 
-/// A frame of a picture, centred on (x, y).
-export function sprite(name, index, x, y) {
-  frame.push([drawSprite, name, index, x, y]);
+/// A frame of a picture, centred on (x, y); `pressed`, darker, as a button held down.
+export function sprite(name, index, x, y, pressed) {
+  frame.push([drawSprite, name, index, x, y, pressed]);
   asked.add(name);
 }
 

@@ -1,6 +1,7 @@
 // Reminders: kept in the page's storage so that they outlive the visit, handed to the system's
 // notifications (a timed trigger where there is one, else a timer while the page is open), and
 // given back to the app's banner at its next start.
+import * as cards from "./cards.js";
 import * as host from "./host.js";
 
 const REMINDERS_KEY = "dravelle-reminders";
@@ -42,24 +43,21 @@ function arm(item) {
 // ---- asking for leave to notify ----
 // Asked once, from a tap on a card that says why, after the first training day: never on a tap
 // meant for the app, and never again once the card was shown, whatever the answer. The card
-// stands over the top of the screen and does not stop it: the rating below still takes taps.
+// stands above the screen's content and does not stop it: the rating below still takes taps.
 const ASKED_KEY = "dravelle-reminder-card";
 const card = document.getElementById("remind-card");
-let onCardClosed = () => {};
 
 function offerReminders() {
   if (!("Notification" in window) || Notification.permission !== "default") return;
   if (host.readText(ASKED_KEY) !== null || card.open) return;
   host.writeText(ASKED_KEY, "shown");
-  card.show();
-  document.getElementById("remind-yes").focus();
+  cards.offer(card, { dismiss: closeCard, focus: () => document.getElementById("remind-yes").focus() });
 }
 
 function closeCard() {
-  if (!card.open) return;
-  card.close();
-  onCardClosed();
+  if (card.open) card.close();
 }
+card.addEventListener("close", () => cards.closed(card));
 
 document.getElementById("remind-yes").addEventListener("click", () => {
   closeCard();
@@ -68,21 +66,6 @@ document.getElementById("remind-yes").addEventListener("click", () => {
   });
 });
 document.getElementById("remind-no").addEventListener("click", closeCard);
-card.addEventListener("keydown", (event) => {
-  if (event.key === "Escape") closeCard();  // Escape is "Not now"
-});
-
-/// Lays the card over the top of the layout's `box` (CSS pixels).
-export function place(box) {
-  card.style.left = `${box.left + box.width * 0.05}px`;
-  card.style.width = `${box.width * 0.9}px`;
-  card.style.top = `${box.top + box.height * 0.02}px`;
-}
-
-/// `then` runs when the card closes, by either button or Escape.
-export function whenCardCloses(then) {
-  onCardClosed = then;
-}
 
 /// A reminder the app sets for `at` (epoch milliseconds).
 export function remind(at, title, message, data) {
@@ -107,11 +90,4 @@ export function resume(toApp) {
     }
   }
   write(keep);
-}
-
-/// Closes the card as "Not now" does; false when it is not up.
-export function dismissCard() {
-  if (!card.open) return false;
-  closeCard();
-  return true;
 }

@@ -2,6 +2,7 @@
 // build's worker, once it has all of them, waits, and the page offers to reload into it.
 
 let toast = null;
+let whenClosed = () => {};
 function offer(worker) {
   if (toast !== null) return;
   toast = document.createElement("div");
@@ -16,8 +17,23 @@ function offer(worker) {
     button.disabled = true;
     worker.postMessage("take-over");
   });
-  toast.append(text, button);
+  // Closed, it stays closed for this visit; the new build still comes at the next one.
+  const close = document.createElement("button");
+  close.type = "button";
+  close.className = "close";
+  close.setAttribute("aria-label", "Not now");
+  close.textContent = "\u00D7";
+  close.addEventListener("click", () => {
+    toast.hidden = true;
+    whenClosed();
+  });
+  toast.append(text, button, close);
   document.body.append(toast);
+}
+
+/// `then` runs when the toast is closed.
+export function whenToastCloses(then) {
+  whenClosed = then;
 }
 
 /// Registers the worker (after the first frame, so that its downloads do not slow that frame)
