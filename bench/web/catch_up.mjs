@@ -12,6 +12,7 @@ const [site, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 5);
 const SAVE = "[save1]\r\nProgress=121\r\nFirsttime=0\r\nTotal=40\r\nDay=3\r\n";
 
+/** @type {Array<[string, (session: any) => Promise<void>]>} */
 const scenarios = [
   ["start screen", async () => {}],
   ["set screen", async (s) => {
@@ -29,6 +30,7 @@ const scenarios = [
     await s.until((x) => screen(x) === "rest_control");
   }],
 ];
+/** @type {Array<[string, number]>} */
 const aways = [["an hour", 3_600_000], ["a day", 86_400_000]];
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];

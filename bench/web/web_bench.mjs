@@ -124,6 +124,9 @@ function browserCpu() {
   return total;
 }
 
+// The whole browser's CPU seconds over the last cpuOver.
+let lastBrowserCpu = 0;
+
 // Main-thread task time of the page, and CPU time of the whole browser, over `seconds`.
 async function cpuOver(page, seconds) {
   const client = await page.context().newCDPSession(page);
@@ -136,7 +139,7 @@ async function cpuOver(page, seconds) {
   const browserBefore = browserCpu();
   await page.waitForTimeout(seconds * 1000);
   const main = (await metric()) - before;
-  cpuOver.browser = browserCpu() - browserBefore;
+  lastBrowserCpu = browserCpu() - browserBefore;
   return main;
 }
 
@@ -164,7 +167,8 @@ try {
   const repeatFloor = [];
   for (let i = 0; i < RUNS; ++i) {
     repeatFloor.push(await repeatVisit(browser, floor, () => window.firstFrameAt));
-    repeatApp.push(await repeatVisit(browser, app, () => window.DravellePage && window.DravellePage.figures().firstFrameAt));
+    repeatApp.push(await repeatVisit(browser, app,
+      () => window.DravellePage && window.DravellePage.figures().firstFrameAt));
   }
   const slowRuns = Number(process.env.DRAVELLE_BENCH_SLOW_RUNS || 5);
   const served = await serveSite(site);
@@ -220,7 +224,7 @@ try {
   await page.waitForTimeout(500);
   const appCpu = await cpuOver(page.native, 10);
   const settledCpu = await cpuOver(page.native, 10);  // the next 10 s: a screen still for a while
-  const recordBrowser = cpuOver.browser;
+  const recordBrowser = lastBrowserCpu;
   await context.close();
 
   // The start screen, whose icon moves: still but for it.
@@ -232,7 +236,7 @@ try {
   await startSession.onScreen("start_control");
   await startPage.waitForTimeout(1500);
   const startCpu = await cpuOver(startPage.native, 10);
-  const startBrowser = cpuOver.browser;
+  const startBrowser = lastBrowserCpu;
   await startContext.close();
 
   const bareContext = await browser.newContext(PHONES.android);
@@ -241,7 +245,7 @@ try {
   await barePage.waitForFunction(() => window.firstFrameAt);
   await barePage.waitForTimeout(2000);  // as settled as the app's screens are
   const bareCpu = await cpuOver(barePage, 10);
-  const bareBrowser = cpuOver.browser;
+  const bareBrowser = lastBrowserCpu;
   await barePage.goto(`${bare}?loop`);
   await barePage.waitForFunction(() => window.firstFrameAt);
   const loopCpu = await cpuOver(barePage, 10);

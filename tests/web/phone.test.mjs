@@ -447,7 +447,7 @@ test("at 320 px no line of the fitness prompt starts with punctuation", async ()
   await page.locator("#prompt-number").waitFor({ state: "visible" });
   // The prompt's text line by line, as the card lays it out.
   const lines = await page.evaluate(() => {
-    const node = document.getElementById("prompt-text").firstChild;
+    const node = /** @type {Text} */ (document.getElementById("prompt-text").firstChild);
     const range = document.createRange();
     const out = [];
     let top = null;

@@ -70,6 +70,7 @@ async function turn(page, sideways) {
 
 // Opens the app on the stage-2 save and goes to the first rest; `ready(page)` runs on the new page
 // before it navigates.
+/** @param {(page: any) => Promise<void>} [ready] */
 async function toRest(context, url, ready = async () => {}) {
   await context.addInitScript(standInForHiding);
   const page = await context.newPage();
@@ -113,6 +114,7 @@ test("a 90 s rest counts on while the page is frozen, hidden and turned; frozen 
     const start = await session.read();
     assert.ok(seconds(start) > 85, `a rest of 90 s: ${seconds(start)}`);
 
+    /** @type {Array<[string, () => Promise<void>]>} */
     const away = [
       ["frozen 20 s", async () => {
         const thaw = await freeze(page);
@@ -191,7 +193,8 @@ test("the end of a rest is told once: sound and vibration as the menu says, a no
         await page.locator("#menu-close").click();
         assert.equal(await page.evaluate(() => localStorage.getItem("dravelle-rest-sound")), "off");
       }
-      await page.native.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 }).catch(() => {});
+      await page.native.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 })
+        .catch(() => {});
       if (row.hidden) await page.evaluate(() => window.setVisibility("hidden"));
       const before = session.events.length;
       await page.native.clock.runFor(92000);
@@ -226,7 +229,7 @@ test("the wake lock is asked for again when the page comes back in front during 
       const request = WakeLock.prototype.request;
       WakeLock.prototype.request = function (...args) {
         window.asked += 1;
-        const asking = request.apply(this, args);
+        const asking = request.apply(this, /** @type {any} */ (args));
         asking.then((lock) => locks.push(lock), () => {});
         return asking;
       };

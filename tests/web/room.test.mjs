@@ -73,7 +73,8 @@ const boxes = (page) => page.evaluate(() => {
   };
   const up = ["remind-card", "keep-card", "update", "menu-button"].map((id) => document.getElementById(id))
     .filter((e) => e && !e.hidden && e.getClientRects().length > 0 &&
-      (e.tagName !== "DIALOG" || e.open) && getComputedStyle(e).visibility === "visible");
+      (e.tagName !== "DIALOG" || /** @type {HTMLDialogElement} */ (e).open) &&
+      getComputedStyle(e).visibility === "visible");
   return {
     canvasBottom: app.bottom, screenBottom: window.innerHeight,
     content: { top: app.top + app.height * 0.1, bottom: app.top + app.height * 0.9 },
@@ -153,7 +154,7 @@ test("Escape and back close each card, the menu closes by Escape, and the keyboa
   await reminder.waitFor({ state: "visible" });
   assert.deepEqual(await axe(page), [], "the reminder's card");
   // Escape wherever the keyboard is, not only inside the card.
-  await page.native.evaluate(() => document.querySelector("#mirror h1").focus());
+  await page.native.evaluate(() => /** @type {HTMLElement} */ (document.querySelector("#mirror h1")).focus());
   await page.native.keyboard.press("Escape");
   await reminder.waitFor({ state: "hidden" });
   await focusOnTitle(page);
@@ -216,7 +217,8 @@ function luminance(colour) {
   });
   return 0.2126 * r + 0.7152 * g + 0.0722 * b;
 }
-const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
+const contrast = (a, b) =>
+  (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
 
 test("with the system set to dark every screen is drawn in the dark room, its text 4.5:1 or more, and axe finds nothing", async () => {
   await open();
@@ -249,7 +251,8 @@ test("with the system set to dark every screen is drawn in the dark room, its te
         return {
           pixel: `rgb(${pixel.join(", ")})`,
           page: getComputedStyle(document.body).backgroundColor,
-          theme: document.querySelector('meta[name="theme-color"][media*="dark"]').content,
+          theme: /** @type {HTMLMetaElement} */ (
+            document.querySelector('meta[name="theme-color"][media*="dark"]')).content,
         };
       });
       const dark = await page.evaluate(() => window.matchMedia("(prefers-color-scheme: dark)").matches);
@@ -263,7 +266,8 @@ test("with the system set to dark every screen is drawn in the dark room, its te
         const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, Math.round(canvas.height * 0.9)).data;
         const counts = new Map();
         for (let i = 0; i < data.length; i += 4) {
-          if (data[i] + data[i + 1] + data[i + 2] < 600 || data[i] === 255) continue;  // not the light ink; the labels' white
+          // Not the light ink, or the labels' white.
+          if (data[i] + data[i + 1] + data[i + 2] < 600 || data[i] === 255) continue;
           const key = `rgb(${data[i]}, ${data[i + 1]}, ${data[i + 2]})`;
           counts.set(key, (counts.get(key) || 0) + 1);
         }

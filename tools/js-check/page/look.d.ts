@@ -2,6 +2,8 @@
 export const LOOK: Readonly<{
   layout: Readonly<{ width: number; height: number; contentBottom: number }>;
   colours: Readonly<Record<string, string>>;
+  dark: Readonly<Record<string, string>>;
+  pressedShade: number;
   family: string;
   fonts: ReadonlyArray<Readonly<{ file: string; bold: boolean; size: number }>>;
 }>;

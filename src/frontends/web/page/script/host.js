@@ -161,7 +161,9 @@ export function notifyNow(title, message, tag) {
   return navigator.serviceWorker.getRegistration()
     .then((registration) => {
       if (!registration) return false;
-      return registration.showNotification(title, { body: message, tag, renotify: true })
+      // renotify is not in every engine's types yet: a new rest's end alerts again.
+      const options = /** @type {NotificationOptions} */ ({ body: message, tag, renotify: true });
+      return registration.showNotification(title, options)
         .then(() => true);
     })
     .catch(() => false);

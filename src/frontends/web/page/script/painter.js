@@ -267,7 +267,7 @@ function stamp(name, entry) {
   surface.height = Math.max(1, Math.ceil(h * pixelsPerUnit));
   const c = surface.getContext("2d");
   c.drawImage(picture.image, picture.x, picture.y, w, h, 0, 0, surface.width, surface.height);
-  const shade = theme().pictureShade;
+  const shade = Number(theme().pictureShade);
   if (shade > 0) {
     // The picture darker where it has pixels; its label, drawn after, keeps its colours.
     c.globalCompositeOperation = "source-atop";
