@@ -12,6 +12,7 @@
 
 #include "frontends/headless/headless_platform.hpp"
 #include "root/app.hpp"
+#include "storage/file_system.hpp"
 
 namespace {
 
