@@ -604,6 +604,14 @@ async function runningFirefox() {
   return sharedFirefox;
 }
 
+// Firefox quits when its last tab closes, so closing the last test's context would end it under
+// the next test (which finds it still connected for a moment, then loses it): the driver keeps a
+// blank tab of its own in the default context, the one Firefox opened with or a new one.
+async function keepFirefoxWindow(browser) {
+  const own = browser.defaultBrowserContext();
+  if ((await own.pages()).length === 0) await own.newPage();
+}
+
 function releaseFirefox() {
   firefoxHolders -= 1;
   if (firefoxHolders > 0) return;
@@ -622,6 +630,7 @@ async function firefoxBrowser() {
   let browser;
   try {
     browser = await runningFirefox();
+    await keepFirefoxWindow(browser);
   } catch (error) {
     releaseFirefox();
     throw error;
@@ -636,6 +645,7 @@ async function firefoxBrowser() {
       return new FirefoxContext(browser, context, phone);
     },
     async close() {
+      await keepFirefoxWindow(browser).catch(() => {});
       await Promise.all(contexts.splice(0).map((c) => c.close().catch(() => {})));
       if (!held) return;
       held = false;
