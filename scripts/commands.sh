@@ -14,7 +14,9 @@ import re, sys
 TABLE = """
 bash dash sh cat cd chmod cp cut date dirname du echo env false head id ln ls mkdir mktemp mv
   nproc printf pwd readlink realpath rm rmdir seq sleep sort stat tail tee test touch tr true
-  uname uniq wc yes basename timeout kill nohup: essential
+  uname uniq wc yes basename timeout kill nohup chown install md5sum sha256sum shuf split od
+  base64 comm join paste fold nl expr tac truncate sync df stdbuf mkfifo numfmt fmt expand
+  printenv whoami groups: essential
 grep: essential
 sed: essential
 find xargs: essential
@@ -22,7 +24,8 @@ cmp diff: essential
 tar: essential
 gzip gunzip zcat: gzip
 awk: essential
-mountpoint setsid flock: essential
+mountpoint setsid flock unshare ionice setpriv logger renice: essential
+getent: essential
 dpkg dpkg-query: essential
 apt-get apt-cache: essential
 which: essential
@@ -65,9 +68,17 @@ dbus-daemon dbus-run-session dbus-send dbus-launch: dbus
 eslint: eslint
 tsc: node-typescript
 faketime: faketime
+gdbus: libglib2.0-bin
+notify-send: libnotify-bin
+busctl: systemd
 curl: curl
 jq: jq
 ss: iproute2
+nc: netcat-openbsd
+lsof: lsof
+file: file
+unzip: unzip
+openssl: openssl
 """
 SHELL = set("""
 if then else elif fi for in do done while until case esac function select time ! { } [[ ]] [ .
@@ -85,9 +96,9 @@ for entry in re.split(r"\n(?! )", TABLE.strip()):
 packages_file, scripts = sys.argv[1], sys.argv[2:]
 listed = {l.strip() for l in open(packages_file) if l.strip() and not l.lstrip().startswith("#")}
 
-# What can come before a command word: the line's start, a separator, an opening, a keyword that
-# runs what follows.
-LEAD = r"(?:^|[;&|(`]|\{\s|\$\(|\bthen\b|\bdo\b|\belse\b|\bexec\b|\bif\b|\bwhile\b|" \
+# What can come before a command word: a separator (the line's start is one), an opening, a
+# keyword that runs what follows.
+LEAD = r"(?:[;&|(`]|\{\s|\$\(|\bthen\b|\bdo\b|\belse\b|\bexec\b|\bif\b|\bwhile\b|" \
     r"\buntil\b|!|\bsudo\b|\btimeout\s+\S+|\bxargs(?:\s+-\S+)*|\bcommand\s+-v\b|\bnohup\b|" \
     r"\btime\b|\benv\b)"
 # A word there, after any VAR=value, that is not itself an assignment.
@@ -170,10 +181,10 @@ for path, text in texts.items():
     text = re.sub(r"<<-?\s*'?(\w+)'?([^\n]*)\n.*?\n\s*\1\s*\n",
                   lambda m: m.group(2) + "\n" * m.group(0).count("\n"), text, flags=re.S)
     for number, line in lines_of(code_of(text)):
-        position = 0
+        line, position = ";" + line, 0  # the line's start leads as a separator does
         while (match := WORD.search(line, position)):
             word = match.group(1)
-            position = max(match.start(1), match.start() + 1)  # it may lead the next (xargs, sudo)
+            position = match.start(1)  # the word may lead the next one (if, xargs, sudo)
             if word in SHELL or word in functions:
                 continue
             if "/" in word and word not in table:
