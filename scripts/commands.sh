@@ -165,7 +165,8 @@ def lines_of(code):
         line, pending = pending + line, ""
         line = re.sub(r"\$?\(\(.*?\)\)", " ", line)             # arithmetic
         line = re.sub(r"=\([^)]*\)", "= ", line)                 # array assignments
-        line = re.sub(r"\[\[.*?\]\]", " ", line)                 # tests: && and || inside are no lists
+        # A test's && and || are no lists: of a test only its $(...) commands are kept.
+        line = re.sub(r"\[\[(.*?)\]\]", lambda m: " ".join(re.findall(r";[^;]*;|\$\([^)]*\)", m.group(1))), line)
         line = re.sub(r"^\s*[\w*|.\-]+\)", " ", line)            # a case pattern
         yield start, line
 
