@@ -12,6 +12,9 @@ if ! [[ $port =~ ^[0-9]+$ ]] || ((port < 1 || port > 65535)); then
   echo "web.sh: the port is a number from 1 to 65535, not $port" >&2
   exit 1
 fi
+# The port check below needs python3, which a fresh machine may not have yet.
+"$root/scripts/ensure-packages.sh"
+packages_checked=yes
 # free_port PORT: PORT or the first port after it that can be listened on, as the server does.
 free_port() {
   python3 - "$1" <<'PY'
