@@ -10,7 +10,7 @@ source "$root/tests/desktop/test_display.sh"  # layout_click
 seconds="${1:-10}"
 if [[ -z "${DISPLAY:-}" ]]; then
   build_preset bench dravelle frame_bench_floor >/dev/null
-  exec xvfb-run -a -s '-screen 0 640x1000x24' "$root/scripts/idle_cpu.sh" "$seconds"
+  exec xvfb-run -a -s '-screen 0 640x1100x24' "$root/scripts/idle_cpu.sh" "$seconds"
 fi
 app="${DRAVELLE_APP:-$root/build/bench/src/frontends/sdl/dravelle}"
 floor="$root/build/bench/bench/frame_bench_floor"

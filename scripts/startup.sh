@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 runs="${1:-9}"
 if [[ -z "${DISPLAY:-}" ]]; then
   build_preset bench dravelle frame_bench_floor >/dev/null
-  exec xvfb-run -a -s '-screen 0 640x1000x24' "$root/scripts/startup.sh" "$runs"
+  exec xvfb-run -a -s '-screen 0 640x1100x24' "$root/scripts/startup.sh" "$runs"
 fi
 app="${DRAVELLE_BENCH_APP:-$root/build/bench/src/frontends/sdl/dravelle}"  # another build to compare with
 floor="$root/build/bench/bench/frame_bench_floor"

@@ -5,7 +5,7 @@
 # with).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # The suite also runs once under a comma-decimal locale.
-./scripts/locale.sh || echo "de_DE.UTF-8 could not be set up; its run is skipped" >&2
+./scripts/locale.sh || echo "skipped, not failed: the run under de_DE.UTF-8, which could not be set up" >&2
 build_preset ci
 ctest --preset ci "$@"
 build_preset emscripten
@@ -15,8 +15,13 @@ browser_files=$(($(nproc) / 2))
 browser_files=$((browser_files < 2 ? 2 : browser_files > 6 ? 6 : browser_files))
 ctest --preset emscripten -j "$browser_files" "$@"
 # What an engine cannot run is skipped there with its reason: list them, as ctest shows the
-# output of failed tests only.
+# output of failed tests only. A skip is no failure.
 log=build/emscripten/Testing/Temporary/LastTest.log
 if [[ -f "$log" ]]; then
-  grep -h '# SKIP' "$log" | grep -v 'does not match pattern' | sed 's/^ *ok [0-9]* - /skipped: /' | sort -u >&2 || true
+  skips="$(grep -h '# SKIP' "$log" | grep -v 'does not match pattern' |
+    sed 's/^ *ok [0-9]* - \(.*\) # SKIP \(.*\)$/  skipped, not failed: \1 (\2)/' | sort -u)" || true
+  if [[ -n "$skips" ]]; then
+    echo "What the engines cannot do here, skipped with the reason:" >&2
+    echo "$skips" >&2
+  fi
 fi

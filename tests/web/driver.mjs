@@ -581,35 +581,81 @@ async function firefoxLaunch(options = {}) {
 }
 
 // Firefox takes 3-3.5 s to start on a fresh profile and most of a second to quit: the tests of
-// a file share one, each in contexts of its own (their storage apart), closed when it ends. It
-// quits once no test has asked for it for a moment, so that the file's process can end.
+// a file share one, each in contexts of its own (their storage apart), closed when it ends. The
+// browser is counted out to its holders and quits only once none has held it for a moment, so
+// that the file's process can end; a holder that comes in that moment keeps it.
 const FIREFOX_IDLE_MS = 1000;
-let sharedFirefox = null;
+let sharedFirefox = null;  // a promise of the browser, or null when none runs or it is quitting
+let firefoxHolders = 0;
 let firefoxIdle = null;
+let browserLost = null;  // why a browser went away under a test, for the test's failure
+
+// The running browser, or a new one; callers at the same moment share one launch.
+async function runningFirefox() {
+  const current = sharedFirefox;
+  const browser = current && await current.catch(() => null);
+  if (browser && browser.connected) return browser;
+  if (sharedFirefox === current) {
+    sharedFirefox = firefoxLaunch().then((launched) => {
+      // Only the driver quits it; a browser that goes while held fails the test saying so.
+      launched.on("disconnected", () => {
+        if (!launched.quitByDriver && firefoxHolders > 0) {
+          browserLost = "the shared Firefox went away while a test held it; the driver did not quit it";
+          console.error(`firefox: ${browserLost}`);
+        }
+      });
+      return launched;
+    });
+  }
+  return sharedFirefox;
+}
+
+// Firefox quits when its last tab closes, so closing the last test's context would end it under
+// the next test (which finds it still connected for a moment, then loses it): the driver keeps a
+// blank tab of its own in the default context, the one Firefox opened with or a new one.
+async function keepFirefoxWindow(browser) {
+  const own = browser.defaultBrowserContext();
+  if ((await own.pages()).length === 0) await own.newPage();
+}
+
+function releaseFirefox() {
+  firefoxHolders -= 1;
+  if (firefoxHolders > 0) return;
+  clearTimeout(firefoxIdle);
+  firefoxIdle = setTimeout(() => {
+    if (firefoxHolders > 0 || sharedFirefox === null) return;
+    const quitting = sharedFirefox;
+    sharedFirefox = null;  // a test that comes now starts another
+    quitting.then((b) => { b.quitByDriver = true; return b.close(); }).catch(() => {});
+  }, FIREFOX_IDLE_MS);
+}
 
 async function firefoxBrowser() {
+  firefoxHolders += 1;
   clearTimeout(firefoxIdle);
-  let browser = sharedFirefox && await sharedFirefox.catch(() => null);
-  if (!browser || !browser.connected) {
-    sharedFirefox = firefoxLaunch();
-    browser = await sharedFirefox;
+  let browser;
+  try {
+    browser = await runningFirefox();
+    await keepFirefoxWindow(browser);
+  } catch (error) {
+    releaseFirefox();
+    throw error;
   }
   const contexts = [];
+  let held = true;
   return {
     async newContext({ phone = "android" } = {}) {
+      if (!held) throw new Error("firefox: newContext on a browser already closed by this test");
       const context = await browser.createBrowserContext();
       contexts.push(context);
       return new FirefoxContext(browser, context, phone);
     },
     async close() {
+      await keepFirefoxWindow(browser).catch(() => {});
       await Promise.all(contexts.splice(0).map((c) => c.close().catch(() => {})));
-      clearTimeout(firefoxIdle);
-      firefoxIdle = setTimeout(() => {
-        if (sharedFirefox === null) return;
-        const quitting = sharedFirefox;
-        sharedFirefox = null;  // a test that comes now starts another
-        quitting.then((b) => b.close()).catch(() => {});
-      }, FIREFOX_IDLE_MS);
+      if (!held) return;
+      held = false;
+      releaseFirefox();
     },
   };
 }
@@ -1025,8 +1071,57 @@ export async function withSite(body, options = {}) {
   try {
     browser = await launch(site);
     return await body({ url: site.url, browser, site });
+  } catch (error) {
+    throw oneLine(error);
   } finally {
     if (browser) await browser.close().catch(() => {});
     site.stop();
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A failure says why in one line: the engine, the step of the page or element that failed (with
+// its arguments) and what went wrong or what was expected. withSite gives a failed check of the
+// test's own the engine; the check's message is the expectation.
+
+const ONE_LINE = Symbol("one line");
+
+function oneLine(error, step) {
+  if (!(error instanceof Error) || error[ONE_LINE]) return error;
+  const what = String(error.message).replace(/\s*\n\s*/g, " ").trim();
+  const lost = browserLost ? ` (${browserLost})` : "";
+  error.message = step ? `${ENGINE}: ${step}: ${what}${lost}` : `${ENGINE}: ${what}${lost}`;
+  error[ONE_LINE] = true;
+  return error;
+}
+
+function shown(value) {
+  const text = typeof value === "function" ? String(value) : JSON.stringify(value) ?? "undefined";
+  const flat = text.replace(/\s+/g, " ");
+  return flat.length > 70 ? `${flat.slice(0, 70)}...` : flat;
+}
+
+function namedSteps(Class, names, owner = () => "page") {
+  for (const name of names) {
+    const original = Object.getOwnPropertyDescriptor(Class.prototype, name)?.value;
+    if (!original) continue;
+    Class.prototype[name] = function (...args) {
+      const step = () => `${owner(this)}.${name}(${args.map(shown).join(", ")})`;
+      let result;
+      try {
+        result = original.apply(this, args);
+      } catch (error) {
+        throw oneLine(error, step());
+      }
+      return result instanceof Promise ? result.catch((error) => { throw oneLine(error, step()); }) : result;
+    };
+  }
+}
+
+const PAGE_STEPS = ["goto", "reload", "evaluate", "tap", "typeInto", "screenshot", "waitForFunction"];
+for (const Page of [BasePage, NativePage, ChromiumPage, FirefoxPage, WebKitPage]) namedSteps(Page, PAGE_STEPS);
+namedSteps(Locator, ["waitFor", "tap", "click", "fill", "type", "boundingBox", "isVisible", "getAttribute",
+  "inputValue", "textContent", "isDisabled", "dispatchEvent"], (locator) => `locator(${locator.selector})`);
+for (const Context of [ChromiumContext, FirefoxContext, WebKitContext]) {
+  namedSteps(Context, ["newPage", "firstPage", "addInitScript"], () => "context");
 }

@@ -69,7 +69,7 @@ class RemindingPump final : public frontend::EventPump {
 
 constexpr const char* kNoDisplay =
     "dravelle: no display to open a window on; run it under a virtual one: "
-    "xvfb-run -s '-screen 0 640x1000x24' ";
+    "xvfb-run -a -s '-screen 0 640x1100x24' ";
 
 // The app's own data folder, made if need be; nothing when there is none, and the run then
 // saves nowhere.
