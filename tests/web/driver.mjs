@@ -587,6 +587,8 @@ async function firefoxLaunch(options = {}) {
 const FIREFOX_IDLE_MS = 1000;
 let sharedFirefox = null;  // a promise of the browser, or null when none runs or it is quitting
 let firefoxHolders = 0;
+// The browsers the driver itself quit: their going is no failure of a test.
+const quitByDriver = new WeakSet();
 let firefoxIdle = null;
 let browserLost = null;  // why a browser went away under a test, for the test's failure
 
@@ -599,7 +601,7 @@ async function runningFirefox() {
     sharedFirefox = firefoxLaunch().then((launched) => {
       // Only the driver quits it; a browser that goes while held fails the test saying so.
       launched.on("disconnected", () => {
-        if (!launched.quitByDriver && firefoxHolders > 0) {
+        if (!quitByDriver.has(launched) && firefoxHolders > 0) {
           browserLost = "the shared Firefox went away while a test held it; the driver did not quit it";
           console.error(`firefox: ${browserLost}`);
         }
@@ -626,7 +628,7 @@ function releaseFirefox() {
     if (firefoxHolders > 0 || sharedFirefox === null) return;
     const quitting = sharedFirefox;
     sharedFirefox = null;  // a test that comes now starts another
-    quitting.then((b) => { b.quitByDriver = true; return b.close(); }).catch(() => {});
+    quitting.then((b) => { quitByDriver.add(b); return b.close(); }).catch(() => {});
   }, FIREFOX_IDLE_MS);
 }
 
@@ -1101,6 +1103,7 @@ function shown(value) {
   return flat.length > 70 ? `${flat.slice(0, 70)}...` : flat;
 }
 
+/** @param {(self: any) => string} [owner] */
 function namedSteps(Class, names, owner = () => "page") {
   for (const name of names) {
     const original = Object.getOwnPropertyDescriptor(Class.prototype, name)?.value;
