@@ -6,10 +6,13 @@ export {
   sleep, withSite,
 } from "./driver.mjs";
 
-/// Opens the app and waits for its first frame.
+/// Opens the app and waits for its first frame: the new document's, never that of the one it
+/// replaces, which a goto to the page's own address may still answer from under load.
 export async function openApp(page, url) {
+  await page.evaluate(() => { document.body.dataset.leaving = "1"; }).catch(() => {});
   await page.goto(url);
-  await started(page);
+  await page.waitForFunction(() => document.body.dataset.started === "1" && !document.body.dataset.leaving,
+    null, { timeout: 20000 });
 }
 
 /// Waits for the app's first frame in a page that is already loading it.

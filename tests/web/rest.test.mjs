@@ -38,10 +38,13 @@ const answers = (page, ms) => Promise.race([
 // Freezes the page as a phone's system does: stops the process that runs it (SIGSTOP), the one
 // whose stop makes the page stop answering. Resolves to the function that lets it run again.
 async function freeze(page) {
+  // A process may end between the listing and the signal (a helper of the engine's): it is
+  // no page's, and is passed over.
+  const resume = (pid) => { try { process.kill(pid, "SIGCONT"); } catch { /* gone */ } };
   for (const pid of descendants()) {
     try { process.kill(pid, "SIGSTOP"); } catch { continue; }
-    if (!(await answers(page, 1500))) return () => process.kill(pid, "SIGCONT");
-    process.kill(pid, "SIGCONT");
+    if (!(await answers(page, 1500))) return () => resume(pid);
+    resume(pid);
     await answers(page, 5000);  // what was queued at it goes through
   }
   throw new Error("no process of the page found to stop");
