@@ -34,6 +34,25 @@ function reloaded() {
   return entries.length > 0 && /** @type {PerformanceNavigationTiming} */ (entries[0]).type === "reload";
 }
 
+/// What a page given the lock does at `now`: "start" the app; where the running page went less
+/// than a moment ago (`left`: { tab, at }, or null), "give-back" the lock to that tab's reloaded
+/// page once it has asked (`back`: the tabs that have), or "wait" `ms` for it to ask. A page
+/// `reclaiming` its own tab's app starts at once.
+export function whenGiven({ reclaiming, left, back, now }) {
+  const waited = left === null ? Infinity : now - left.at;
+  if (reclaiming || waited >= RELOAD_GRACE_MS) return { then: "start" };
+  if (back.has(left.tab)) return { then: "give-back" };
+  return { then: "wait", ms: RELOAD_GRACE_MS - waited };
+}
+
+/// Whether the page running the app (since `startedAt`, and not stopped) lets it go on
+/// `message` at `now`: another page asked for it, or the reloaded tab it started in place of
+/// asked for it back soon after.
+export function letsGo(message, { running, stopped, startedAt, now }) {
+  const reloaded = message.type === "back" && now - startedAt < GIVE_BACK_MS;
+  return (message.type === "let-go" || reloaded) && running && !stopped;
+}
+
 /// Holds the app's lock for the page's life. `running` resolves once it is held; `waiting()` runs
 /// when another page has held it for a while; `letGo()` when another page asks for the app (it
 /// stops the app and resolves once its writes have committed); `lost()` when the lock was taken.
@@ -84,12 +103,12 @@ export function runHere({ waiting, letGo, lost }) {
           ask({});
         };
         const went = left;
-        const waited = went === null ? Infinity : Date.now() - went.at;
-        if (reclaiming || waited >= RELOAD_GRACE_MS) {
+        const given = whenGiven({ reclaiming, left: went, back, now: Date.now() });
+        if (given.then === "start") {
           start();
           return;
         }
-        if (back.has(went.tab)) {
+        if (given.then === "give-back") {
           giveBack();
           return;
         }
@@ -102,7 +121,7 @@ export function runHere({ waiting, letGo, lost }) {
         const timer = setTimeout(() => {
           onBack.delete(listener);
           start();
-        }, RELOAD_GRACE_MS - waited);
+        }, given.ms);
         onBack.add(listener);
       });  // held for the page's life once started
     };
@@ -135,8 +154,7 @@ export function runHere({ waiting, letGo, lost }) {
       const message = event.data || {};
       // A reloaded tab that ran the app asks for it back; a page that has only just started it
       // in that tab's place lets it go.
-      const reloaded = message.type === "back" && Date.now() - startedAt < GIVE_BACK_MS;
-      if ((message.type === "let-go" || reloaded) && running && !stopped) {
+      if (letsGo(message, { running, stopped, startedAt, now: Date.now() })) {
         stopped = true;
         session(RAN_KEY, null);
         Promise.resolve(letGo()).then(() => post({ type: "let-go-done" }));

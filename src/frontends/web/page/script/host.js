@@ -93,10 +93,12 @@ function takeWakeLock() {
     lastRefusal = error.name;
   });
 }
-document.addEventListener("visibilitychange", takeWakeLock);
-// pointerup, not pointerdown: a touch's pointerdown is no user activation, its pointerup is.
-for (const type of ["pointerup", "keydown"]) {
-  document.addEventListener(type, takeWakeLock, { capture: true, passive: true });
+function watchForWakeLock() {
+  document.addEventListener("visibilitychange", takeWakeLock);
+  // pointerup, not pointerdown: a touch's pointerdown is no user activation, its pointerup is.
+  for (const type of ["pointerup", "keydown"]) {
+    document.addEventListener(type, takeWakeLock, { capture: true, passive: true });
+  }
 }
 
 /// Keeps the screen on while the page is shown, from now on.
@@ -200,10 +202,19 @@ export function persist() {
 }
 
 let installPrompt = null;
-window.addEventListener("beforeinstallprompt", (event) => {
-  event.preventDefault();  // offered from the page's own card instead
-  installPrompt = event;
-});
+function keepInstallPrompt() {
+  window.addEventListener("beforeinstallprompt", (event) => {
+    event.preventDefault();  // offered from the page's own card instead
+    installPrompt = event;
+  });
+}
+
+/// Starts listening for what the system offers: the taps that may take the wake lock, and the
+/// browser's install prompt.
+export function init() {
+  watchForWakeLock();
+  keepInstallPrompt();
+}
 
 /// Offers the browser's own install dialog where it has one; resolves to "installed",
 /// "dismissed", or "none" where the user must use the browser's menu.

@@ -27,7 +27,7 @@ export const Failure = Object.freeze({ NONE: 0, FULL: 1, NO_STORE: 2, OTHER: 3 }
 // Bytes are kept as text: one character a byte (U+0000 to U+00FF), except for valid UTF-8
 // that holds characters above U+00FF, kept as those characters. Each form reads back only as
 // itself, so every file, and every text another program left, goes back and forth exactly.
-function bytesOfText(text) {
+export function bytesOfText(text) {
   let wide = false;
   for (let i = 0; i < text.length && !wide; ++i) wide = text.charCodeAt(i) > 255;
   if (!wide) {
@@ -97,7 +97,7 @@ function wideText(bytes) {
   return text;
 }
 
-function textOfBytes(bytes) {
+export function textOfBytes(bytes) {
   const wide = wideText(bytes);
   if (wide !== null) return wide;
   let text = "";
