@@ -33,6 +33,6 @@ test("a start keeps what is to come, shows what is due and was never shown, and 
 
 test("the card asks for leave to notify only where the browser never asked and it was never shown", () => {
   const cases = [["default", false, true], ["default", true, false], ["granted", false, false],
-    ["denied", false, false]];
+    ["denied", false, false], ["unsupported", false, false]];
   for (const [permission, asked, offered] of cases) assert.equal(offersCard(permission, asked), offered);
 });

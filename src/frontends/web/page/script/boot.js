@@ -200,7 +200,7 @@ window.DravellePage = {
     }
     cueLog.push(given);
     if (cueLog.length > 20) cueLog.shift();
-    if (document.visibilityState === "hidden") {
+    if (host.pageHidden()) {
       host.notifyNow(title, message, "dravelle-rest-over").then((shown) => { given.notification = shown; });
     }
   },

@@ -24,6 +24,6 @@ export function fateAtStart(item, now) {
   return !item.trigger && !item.shown ? "show" : "drop";
 }
 
-/// Whether the card asks for leave to notify: the browser has never asked it, and the card was
-/// never shown.
+/// Whether the card asks for leave to notify (`permission` as host.notificationPermission gives
+/// it): the browser has never asked, and the card was never shown.
 export const offersCard = (permission, asked) => permission === "default" && !asked;

@@ -58,8 +58,7 @@ export function init() {
 }
 
 function offerReminders() {
-  if (!("Notification" in window)) return;
-  if (!offersCard(Notification.permission, host.readText(ASKED_KEY) !== null) || card.open) return;
+  if (!offersCard(host.notificationPermission(), host.readText(ASKED_KEY) !== null) || card.open) return;
   host.writeText(ASKED_KEY, "shown");
   cards.offer(card, { dismiss: closeCard, focus: () => document.getElementById("remind-yes").focus() });
 }

@@ -1,5 +1,6 @@
 // The offline copy and new builds: the service worker keeps every file of the site; a new
 // build's worker, once it has all of them, waits, and the page offers to reload into it.
+import * as host from "./host.js";
 
 let toast = null;
 let whenClosed = () => {};
@@ -69,11 +70,10 @@ export function follow(workers, { ready: readyBuild, reload }) {
 /// Registers the worker (after the first frame, so that its downloads do not slow that frame)
 /// and offers a new build once its worker is installed.
 export function watch() {
-  if (!("serviceWorker" in navigator)) return;
-  follow(navigator.serviceWorker, { ready: offer, reload: () => location.reload() }).then((registration) => {
+  const workers = host.serviceWorkers();
+  if (workers === null) return;
+  follow(workers, { ready: offer, reload: () => location.reload() }).then((registration) => {
     // A page left open for days still hears of a new build when it is shown again.
-    document.addEventListener("visibilitychange", () => {
-      if (document.visibilityState === "visible") registration.update().catch(() => {});
-    });
+    host.whenShown(() => registration.update().catch(() => {}));
   }, (error) => console.warn(`no offline copy: ${error}`));
 }
