@@ -199,6 +199,8 @@ test("the end of a rest is told once: sound and vibration as the menu says, a no
       await page.native.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 })
         .catch(() => {});
       if (row.hidden) await page.evaluate(() => window.setVisibility("hidden"));
+      // The taps to the rest were felt as ticks: only what the rest's end gives counts here.
+      await page.evaluate(() => { window.buzzed = []; });
       const before = session.events.length;
       // The taps that led here ticked; only what the rest's end gives counts.
       await page.evaluate(() => { window.buzzed = []; });

@@ -16,6 +16,8 @@ export default [
       globals: { ...globals.browser, Module: "readonly", addRunDependency: "readonly",
                  removeRunDependency: "readonly" },
     },
+    // A function of the page's script reads in one screen: longer ones are split by what they do.
+    rules: { "max-lines-per-function": ["error", { max: 60, skipBlankLines: true, skipComments: true }] },
   },
   {
     files: ["tests/web/**/*.mjs", "bench/web/**/*.mjs"],

@@ -18,6 +18,7 @@
 #include "frontends/shell/shell.hpp"
 #include "frontends/web/browser_files.hpp"
 #include "frontends/web/canvas_painter.hpp"
+#include "frontends/web/page_contract.hpp"  // written by the build from page_contract.json
 #include "frontends/web/page_pump.hpp"
 #include "frontends/web/web_platform.hpp"
 #include "storage/backup.hpp"

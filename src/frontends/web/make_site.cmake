@@ -22,6 +22,10 @@ endforeach()
 file(WRITE ${STAGE}/look.js
   "// Written by the build from the app's C++ (page_look.cpp): do not edit.\n"
   "export const LOOK = Object.freeze(${look});\n")
+execute_process(COMMAND ${NODE} ${CONTRACT_TOOL} calls ${CONTRACT} ${STAGE}/wasm.js RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "the page's calls into the wasm: ${CONTRACT_TOOL} failed")
+endif()
 execute_process(COMMAND ${ESBUILD} ${STAGE}/boot.js --bundle --format=esm --minify
     --target=es2020 --log-level=warning --outfile=${SITE}/script/boot.js
     "--banner:js=// The page's script modules (src/frontends/web/page/script/), bundled by the build."

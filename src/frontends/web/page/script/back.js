@@ -22,7 +22,12 @@ export function follow(onStartScreen) {
   }
 }
 
-window.addEventListener("popstate", () => {
+/// Starts following the browser's back.
+export function init() {
+  window.addEventListener("popstate", onBack);
+}
+
+function onBack() {
   if (!inside) return;
   inside = false;
   if (atStart) {
@@ -33,4 +38,4 @@ window.addEventListener("popstate", () => {
   dismiss();
   history.pushState(ENTRY, "");
   inside = true;
-});
+}

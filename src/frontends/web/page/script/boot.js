@@ -15,6 +15,16 @@ import * as reminders from "./reminders.js";
 import * as sound from "./sound.js";
 import * as updates from "./updates.js";
 
+// The modules find their elements and start listening here, in the order they always have.
+back.init();
+cards.init();
+dialogs.init();
+host.init();
+history.init();
+painter.init();
+mirror.init();
+reminders.init();
+
 // The app's wasm compiles while the page loads its fonts, not after them. A retry asks the
 // server again rather than the HTTP cache.
 function compileApp(again) {
@@ -190,7 +200,7 @@ window.DravellePage = {
     }
     cueLog.push(given);
     if (cueLog.length > 20) cueLog.shift();
-    if (document.visibilityState === "hidden") {
+    if (host.pageHidden()) {
       host.notifyNow(title, message, "dravelle-rest-over").then((shown) => { given.notification = shown; });
     }
   },

@@ -90,8 +90,13 @@ export function dismiss() {
   return true;
 }
 
+/// Starts listening for Escape.
+export function init() {
+  document.addEventListener("keydown", onKey);
+}
+
 // Escape closes the card wherever the keyboard is, unless a modal dialog of the page has it.
-document.addEventListener("keydown", (event) => {
+function onKey(event) {
   if (event.key !== "Escape" || shown === null) return;
   const holder = document.activeElement && document.activeElement.closest("dialog[open]");
   if (holder && holder !== shown.dialog) return;  // the message box's own Escape
@@ -104,4 +109,4 @@ document.addEventListener("keydown", (event) => {
   if (modal !== null) return;
   event.preventDefault();
   dismiss();
-});
+}

@@ -2,18 +2,56 @@
 // box, which leaves the screen behind it working; Escape cancels the one and closes the other.
 import * as app from "./app.js";
 
-const promptDialog = document.getElementById("prompt");
-const promptForm = document.getElementById("prompt-form");
-const promptText = document.getElementById("prompt-text");
-const promptNumber = document.getElementById("prompt-number");
-const promptRefusal = document.getElementById("prompt-refusal");
-const promptOk = document.getElementById("prompt-ok");
-const promptCancel = document.getElementById("prompt-cancel");
-const messageDialog = document.getElementById("message");
-const messageText = document.getElementById("message-text");
-const messageOk = document.getElementById("message-ok");
+/** @type {PageElements["prompt"]} */
+let promptDialog;
+/** @type {PageElements["prompt-form"]} */
+let promptForm;
+/** @type {PageElements["prompt-text"]} */
+let promptText;
+/** @type {PageElements["prompt-number"]} */
+let promptNumber;
+/** @type {PageElements["prompt-refusal"]} */
+let promptRefusal;
+/** @type {PageElements["prompt-ok"]} */
+let promptOk;
+/** @type {PageElements["prompt-cancel"]} */
+let promptCancel;
+/** @type {PageElements["message"]} */
+let messageDialog;
+/** @type {PageElements["message-text"]} */
+let messageText;
+/** @type {PageElements["message-ok"]} */
+let messageOk;
 
 let onClosed = () => {};
+
+/// Finds the dialogs and starts listening to them.
+export function init() {
+  promptDialog = document.getElementById("prompt");
+  promptForm = document.getElementById("prompt-form");
+  promptText = document.getElementById("prompt-text");
+  promptNumber = document.getElementById("prompt-number");
+  promptRefusal = document.getElementById("prompt-refusal");
+  promptOk = document.getElementById("prompt-ok");
+  promptCancel = document.getElementById("prompt-cancel");
+  messageDialog = document.getElementById("message");
+  messageText = document.getElementById("message-text");
+  messageOk = document.getElementById("message-ok");
+  promptNumber.addEventListener("input", judge);
+  promptForm.addEventListener("submit", (event) => {
+    event.preventDefault();
+    answerPrompt(true);
+  });
+  promptCancel.addEventListener("click", () => answerPrompt(false));
+  promptDialog.addEventListener("cancel", (event) => {
+    event.preventDefault();  // the dialog closes through the answer
+    answerPrompt(false);
+  });
+  messageOk.addEventListener("click", closeMessage);
+  messageDialog.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") closeMessage();
+  });
+}
 
 /// `then` runs whenever a dialog closes and none is left open.
 export function whenClosed(then) {
@@ -54,16 +92,6 @@ function answerPrompt(confirmed) {
   app.promptAnswer(id, confirmed, confirmed ? promptNumber.value : "");
   if (!open()) onClosed();
 }
-promptNumber.addEventListener("input", judge);
-promptForm.addEventListener("submit", (event) => {
-  event.preventDefault();
-  answerPrompt(true);
-});
-promptCancel.addEventListener("click", () => answerPrompt(false));
-promptDialog.addEventListener("cancel", (event) => {
-  event.preventDefault();  // the dialog closes through the answer
-  answerPrompt(false);
-});
 
 /// Asks for a number, `number` given; the answer goes to the app under `id`.
 export function prompt(id, text, number) {
@@ -92,10 +120,6 @@ function closeMessage() {
   showMessage();
   if (!open()) onClosed();
 }
-messageOk.addEventListener("click", closeMessage);
-messageDialog.addEventListener("keydown", (event) => {
-  if (event.key === "Escape") closeMessage();
-});
 
 export function message(text) {
   messages.push(text);

@@ -12,11 +12,30 @@ const CARD_KEY = "dravelle-keep-card";  // the page's own text: set once the car
 const MAX_BACKUP_BYTES = 16 << 20;
 
 const $ = (id) => document.getElementById(id);
-const button = $("menu-button");
-const menu = $("menu");
-const card = $("keep-card");
-const dialog = $("history-dialog");
-const picker = $("restore-file");
+/** @type {PageElements["menu-button"]} */
+let button;
+/** @type {PageElements["menu"]} */
+let menu;
+/** @type {PageElements["keep-card"]} */
+let card;
+/** @type {PageElements["history-dialog"]} */
+let dialog;
+/** @type {PageElements["restore-file"]} */
+let picker;
+
+/// Finds the menu, the card and the file picker, and takes the files chosen.
+export function init() {
+  button = $("menu-button");
+  menu = $("menu");
+  card = $("keep-card");
+  dialog = $("history-dialog");
+  picker = $("restore-file");
+  picker.addEventListener("change", () => {
+    const file = picker.files && picker.files[0];
+    picker.value = "";
+    if (file) restoreFrom(file).catch((error) => console.warn(`restore: ${error}`));
+  });
+}
 
 const TEXTS = {
   mayDelete: "Your browser may delete your training history after a week without a visit.",
@@ -135,12 +154,6 @@ async function restoreFrom(file) {
   await ask(result.text);
   if (result.ok) location.reload();  // the app starts again on the restored history
 }
-
-picker.addEventListener("change", () => {
-  const file = picker.files && picker.files[0];
-  picker.value = "";
-  if (file) restoreFrom(file).catch((error) => console.warn(`restore: ${error}`));
-});
 
 /// Starts the menu, the card's buttons and the wait for the tap that asks to keep the storage.
 /// `settled()` resolves once what the app wrote is stored for good.

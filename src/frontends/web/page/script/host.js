@@ -1,6 +1,8 @@
 // The host: what the app asks of the system it runs on (clock, storage, links, sharing, the
-// screen's wake lock, notifications, and the lock that keeps one running copy). This is the one
-// file a phone shell replaces with its own; nothing else in the page calls these browser APIs.
+// screen's wake lock, notifications, the offline copy's worker, and the lock that keeps one
+// running copy). With the two files it hands out (store.js, the save file's storage, and
+// handover.js, the lock), this is what a phone shell replaces with its own; nothing else in the
+// page calls these browser APIs (tests/web/unit/seam.test.mjs holds it).
 
 // ---- clock and system ----
 /// Local time `ms` (epoch milliseconds) as days since 30 December 1899, the app's day count.
@@ -20,6 +22,16 @@ export const isIos = () => /iPhone|iPad|iPod/.test(navigator.userAgent) ||
 /// report.
 export const installed = () => window.matchMedia("(display-mode: standalone)").matches ||
   navigator.standalone === true;
+
+/// Whether the page is out of sight (another tab, the phone's home screen, a locked screen).
+export const pageHidden = () => document.visibilityState === "hidden";
+
+/// `then` runs each time the page comes back in sight.
+export function whenShown(then) {
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "visible") then();
+  });
+}
 
 export function log(text) {
   console.info(`dravelle: ${text}`);
@@ -93,10 +105,12 @@ function takeWakeLock() {
     lastRefusal = error.name;
   });
 }
-document.addEventListener("visibilitychange", takeWakeLock);
-// pointerup, not pointerdown: a touch's pointerdown is no user activation, its pointerup is.
-for (const type of ["pointerup", "keydown"]) {
-  document.addEventListener(type, takeWakeLock, { capture: true, passive: true });
+function watchForWakeLock() {
+  document.addEventListener("visibilitychange", takeWakeLock);
+  // pointerup, not pointerdown: a touch's pointerdown is no user activation, its pointerup is.
+  for (const type of ["pointerup", "keydown"]) {
+    document.addEventListener(type, takeWakeLock, { capture: true, passive: true });
+  }
 }
 
 /// Keeps the screen on while the page is shown, from now on.
@@ -106,6 +120,12 @@ export function keepAwake() {
 }
 
 // ---- notifications ----
+/// Whether the page may notify: "granted", "denied", "default" while the user was never asked,
+/// or "unsupported" where the browser has no notifications.
+export function notificationPermission() {
+  return "Notification" in window ? Notification.permission : "unsupported";
+}
+
 export function notificationsAllowed() {
   return "Notification" in window && Notification.permission === "granted";
 }
@@ -178,6 +198,12 @@ export function notifyAt(item) {
     item.title, { ...notificationOptions(item), showTrigger: new window.TimestampTrigger(item.at) }));
 }
 
+// ---- the offline copy ----
+/// The browser's service worker container, or null where it has none.
+export function serviceWorkers() {
+  return "serviceWorker" in navigator ? navigator.serviceWorker : null;
+}
+
 // ---- one running copy (handover.js) ----
 export { runHere } from "./handover.js";
 
@@ -200,10 +226,19 @@ export function persist() {
 }
 
 let installPrompt = null;
-window.addEventListener("beforeinstallprompt", (event) => {
-  event.preventDefault();  // offered from the page's own card instead
-  installPrompt = event;
-});
+function keepInstallPrompt() {
+  window.addEventListener("beforeinstallprompt", (event) => {
+    event.preventDefault();  // offered from the page's own card instead
+    installPrompt = event;
+  });
+}
+
+/// Starts listening for what the system offers: the taps that may take the wake lock, and the
+/// browser's install prompt.
+export function init() {
+  watchForWakeLock();
+  keepInstallPrompt();
+}
 
 /// Offers the browser's own install dialog where it has one; resolves to "installed",
 /// "dismissed", or "none" where the user must use the browser's menu.

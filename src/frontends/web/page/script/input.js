@@ -5,19 +5,15 @@
 // captured, so that a release outside the canvas still ends the press.
 import * as app from "./app.js";
 import { canvas, layoutBox, toLayout } from "./painter.js";
-import { restSoundOn } from "./host.js";
+import { restSoundOn, vibrate } from "./host.js";
 import { wakeAudio } from "./sound.js";
 
 // A button's tap is felt as a short tick where the phone can vibrate, unless the user turned
 // the sound at the end of a rest off in the menu: the one setting of the app's cues.
 const TICK_MS = 10;
 function tick() {
-  if (typeof navigator.vibrate !== "function" || !restSoundOn()) return;
-  try {
-    navigator.vibrate(TICK_MS);
-  } catch (error) {
-    // A browser that refuses vibration here (no user activation, a frame) only stays still.
-  }
+  // A browser that refuses vibration here (no user activation, a frame) only stays still.
+  if (restSoundOn()) vibrate(TICK_MS);
 }
 
 const SLOP_CSS_PX = 10;

@@ -7,9 +7,19 @@ import * as app from "./app.js";
 import { LOOK } from "./look.js";
 import { labelSize, layoutBox, pictureSize } from "./painter.js";
 
-const screenRegion = document.getElementById("screen");
-const root = document.getElementById("mirror");
-const live = document.getElementById("mirror-live");
+/** @type {PageElements["screen"]} */
+let screenRegion;
+/** @type {PageElements["mirror"]} */
+let root;
+/** @type {PageElements["mirror-live"]} */
+let live;
+
+/// Finds the mirror's elements.
+export function init() {
+  screenRegion = document.getElementById("screen");
+  root = document.getElementById("mirror");
+  live = document.getElementById("mirror-live");
+}
 const LIVE_EVERY_MS = 10000;  // a countdown is spoken at most every ten seconds, and at 0
 const FONT_NAMES = ["numeral", "title", "heading", "body"];  // by the app's Font
 

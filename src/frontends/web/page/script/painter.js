@@ -8,12 +8,23 @@ const FAMILY = `"${LOOK.family}"`;
 const FONTS = LOOK.fonts.map((f) => `${f.bold ? "bold " : ""}${f.size}px ${FAMILY}`);
 const FACES = [`19px ${FAMILY}`, `bold 19px ${FAMILY}`];
 
-export const canvas = document.getElementById("app");
-const context = canvas.getContext("2d", { alpha: false });
-const safe = document.getElementById("safe");
+/** @type {PageElements["app"]} */
+export let canvas;
+/** @type {CanvasRenderingContext2D} */
+let context;
+/** @type {PageElements["safe"]} */
+let safe;
+/** @type {MediaQueryList} */
+let darkRoom;
 
-// The dark theme where the system asks for it, from the same look as the light one.
-const darkRoom = window.matchMedia("(prefers-color-scheme: dark)");
+/// Finds the canvas and the safe area, and the system's theme.
+export function init() {
+  canvas = document.getElementById("app");
+  context = canvas.getContext("2d", { alpha: false });
+  safe = document.getElementById("safe");
+  // The dark theme where the system asks for it, from the same look as the light one.
+  darkRoom = window.matchMedia("(prefers-color-scheme: dark)");
+}
 const theme = () => (darkRoom.matches ? LOOK.dark : LOOK.colours);
 let stampedTheme = null;
 

@@ -3,16 +3,12 @@
 // given back to the app's banner at its next start.
 import * as cards from "./cards.js";
 import * as host from "./host.js";
+import { fateAtStart, offersCard, parseList, withChange, withReminder } from "./reminder_list.js";
 
 const REMINDERS_KEY = "dravelle-reminders";
 
 function read() {
-  try {
-    const list = JSON.parse(host.readText(REMINDERS_KEY) || "[]");
-    return Array.isArray(list) ? list : [];
-  } catch (error) {
-    return [];
-  }
+  return parseList(host.readText(REMINDERS_KEY));
 }
 
 function write(list) {
@@ -20,7 +16,7 @@ function write(list) {
 }
 
 function update(at, change) {
-  write(read().map((r) => (r.at === at ? Object.assign(r, change) : r)));
+  write(withChange(read(), at, change));
 }
 
 const timers = new Map();
@@ -45,11 +41,24 @@ function arm(item) {
 // meant for the app, and never again once the card was shown, whatever the answer. The card
 // stands above the screen's content and does not stop it: the rating below still takes taps.
 const ASKED_KEY = "dravelle-reminder-card";
-const card = document.getElementById("remind-card");
+/** @type {PageElements["remind-card"]} */
+let card;
+
+/// Finds the card and starts listening to its buttons.
+export function init() {
+  card = document.getElementById("remind-card");
+  card.addEventListener("close", () => cards.closed(card));
+  document.getElementById("remind-yes").addEventListener("click", () => {
+    closeCard();
+    host.askNotifications().then((granted) => {
+      if (granted) read().forEach(arm);
+    });
+  });
+  document.getElementById("remind-no").addEventListener("click", closeCard);
+}
 
 function offerReminders() {
-  if (!("Notification" in window) || Notification.permission !== "default") return;
-  if (host.readText(ASKED_KEY) !== null || card.open) return;
+  if (!offersCard(host.notificationPermission(), host.readText(ASKED_KEY) !== null) || card.open) return;
   host.writeText(ASKED_KEY, "shown");
   cards.offer(card, { dismiss: closeCard, focus: () => document.getElementById("remind-yes").focus() });
 }
@@ -57,20 +66,11 @@ function offerReminders() {
 function closeCard() {
   if (card.open) card.close();
 }
-card.addEventListener("close", () => cards.closed(card));
-
-document.getElementById("remind-yes").addEventListener("click", () => {
-  closeCard();
-  host.askNotifications().then((granted) => {
-    if (granted) read().forEach(arm);
-  });
-});
-document.getElementById("remind-no").addEventListener("click", closeCard);
 
 /// A reminder the app sets for `at` (epoch milliseconds).
 export function remind(at, title, message, data) {
   const item = { at, title, message, data, trigger: false, shown: false };
-  write(read().filter((r) => r.at !== at).concat([item]));
+  write(withReminder(read(), item));
   arm(item);
   offerReminders();
 }
@@ -82,9 +82,9 @@ export function resume(toApp) {
   const keep = [];
   for (const item of read()) {
     toApp(host.daysOf(item.at), item.title, item.message);
-    if (item.at <= now) {
-      if (!item.trigger && !item.shown) host.notify(item);
-    } else {
+    const fate = fateAtStart(item, now);
+    if (fate === "show") host.notify(item);
+    if (fate === "keep") {
       keep.push(item);
       arm(item);
     }

@@ -27,7 +27,7 @@ export const Failure = Object.freeze({ NONE: 0, FULL: 1, NO_STORE: 2, OTHER: 3 }
 // Bytes are kept as text: one character a byte (U+0000 to U+00FF), except for valid UTF-8
 // that holds characters above U+00FF, kept as those characters. Each form reads back only as
 // itself, so every file, and every text another program left, goes back and forth exactly.
-function bytesOfText(text) {
+export function bytesOfText(text) {
   let wide = false;
   for (let i = 0; i < text.length && !wide; ++i) wide = text.charCodeAt(i) > 255;
   if (!wide) {
@@ -97,7 +97,7 @@ function wideText(bytes) {
   return text;
 }
 
-function textOfBytes(bytes) {
+export function textOfBytes(bytes) {
   const wide = wideText(bytes);
   if (wide !== null) return wide;
   let text = "";
@@ -409,392 +409,468 @@ function setAsideKey(keys) {
   return `${SET_ASIDE_PREFIX}${String(highest + 1).padStart(SET_ASIDE_DIGITS, "0")}-${stamp}`;
 }
 
+// ---- the store of one page ----
+/**
+ * What one page's store holds and how far its writes have gone. Each function below takes it
+ * as `s`.
+ */
+function newState() {
+  return {
+    /** @type {IDBDatabase | null} */
+    db: null,
+    readOnly: false,     // the database is a newer release's
+    noStore: "",         // why there is no database at all, for good
+    unavailable: "",     // why the database could not be opened, while it cannot
+    /** @type {Map<string, Uint8Array>} */
+    files: new Map(),    // the folder as this page holds it: key -> bytes
+    /** @type {Map<string, string>} */
+    sums: new Map(),     // key -> checksum of those bytes
+    /** @type {Map<string, Uint8Array>} */
+    loaded: new Map(),   // the folder as the start found it, for the app's first read
+    generation: 0,
+    startGeneration: 0,  // what the start took: a database found later ahead of it is not ours
+    committedGeneration: -1,
+    /** @type {Set<string> | null} */
+    batch: null,         // the keys this task changed, for one transaction
+    committing: 0,       // transactions asked to commit and not done
+    broken: false,       // the durable copy is out of step: the next commit writes it whole
+    /** @type {number} */
+    failure: Failure.NONE,
+    /** @type {ReturnType<typeof setTimeout> | null} */
+    retryTimer: null,
+    retries: 0,
+    reopening: false,
+    localInStep: true,   // localStorage holds what the manifest it carries says
+    refusing: false,     // the app went to another page: it writes nothing more
+    notice: "",          // what the start tells the user
+    /** @type {Set<string>} */
+    said: new Set(),
+    /** @type {Array<(value?: unknown) => void>} */
+    waiters: [],
+    /** @type {Promise<Opened> | null} */
+    opening: null,
+  };
+}
+/** @typedef {ReturnType<typeof newState>} State */
+
+/** @param {State} s */
+const isSettled = (s) => s.batch === null && s.committing === 0 && !s.broken;
+/** @param {State} s */
+const durableUsable = (s) => s.db !== null && !s.readOnly;
+
+/**
+ * Logs `text` the first time it comes in this run.
+ * @param {State} s
+ * @param {string} text
+ */
+function say(s, text) {
+  if (s.said.has(text)) return;
+  s.said.add(text);
+  console.warn(text);
+}
+
+/** @param {State} s */
+function done(s) {
+  if (!isSettled(s)) return;
+  while (s.waiters.length > 0) s.waiters.shift()();
+}
+
+/** @param {State} s */
+function scheduleRetry(s) {
+  if (s.retryTimer !== null) return;
+  const delay = RETRY_MS[Math.min(s.retries, RETRY_MS.length - 1)];
+  ++s.retries;
+  s.retryTimer = setTimeout(() => {
+    s.retryTimer = null;
+    if (!s.broken) return;
+    if (s.db === null && !s.readOnly && s.noStore === "") reopen(s);
+    else commit(s);
+  }, delay);
+}
+
+/**
+ * A database that went away is opened again; one found ahead of what the start took holds
+ * history this page never read, and is not written over.
+ * @param {State} s
+ */
+function reopen(s) {
+  if (s.reopening) return;
+  s.reopening = true;
+  openDatabase().then(async (opened) => {
+    s.reopening = false;
+    if (opened.db === null || opened.readOnly) {
+      if (opened.db) opened.db.close();
+      s.unavailable = opened.why;
+      s.failure = Failure.NO_STORE;
+      say(s, `IndexedDB cannot be opened: ${opened.why}`);
+      scheduleRetry(s);
+      return;
+    }
+    try {
+      const found = await readDatabase(opened.db);
+      if (found.generation > Math.max(s.startGeneration, s.committedGeneration)) {
+        opened.db.close();
+        say(s, "IndexedDB holds a newer history than this page started from: it is not written over");
+        s.failure = Failure.NO_STORE;
+        return;
+      }
+    } catch (error) {
+      opened.db.close();
+      scheduleRetry(s);
+      return;
+    }
+    watch(s, opened.db);
+    s.db = opened.db;
+    s.unavailable = "";
+    commit(s);
+  });
+}
+
+/**
+ * @param {State} s
+ * @param {IDBDatabase} database
+ */
+function watch(s, database) {
+  database.onclose = () => {
+    if (s.db === database) s.db = null;
+  };
+  database.onversionchange = () => {
+    database.close();
+    if (s.db === database) s.db = null;
+  };
+}
+
+/**
+ * @param {State} s
+ * @param {unknown} error
+ */
+function failed(s, error) {
+  const name = error && /** @type {{name?: string}} */ (error).name;
+  s.broken = true;
+  s.failure = name === "QuotaExceededError" ? Failure.FULL : Failure.OTHER;
+  say(s, `IndexedDB write failed (${name}): the save is not stored yet and is tried again`);
+  if (s.failure === Failure.OTHER && s.db !== null) {
+    s.db.close();
+    s.db = null;
+  }
+  scheduleRetry(s);
+}
+
+/**
+ * Sends this task's changes to IndexedDB as one transaction, at once: a save's set-aside copy
+ * and its new file commit together, with the manifest that says what they are.
+ * @param {State} s
+ */
+function commit(s) {
+  const changed = s.batch;
+  s.batch = null;
+  // A page that let the app go writes nothing over what the next one reads: what it could not
+  // commit before then was never called stored.
+  if ((s.refusing && s.broken) || (changed === null && !s.broken)) {
+    done(s);
+    return;
+  }
+  if (!durableUsable(s)) {
+    s.broken = true;
+    if (s.readOnly || s.noStore !== "" || s.unavailable !== "") s.failure = Failure.NO_STORE;
+    else if (s.failure === Failure.NONE) s.failure = Failure.OTHER;
+    if (s.readOnly || s.noStore !== "") say(s, `no save is stored: ${s.noStore || "IndexedDB is a newer release's"}`);
+    else scheduleRetry(s);
+    done(s);
+    return;
+  }
+  const whole = s.broken || changed === null;
+  const at = s.generation;
+  let tx;
+  try {
+    tx = writeDurable(s, whole ? null : changed, at);
+  } catch (error) {
+    failed(s, error);
+    done(s);
+    return;
+  }
+  ++s.committing;
+  tx.oncomplete = () => {
+    --s.committing;
+    if (whole) s.broken = false;
+    s.committedGeneration = Math.max(s.committedGeneration, at);
+    if (!s.broken) {
+      s.failure = Failure.NONE;
+      s.retries = 0;
+    }
+    done(s);
+  };
+  tx.onabort = () => {
+    --s.committing;
+    failed(s, tx.error);
+    done(s);
+  };
+  if (typeof tx.commit === "function") tx.commit();
+}
+
+/**
+ * The transaction that writes the `changed` keys, or the whole folder for null, at generation
+ * `at`, with its manifest.
+ * @param {State} s
+ * @param {Set<string> | null} changed
+ * @param {number} at
+ * @returns {IDBTransaction}
+ */
+function writeDurable(s, changed, at) {
+  const tx = s.db.transaction([DB_FILES, DB_META], "readwrite", { durability: "strict" });
+  const store = tx.objectStore(DB_FILES);
+  if (changed === null) {
+    store.clear();
+    for (const [key, bytes] of s.files) store.put(bytes, key);
+  } else {
+    for (const key of changed) {
+      if (s.files.has(key)) store.put(s.files.get(key), key);
+      else store.delete(key);
+    }
+  }
+  const meta = tx.objectStore(DB_META);
+  meta.put(at, "generation");
+  meta.put(makeManifest(at, s.sums), "manifest");
+  return tx;
+}
+
+/**
+ * Keeps localStorage in step with `keys` (removals first, so that a move has room); false when
+ * it refused. A copy it could not take is one it must never start from: its manifest goes,
+ * and with it every claim to be whole.
+ * @param {State} s
+ * @param {string[]} keys
+ * @returns {boolean}
+ */
+function writeLocal(s, keys) {
+  if (!s.localInStep) return false;
+  try {
+    for (const key of keys) if (!s.files.has(key)) localStorage.removeItem(key);
+    for (const key of keys) {
+      if (!s.files.has(key)) continue;
+      const text = textOfBytes(s.files.get(key));
+      localStorage.setItem(key, text);
+      if (localStorage.getItem(key) !== text) throw new DOMException("not kept", "QuotaExceededError");
+    }
+    localStorage.setItem(MANIFEST_KEY, JSON.stringify(makeManifest(s.generation, s.sums)));
+    localStorage.setItem(GENERATION_KEY, String(s.generation));
+    return true;
+  } catch (error) {
+    s.localInStep = false;
+    say(s, `localStorage refused a save (${error && error.name}): its quick copy is left out of step`);
+    try {
+      localStorage.removeItem(MANIFEST_KEY);
+      localStorage.removeItem(GENERATION_KEY);
+    } catch (ignored) { /* a store that refuses everything holds nothing to start from */ }
+    return false;
+  }
+}
+
+/**
+ * Makes localStorage hold the whole folder, as IndexedDB does.
+ * @param {State} s
+ */
+function bringLocalUp(s) {
+  s.localInStep = true;
+  try {
+    for (const key of Object.keys(localStorage)) {
+      if (key.startsWith(STORE_PREFIX) && !s.files.has(key)) localStorage.removeItem(key);
+    }
+  } catch (error) { /* writeLocal says it */ }
+  writeLocal(s, [...s.files.keys()]);
+}
+
+/**
+ * Sets each key's bytes (null or undefined removes it) in the page's folder, and its checksum
+ * (`sum`, or the bytes' own).
+ * @param {State} s
+ * @param {Array<[string, Uint8Array | null | undefined, string?]>} entries
+ */
+function setFiles(s, entries) {
+  for (const [key, bytes, sum] of entries) {
+    if (bytes === null || bytes === undefined) {
+      s.files.delete(key);
+      s.sums.delete(key);
+    } else {
+      s.files.set(key, bytes);
+      s.sums.set(key, sum === undefined ? checksum(bytes) : sum);
+    }
+  }
+}
+
+/**
+ * Puts each key's new bytes (null removes it) in the page's folder and both copies, under one
+ * new generation; false, with nothing changed, when no copy could take them.
+ * @param {State} s
+ * @param {Array<[string, Uint8Array | null]>} changes
+ * @returns {boolean}
+ */
+function change(s, changes) {
+  if (s.refusing) return false;
+  /** @type {Array<[string, Uint8Array | undefined, string | undefined]>} */
+  const before = changes.map(([key]) => [key, s.files.get(key), s.sums.get(key)]);
+  const wasInStep = s.localInStep;
+  ++s.generation;
+  setFiles(s, changes);
+  const keys = changes.map(([key]) => key);
+  const local = writeLocal(s, keys);
+  if (!local && !durableUsable(s)) {
+    // Nowhere to keep it: as a full disk, the write fails and the old files stay.
+    --s.generation;
+    setFiles(s, before);
+    if (wasInStep) {
+      s.localInStep = true;
+      writeLocal(s, keys);
+    }
+    return false;
+  }
+  if (s.batch === null) {
+    s.batch = new Set();
+    queueMicrotask(() => commit(s));
+  }
+  for (const key of keys) s.batch.add(key);
+  return true;
+}
+
+/**
+ * @param {State} s
+ * @returns {Promise<Opened>}
+ */
+function open(s) {
+  if (s.opening === null) s.opening = openDatabase();
+  return s.opening;
+}
+
+/**
+ * Takes the whole copy over any other and the newer of two alike, IndexedDB's at a tie; keeps
+ * what loses and is not simply older as a damaged copy, and brings both copies to what it took.
+ * @param {State} s
+ * @param {Copy} local
+ * @param {Copy} durable
+ */
+function adopt(s, local, durable) {
+  const durableWins = RANK[durable.kind] !== RANK[local.kind]
+    ? RANK[durable.kind] > RANK[local.kind] : durable.generation >= local.generation;
+  const [winner, loser] = durableWins ? [durable, local] : [local, durable];
+  const winnerName = durableWins ? "IndexedDB" : "localStorage";
+  const loserName = durableWins ? "localStorage" : "IndexedDB";
+  s.files = new Map(winner.files);
+  s.generation = Math.max(local.generation, durable.generation, 0);
+  const alike = local.kind === durable.kind && local.generation === durable.generation &&
+    sameFiles(local.files, durable.files);
+  let differ = !((local.kind === "whole" || local.kind === "empty") && alike);
+  if (keepLoser(s, winner, loser, `the ${loserName} copy`, `the ${winnerName} copy`)) differ = true;
+  if (winner.kind === "damaged") {
+    console.warn(`no stored copy of the save file is whole (${winner.why}): the ${winnerName} copy is read as it is`);
+    s.notice = "Dravelle found no whole copy of your training history in this browser's storage, " +
+      "and reads what it can of the last one.";
+  }
+  s.sums = new Map([...s.files].map(([key, bytes]) => [key, checksum(bytes)]));
+  s.loaded = new Map(s.files);
+  if (differ) {
+    ++s.generation;
+    bringLocalUp(s);
+    s.broken = true;  // IndexedDB is written whole
+    queueMicrotask(() => commit(s));
+  }
+  s.startGeneration = s.generation;
+}
+
+/**
+ * Keeps the save file of the copy that lost as a set-aside copy, where it is damaged or not
+ * older and differs from the winner's; true when it did.
+ * @param {State} s
+ * @param {Copy} winner
+ * @param {Copy} loser
+ * @param {string} loserName
+ * @param {string} winnerName
+ */
+function keepLoser(s, winner, loser, loserName, winnerName) {
+  if (loser.kind === "empty" || (loser.kind !== "damaged" && loser.generation < winner.generation)) return false;
+  const lost = loser.files.get(SAVE_KEY) || bytesOf(loser.odd.get(SAVE_KEY));
+  if (!lost || lost.length === 0 || sameBytes(lost, s.files.get(SAVE_KEY))) return false;
+  const key = setAsideKey(s.files.keys());
+  s.files.set(key, lost);
+  console.warn(`${loserName} of savedata.ini (${loser.kind}${loser.why ? `: ${loser.why}` : ""}) ` +
+    `is kept as ${key.slice(STORE_PREFIX.length)}; ${winnerName} is used`);
+  pruneSetAside(s);
+  return true;
+}
+
+/**
+ * The set-aside copies the start made beyond the app's five go, oldest first.
+ * @param {State} s
+ */
+function pruneSetAside(s) {
+  const copies = [...s.files.keys()].filter((key) => key.startsWith(SET_ASIDE_PREFIX)).sort();
+  for (const key of copies.slice(0, Math.max(0, copies.length - SET_ASIDE_COPIES))) s.files.delete(key);
+}
+
+/**
+ * Reads both copies and takes the whole, newer one.
+ * @param {State} s
+ */
+async function load(s) {
+  const local = readLocal();
+  /** @type {Copy} */
+  let durable = judge(new Map(), new Map(), undefined, -1);
+  const opened = await open(s);
+  s.readOnly = opened.readOnly;
+  if (typeof indexedDB === "undefined" || indexedDB === null) s.noStore = opened.why;
+  else if (opened.db === null && !opened.readOnly) s.unavailable = opened.why;
+  if (opened.why) say(s, `${opened.why}: no save is stored until it can be`);
+  if (opened.db !== null) {
+    try {
+      durable = await readDatabase(opened.db);
+      watch(s, opened.db);
+      s.db = opened.db;
+    } catch (error) {
+      opened.db.close();
+      s.unavailable = `IndexedDB cannot be read (${error && error.name})`;
+      say(s, `${s.unavailable}: it is opened again at the first save`);
+    }
+  }
+  adopt(s, local, durable);
+}
+
 /**
  * The save file's storage for one page: load() once, then the synchronous calls of the app.
  */
 export function createStore() {
-  /** @type {IDBDatabase | null} */
-  let db = null;
-  let readOnly = false;     // the database is a newer release's
-  let noStore = "";         // why there is no database at all, for good
-  let unavailable = "";     // why the database could not be opened, while it cannot
-  let files = new Map();    // the folder as this page holds it: key -> bytes
-  let sums = new Map();     // key -> checksum of those bytes
-  let loaded = new Map();   // the folder as the start found it, for the app's first read
-  let generation = 0;
-  let startGeneration = 0;  // what the start took: a database found later ahead of it is not ours
-  let committedGeneration = -1;
-  /** @type {Set<string> | null} */
-  let batch = null;         // the keys this task changed, for one transaction
-  let committing = 0;       // transactions asked to commit and not done
-  let broken = false;       // the durable copy is out of step: the next commit writes it whole
-  /** @type {number} */
-  let failure = Failure.NONE;
-  let retryTimer = null;
-  let retries = 0;
-  let reopening = false;
-  let localInStep = true;   // localStorage holds what the manifest it carries says
-  let refusing = false;     // the app went to another page: it writes nothing more
-  let notice = "";          // what the start tells the user
-  const said = new Set();
-  const waiters = [];
-
-  const settled = () => batch === null && committing === 0 && !broken;
-  const durableUsable = () => db !== null && !readOnly;
-
-  /**
-   * Logs `text` the first time it comes in this run.
-   * @param {string} text
-   */
-  function say(text) {
-    if (said.has(text)) return;
-    said.add(text);
-    console.warn(text);
-  }
-
-  function done() {
-    if (!settled()) return;
-    while (waiters.length > 0) waiters.shift()();
-  }
-
-  function scheduleRetry() {
-    if (retryTimer !== null) return;
-    const delay = RETRY_MS[Math.min(retries, RETRY_MS.length - 1)];
-    ++retries;
-    retryTimer = setTimeout(() => {
-      retryTimer = null;
-      if (!broken) return;
-      if (db === null && !readOnly && noStore === "") reopen();
-      else commit();
-    }, delay);
-  }
-
-  // A database that went away is opened again; one found ahead of what the start took holds
-  // history this page never read, and is not written over.
-  function reopen() {
-    if (reopening) return;
-    reopening = true;
-    openDatabase().then(async (opened) => {
-      reopening = false;
-      if (opened.db === null || opened.readOnly) {
-        if (opened.db) opened.db.close();
-        unavailable = opened.why;
-        failure = Failure.NO_STORE;
-        say(`IndexedDB cannot be opened: ${opened.why}`);
-        scheduleRetry();
-        return;
-      }
-      try {
-        const found = await readDatabase(opened.db);
-        if (found.generation > Math.max(startGeneration, committedGeneration)) {
-          opened.db.close();
-          say("IndexedDB holds a newer history than this page started from: it is not written over");
-          failure = Failure.NO_STORE;
-          return;
-        }
-      } catch (error) {
-        opened.db.close();
-        scheduleRetry();
-        return;
-      }
-      watch(opened.db);
-      db = opened.db;
-      unavailable = "";
-      commit();
-    });
-  }
-
-  /** @param {IDBDatabase} database */
-  function watch(database) {
-    database.onclose = () => {
-      if (db === database) db = null;
-    };
-    database.onversionchange = () => {
-      database.close();
-      if (db === database) db = null;
-    };
-  }
-
-  /** @param {unknown} error */
-  function failed(error) {
-    const name = error && /** @type {{name?: string}} */ (error).name;
-    broken = true;
-    failure = name === "QuotaExceededError" ? Failure.FULL : Failure.OTHER;
-    say(`IndexedDB write failed (${name}): the save is not stored yet and is tried again`);
-    if (failure === Failure.OTHER && db !== null) {
-      db.close();
-      db = null;
-    }
-    scheduleRetry();
-  }
-
-  // Sends this task's changes to IndexedDB as one transaction, at once: a save's set-aside copy
-  // and its new file commit together, with the manifest that says what they are.
-  function commit() {
-    const changed = batch;
-    batch = null;
-    // A page that let the app go writes nothing over what the next one reads: what it could not
-    // commit before then was never called stored.
-    if (refusing && broken) {
-      done();
-      return;
-    }
-    if (changed === null && !broken) {
-      done();
-      return;
-    }
-    if (!durableUsable()) {
-      broken = true;
-      if (readOnly || noStore !== "" || unavailable !== "") failure = Failure.NO_STORE;
-      else if (failure === Failure.NONE) failure = Failure.OTHER;
-      if (readOnly || noStore !== "") say(`no save is stored: ${noStore || "IndexedDB is a newer release's"}`);
-      else scheduleRetry();
-      done();
-      return;
-    }
-    const whole = broken || changed === null;
-    const at = generation;
-    let tx;
-    try {
-      tx = db.transaction([DB_FILES, DB_META], "readwrite", { durability: "strict" });
-      const store = tx.objectStore(DB_FILES);
-      if (whole) {
-        store.clear();
-        for (const [key, bytes] of files) store.put(bytes, key);
-      } else {
-        for (const key of changed) {
-          if (files.has(key)) store.put(files.get(key), key);
-          else store.delete(key);
-        }
-      }
-      const meta = tx.objectStore(DB_META);
-      meta.put(at, "generation");
-      meta.put(makeManifest(at, sums), "manifest");
-    } catch (error) {
-      failed(error);
-      done();
-      return;
-    }
-    ++committing;
-    tx.oncomplete = () => {
-      --committing;
-      if (whole) broken = false;
-      committedGeneration = Math.max(committedGeneration, at);
-      if (!broken) {
-        failure = Failure.NONE;
-        retries = 0;
-      }
-      done();
-    };
-    tx.onabort = () => {
-      --committing;
-      failed(tx.error);
-      done();
-    };
-    if (typeof tx.commit === "function") tx.commit();
-  }
-
-  /**
-   * Keeps localStorage in step with `keys` (removals first, so that a move has room); false when
-   * it refused. A copy it could not take is one it must never start from: its manifest goes,
-   * and with it every claim to be whole.
-   * @param {string[]} keys
-   * @returns {boolean}
-   */
-  function writeLocal(keys) {
-    if (!localInStep) return false;
-    try {
-      for (const key of keys) if (!files.has(key)) localStorage.removeItem(key);
-      for (const key of keys) {
-        if (!files.has(key)) continue;
-        const text = textOfBytes(files.get(key));
-        localStorage.setItem(key, text);
-        if (localStorage.getItem(key) !== text) throw new DOMException("not kept", "QuotaExceededError");
-      }
-      localStorage.setItem(MANIFEST_KEY, JSON.stringify(makeManifest(generation, sums)));
-      localStorage.setItem(GENERATION_KEY, String(generation));
-      return true;
-    } catch (error) {
-      localInStep = false;
-      say(`localStorage refused a save (${error && error.name}): its quick copy is left out of step`);
-      try {
-        localStorage.removeItem(MANIFEST_KEY);
-        localStorage.removeItem(GENERATION_KEY);
-      } catch (ignored) { /* a store that refuses everything holds nothing to start from */ }
-      return false;
-    }
-  }
-
-  // Makes localStorage hold the whole folder, as IndexedDB does.
-  function bringLocalUp() {
-    localInStep = true;
-    try {
-      for (const key of Object.keys(localStorage)) {
-        if (key.startsWith(STORE_PREFIX) && !files.has(key)) localStorage.removeItem(key);
-      }
-    } catch (error) { /* writeLocal says it */ }
-    writeLocal([...files.keys()]);
-  }
-
-  /**
-   * Puts each key's new bytes (null removes it) in the page's folder and both copies, under one
-   * new generation; false, with nothing changed, when no copy could take them.
-   * @param {Array<[string, Uint8Array | null]>} changes
-   * @returns {boolean}
-   */
-  function change(changes) {
-    if (refusing) return false;
-    const before = changes.map(([key]) => [key, files.get(key), sums.get(key)]);
-    const wasInStep = localInStep;
-    ++generation;
-    for (const [key, bytes] of changes) {
-      if (bytes === null) {
-        files.delete(key);
-        sums.delete(key);
-      } else {
-        files.set(key, bytes);
-        sums.set(key, checksum(bytes));
-      }
-    }
-    const keys = changes.map(([key]) => key);
-    const local = writeLocal(keys);
-    if (!local && !durableUsable()) {
-      // Nowhere to keep it: as a full disk, the write fails and the old files stay.
-      --generation;
-      for (const [key, bytes, sum] of before) {
-        if (bytes === undefined) {
-          files.delete(key);
-          sums.delete(key);
-        } else {
-          files.set(key, bytes);
-          sums.set(key, sum);
-        }
-      }
-      if (wasInStep) {
-        localInStep = true;
-        writeLocal(keys);
-      }
-      return false;
-    }
-    if (batch === null) {
-      batch = new Set();
-      queueMicrotask(commit);
-    }
-    for (const key of keys) batch.add(key);
-    return true;
-  }
-
+  const s = newState();
   // A page going out of sight may be killed next: what it wrote commits now.
-  window.addEventListener("pagehide", commit);
+  window.addEventListener("pagehide", () => commit(s));
   document.addEventListener("visibilitychange", () => {
-    if (document.visibilityState === "hidden") commit();
+    if (document.visibilityState === "hidden") commit(s);
   });
-
-  /** @type {Promise<Opened> | null} */
-  let opening = null;
-  const open = () => {
-    if (opening === null) opening = openDatabase();
-    return opening;
-  };
-
-  /**
-   * Takes the whole copy over any other and the newer of two alike, IndexedDB's at a tie; keeps
-   * what loses and is not simply older as a damaged copy, and brings both copies to what it took.
-   * @param {Copy} local
-   * @param {Copy} durable
-   */
-  function adopt(local, durable) {
-    const durableWins = RANK[durable.kind] !== RANK[local.kind]
-      ? RANK[durable.kind] > RANK[local.kind] : durable.generation >= local.generation;
-    const [winner, loser] = durableWins ? [durable, local] : [local, durable];
-    const winnerName = durableWins ? "IndexedDB" : "localStorage";
-    const loserName = durableWins ? "localStorage" : "IndexedDB";
-    files = new Map(winner.files);
-    generation = Math.max(local.generation, durable.generation, 0);
-    const alike = local.kind === durable.kind && local.generation === durable.generation &&
-      sameFiles(local.files, durable.files);
-    let differ = !((local.kind === "whole" || local.kind === "empty") && alike);
-    if (loser.kind !== "empty" && (loser.kind === "damaged" || loser.generation >= winner.generation)) {
-      const lost = loser.files.get(SAVE_KEY) || bytesOf(loser.odd.get(SAVE_KEY));
-      if (lost && lost.length > 0 && !sameBytes(lost, files.get(SAVE_KEY))) {
-        const key = setAsideKey(files.keys());
-        files.set(key, lost);
-        console.warn(`the ${loserName} copy of savedata.ini (${loser.kind}${loser.why ? `: ${loser.why}` : ""}) ` +
-          `is kept as ${key.slice(STORE_PREFIX.length)}; the ${winnerName} copy is used`);
-        pruneSetAside();
-        differ = true;
-      }
-    }
-    if (winner.kind === "damaged") {
-      console.warn(`no stored copy of the save file is whole (${winner.why}): the ${winnerName} copy is read as it is`);
-      notice = "Dravelle found no whole copy of your training history in this browser's storage, " +
-        "and reads what it can of the last one.";
-    }
-    sums = new Map([...files].map(([key, bytes]) => [key, checksum(bytes)]));
-    loaded = new Map(files);
-    if (differ) {
-      ++generation;
-      bringLocalUp();
-      broken = true;  // IndexedDB is written whole
-      queueMicrotask(commit);
-    }
-    startGeneration = generation;
-  }
-
-  // The set-aside copies the start made beyond the app's five go, oldest first.
-  function pruneSetAside() {
-    const copies = [...files.keys()].filter((key) => key.startsWith(SET_ASIDE_PREFIX)).sort();
-    for (const key of copies.slice(0, Math.max(0, copies.length - SET_ASIDE_COPIES))) files.delete(key);
-  }
-
+  const settled = () => isSettled(s);
   return {
     /** Opens the database ahead of load(), which reads it: opening reads nothing, so it need
      * not wait for the lock. */
     open() {
-      open();
+      open(s);
     },
     /** Reads both copies and takes the whole, newer one; resolves when the app may read the
      * files. Waits for the database as long as it takes. */
-    async load() {
-      const local = readLocal();
-      /** @type {Copy} */
-      let durable = judge(new Map(), new Map(), undefined, -1);
-      const opened = await open();
-      readOnly = opened.readOnly;
-      if (typeof indexedDB === "undefined" || indexedDB === null) noStore = opened.why;
-      else if (opened.db === null && !opened.readOnly) unavailable = opened.why;
-      if (opened.why) say(`${opened.why}: no save is stored until it can be`);
-      if (opened.db !== null) {
-        try {
-          durable = await readDatabase(opened.db);
-          watch(opened.db);
-          db = opened.db;
-        } catch (error) {
-          opened.db.close();
-          unavailable = `IndexedDB cannot be read (${error && error.name})`;
-          say(`${unavailable}: it is opened again at the first save`);
-        }
-      }
-      adopt(local, durable);
-    },
+    load: () => load(s),
     /** @param {string} prefix */
     names(prefix) {
-      return [...loaded.keys()].filter((k) => k.startsWith(prefix)).map((k) => k.slice(prefix.length));
+      return [...s.loaded.keys()].filter((k) => k.startsWith(prefix)).map((k) => k.slice(prefix.length));
     },
     /** @param {string} key */
     get(key) {
-      return loaded.has(key) ? loaded.get(key) : null;
+      return s.loaded.has(key) ? s.loaded.get(key) : null;
     },
     /**
      * @param {string} key
      * @param {Uint8Array} bytes
      */
     put(key, bytes) {
-      return change([[key, bytes.slice()]]);
+      return change(s, [[key, bytes.slice()]]);
     },
     /** @param {string} key */
     remove(key) {
-      return change([[key, null]]);
+      return change(s, [[key, null]]);
     },
     /**
      * Moves the bytes of `from` to `to` where the store has no room for both.
@@ -803,26 +879,26 @@ export function createStore() {
      * @param {Uint8Array} bytes
      */
     move(from, to, bytes) {
-      return change([[from, null], [to, bytes.slice()]]);
+      return change(s, [[from, null], [to, bytes.slice()]]);
     },
     /** Whether every write has committed in IndexedDB. */
     settled,
     /** Why the durable copy is not committing: a Failure, NONE while it is on its way. */
-    failure: () => (settled() ? Failure.NONE : failure),
+    failure: () => (settled() ? Failure.NONE : s.failure),
     /** What the start tells the user once the app runs, or "". */
-    notice: () => notice,
+    notice: () => s.notice,
     /** Resolves once every write made so far has committed. */
     whenSettled() {
       return new Promise((resolve) => {
-        waiters.push(resolve);
-        done();
+        s.waiters.push(resolve);
+        done(s);
       });
     },
     /** Commits at once what this task wrote: the page is going out of sight. */
-    flush: commit,
+    flush: () => commit(s),
     /** From now on nothing is written: another page runs the app. */
     refuse() {
-      refusing = true;
+      s.refusing = true;
     },
   };
 }

@@ -1,5 +1,6 @@
 // The offline copy and new builds: the service worker keeps every file of the site; a new
 // build's worker, once it has all of them, waits, and the page offers to reload into it.
+import * as host from "./host.js";
 
 let toast = null;
 let whenClosed = () => {};
@@ -36,20 +37,19 @@ export function whenToastCloses(then) {
   whenClosed = then;
 }
 
-/// Registers the worker (after the first frame, so that its downloads do not slow that frame)
-/// and offers a new build once its worker is installed.
-export function watch() {
-  if (!("serviceWorker" in navigator)) return;
-  const workers = navigator.serviceWorker;
+/// Registers the worker with `workers` (a service worker container) and follows it:
+/// `ready(worker)` once a new build's worker is installed and waits, `reload()` once that
+/// worker has the page. Resolves to the registration.
+export function follow(workers, { ready: readyBuild, reload }) {
   // The first worker of a visit takes over without a reload; only a change of worker is one.
   let wanted = false;
   workers.addEventListener("controllerchange", () => {
-    if (wanted) location.reload();
+    if (wanted) reload();
   });
-  workers.register("sw.js", { updateViaCache: "none" }).then((registration) => {
+  return workers.register("sw.js", { updateViaCache: "none" }).then((registration) => {
     const ready = (worker) => {
       wanted = true;
-      offer(worker);
+      readyBuild(worker);
     };
     // A waiting worker always has an active one before it: a new build.
     if (registration.waiting) ready(registration.waiting);
@@ -63,9 +63,17 @@ export function watch() {
         if (worker.state === "installed") ready(worker);
       });
     });
+    return registration;
+  });
+}
+
+/// Registers the worker (after the first frame, so that its downloads do not slow that frame)
+/// and offers a new build once its worker is installed.
+export function watch() {
+  const workers = host.serviceWorkers();
+  if (workers === null) return;
+  follow(workers, { ready: offer, reload: () => location.reload() }).then((registration) => {
     // A page left open for days still hears of a new build when it is shown again.
-    document.addEventListener("visibilitychange", () => {
-      if (document.visibilityState === "visible") registration.update().catch(() => {});
-    });
+    host.whenShown(() => registration.update().catch(() => {}));
   }, (error) => console.warn(`no offline copy: ${error}`));
 }
