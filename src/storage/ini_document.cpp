@@ -59,6 +59,23 @@ std::optional<std::size_t> position_of(std::string_view key) {
   return position;
 }
 
+// Whether the `size` bytes at `a` and `b` are the same, for a few bytes: two loads of each.
+bool same_short_text(const char* a, const char* b, std::size_t size) {
+  const auto same = [a, b](std::size_t at, auto word) {
+    decltype(word) x;
+    decltype(word) y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x == y;
+  };
+  if (size >= 8) return same(0, std::uint64_t{}) && same(size - 8, std::uint64_t{});
+  if (size >= 4) return same(0, std::uint32_t{}) && same(size - 4, std::uint32_t{});
+  for (std::size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
@@ -269,8 +286,7 @@ std::size_t KeyIndex::find_or_add(const Entries& entries, std::string_view key, 
   if (positional_) {
     // The next day of a history, by far the most common key: no number read.
     if (count_ == next && key.size() == next_key_size_ && key.size() <= 9 &&
-        std::equal(key.begin(), key.end(), next_key_.begin(),
-                   [](char a, char b) { return a == b; })) {
+        same_short_text(key.data(), next_key_.data(), key.size())) {
       ++count_;
       advance_next_key();
       return next;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -61,15 +63,38 @@ int to_int(double value, IntRange range) {
   return static_cast<int>(whole < range.low ? range.low : whole > range.high ? range.high : whole);
 }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+/// Whether the eight bytes of `word` are each from ' ' to '~'.
+bool is_printable_word(std::uint64_t word) {
+  const std::uint64_t below_space = (word - 0x20 * kEveryByte) & ~word;
+  const std::uint64_t del = word ^ (0x7F * kEveryByte);
+  const std::uint64_t is_del = (del - kEveryByte) & ~del;
+  return ((word | below_space | is_del) & kHighBits) == 0;
+}
+
+/// Whether every byte of `text` is from ' ' to '~': eight at a time, the last eight overlapping.
+bool is_printable_ascii(std::string_view text) {
+  if (text.size() < 8) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20) < 0x5F;
+    });
+  }
+  std::uint64_t word = 0;
+  for (std::size_t at = 0; at + 8 < text.size(); at += 8) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (!is_printable_word(word)) return false;
+  }
+  std::memcpy(&word, text.data() + text.size() - 8, sizeof word);
+  return is_printable_word(word);
+}
+
 /// Whether a date text can be drawn: short, UTF-8, no control characters.
 bool is_showable_date(const std::string& text) {
   if (text.size() > kMaxDateSize) return false;
   // Printable ASCII, as every date the app writes is.
-  if (std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20) < 0x5F;
-      })) {
-    return true;
-  }
+  if (is_printable_ascii(text)) return true;
   bool ascii = true;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
