@@ -303,8 +303,10 @@ TEST(PainterPictures, EachBuiltRasterIsItsSvgsPixelsAndABadOneIsPassedOver) {
 
   kit::TempDir scratch;
   const std::filesystem::path svg = scratch.path() / "spr_x.svg";
-  const std::string good =
-      std::string("DRVARGB1") + std::string("\x02\0\0\0\x01\0\0\0", 8) + std::string(8, '\x7F');
+  // Two pixels, 2 x 1: as they are, and as one run.
+  const std::string size = std::string("\x02\0\0\0\x01\0\0\0", 8);
+  const std::string good = "DRVARGB2" + size + "\x01" + std::string(8, '\x7F');
+  const std::string run = "DRVARGB2" + size + "\x80" + std::string(4, '\x7F');
   struct Row {
     const char* name;
     std::string bytes;
@@ -312,12 +314,18 @@ TEST(PainterPictures, EachBuiltRasterIsItsSvgsPixelsAndABadOneIsPassedOver) {
   };
   const Row rows[] = {
       {"whole", good, true},
+      {"whole, as a run", run, true},
       {"none", "", false},
       {"another kind of file", "<svg" + good.substr(4), false},
+      {"the first kind", "DRVARGB1" + size + std::string(8, '\x7F'), false},
       {"cut short", good.substr(0, good.size() - 1), false},
+      {"a run cut short", run.substr(0, run.size() - 1), false},
       {"longer than it says", good + "x", false},
-      {"no pixels", std::string("DRVARGB1") + std::string(8, '\0'), false},
-      {"too large", std::string("DRVARGB1") + std::string("\0\0\x01\0\x01\0\0\0", 8), false},
+      {"a run past the last pixel", "DRVARGB2" + size + "\x81" + std::string(4, '\x7F'), false},
+      {"pixels past the last", "DRVARGB2" + size + "\x02" + std::string(12, '\x7F'), false},
+      {"too few pixels", "DRVARGB2" + size + std::string(1, '\0') + std::string(4, '\x7F'), false},
+      {"no pixels", "DRVARGB2" + std::string(8, '\0'), false},
+      {"too large", "DRVARGB2" + std::string("\0\0\x01\0\x01\0\0\0", 8), false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

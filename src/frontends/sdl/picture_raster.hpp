@@ -1,7 +1,9 @@
 // A picture rasterised at build time: the pixels an SVG gives at its own size, kept beside it
 // as "<name>.argb", so that the first frame copies pixels instead of parsing and filling paths.
-// The file: the 8 bytes "DRVARGB1", the width and height as 32-bit little-endian numbers, then
-// the rows top to bottom, each pixel 4 bytes of SDL_PIXELFORMAT_ARGB8888 in this machine's order.
+// The file: the 8 bytes "DRVARGB2", the width and height as 32-bit little-endian numbers, then
+// the pixels row after row, each 4 bytes of SDL_PIXELFORMAT_ARGB8888 in this machine's order, in
+// runs: a byte below 0x80 says that many pixels and one more follow as they are; a byte from
+// 0x80 on, that the one pixel after it stands for (byte - 0x80 + 2) pixels.
 #pragma once
 
 #include <filesystem>
