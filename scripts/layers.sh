@@ -54,7 +54,7 @@ front = {"dravelle_json": 0, "dravelle_recording": 0, "dravelle_headless": 0,
          "dravelle_frontend_shared": 1, "dravelle_state_json": 1,
          "dravelle_shell": 2, "dravelle_desktop": 2,
          "dravelle_null": 3, "dravelle_sdl": 3, "dravelle_web": 3, "dravelle_page_look": 3,
-         "dravelle": 4, "dravelle-null": 4}
+         "dravelle": 4, "dravelle-null": 4, "dravelle_rasterise": 4}
 # - The tools, tests, benchmarks and fuzz targets (tools/, tests/, bench/, fuzz/): each links
 #   anything of src/ and the tools of a lower floor; nothing of src/ links them.
 tools = {"dravelle_kit": 0, "dravelle-route": 1, "dravelle_sim_lib": 1, "dravelle-sim": 2,

@@ -141,10 +141,15 @@ std::optional<double> parse_double(std::string_view text) {
   // A whole number of up to 15 digits, as every count in the file is, is exact in a double:
   // read without the C library's strtod, which dominates loading a long history.
   if (text.size() > i && text.size() - i <= 15) {
-    double whole = 0.0;
+    std::uint64_t whole = 0;
     std::size_t j = i;
-    for (; j < text.size() && is_digit(text[j]); ++j) whole = whole * 10.0 + (text[j] - '0');
-    if (j == text.size()) return i == 1 ? -whole : whole;
+    for (; j < text.size() && is_digit(text[j]); ++j) {
+      whole = whole * 10 + static_cast<std::uint64_t>(text[j] - '0');
+    }
+    if (j == text.size()) {
+      const auto value = static_cast<double>(whole);
+      return i == 1 ? -value : value;
+    }
   }
   std::size_t digits = 0;
   bool nonzero = false;

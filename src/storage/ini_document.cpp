@@ -1,6 +1,10 @@
 #include "storage/ini_document.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <optional>
+#include <tuple>
 
 namespace dravelle::ini {
 namespace {
@@ -44,11 +48,46 @@ void append_line(std::string& out, std::string_view key, std::string_view value)
   out += '\n';
 }
 
+// The position that `key` spells in plain decimal (no sign, no leading zero), or nothing.
+std::optional<std::size_t> position_of(std::string_view key) {
+  if (key.empty() || key.size() > 9 || (key.front() == '0' && key.size() > 1)) return std::nullopt;
+  std::size_t position = 0;
+  for (const char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    position = position * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return position;
+}
+
+// Whether the `size` bytes at `a` and `b` are the same, for a few bytes: two loads of each.
+bool same_short_text(const char* a, const char* b, std::size_t size) {
+  const auto same = [a, b](std::size_t at, auto word) {
+    decltype(word) x;
+    decltype(word) y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x == y;
+  };
+  if (size >= 8) return same(0, std::uint64_t{}) && same(size - 8, std::uint64_t{});
+  if (size >= 4) return same(0, std::uint32_t{}) && same(size - 4, std::uint32_t{});
+  for (std::size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
+  // Thirty-two plain ASCII bytes at a time: a whole file is checked at once.
+  while (end - p >= 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, p, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) != 0) break;
+    p += 32;
+  }
   while (p < end) {
     // Eight plain ASCII bytes at a time: the common case by far.
     if (end - p >= 8) {
@@ -91,13 +130,21 @@ bool is_valid_utf8(std::string_view text) {
 }
 
 Document Document::parse(std::string_view whole) {
+  return parse_owned(std::string(whole));
+}
+
+Document Document::parse_owned(std::string&& whole) {
   Document document;
-  document.source_ = std::make_shared<const std::string>(whole);
+  document.source_ = std::make_shared<const std::string>(std::move(whole));
   std::string_view text = *document.source_;
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
   }
   if (!text.empty() && text.back() != '\n') document.damaged_ = true;
+  // Checked once over the whole text, a clean file's lines need no check of their own: lines
+  // cut from valid UTF-8 at line breaks and blanks are valid UTF-8 too.
+  const bool whole_clean = text.find('\0') == std::string_view::npos && is_valid_utf8(text);
+  const bool any_cr = text.find('\r') != std::string_view::npos;
 
   Section* current = nullptr;
   while (!text.empty()) {
@@ -109,8 +156,8 @@ Document Document::parse(std::string_view whole) {
 
     line = trim(line);
     if (line.empty()) continue;
-    if (line.find('\0') != std::string_view::npos || line.find('\r') != std::string_view::npos ||
-        !is_valid_utf8(line)) {
+    if ((!whole_clean && (line.find('\0') != std::string_view::npos || !is_valid_utf8(line))) ||
+        (any_cr && line.find('\r') != std::string_view::npos)) {
       document.damaged_ = true;
       if (line.front() == '[') current = nullptr;
       continue;
@@ -202,6 +249,10 @@ std::uint32_t KeyIndex::hash(std::string_view key) {
 }
 
 std::size_t KeyIndex::find(const Entries& entries, std::string_view key) const {
+  if (positional_) {
+    const auto position = position_of(key);
+    return position && *position < entries.size() ? *position : kNone;
+  }
   if (slots_.empty()) return kNone;
   const std::uint32_t h = hash(key);
   const std::size_t mask = slots_.size() - 1;
@@ -232,6 +283,25 @@ void KeyIndex::grow(std::size_t count) {
 }
 
 std::size_t KeyIndex::find_or_add(const Entries& entries, std::string_view key, std::size_t next) {
+  if (positional_) {
+    // The next day of a history, by far the most common key: no number read.
+    if (count_ == next && key.size() == next_key_size_ && key.size() <= 9 &&
+        same_short_text(key.data(), next_key_.data(), key.size())) {
+      ++count_;
+      advance_next_key();
+      return next;
+    }
+    const auto position = position_of(key);
+    if (position && *position <= next) {
+      if (*position == next) {
+        count_ = next + 1;
+        set_next_key();
+      }
+      return *position;
+    }
+    positional_ = false;
+    index_all(entries);
+  }
   grow(count_ + 1);
   const std::uint32_t h = hash(key);
   const std::size_t mask = slots_.size() - 1;
@@ -247,6 +317,37 @@ std::size_t KeyIndex::find_or_add(const Entries& entries, std::string_view key, 
 }
 
 void KeyIndex::rebuild(const Entries& entries) {
+  positional_ = true;
+  for (std::size_t i = 0; i < entries.size() && positional_; ++i) {
+    positional_ = position_of(entries[i].first) == i;
+  }
+  slots_.clear();
+  count_ = entries.size();
+  if (positional_) {
+    set_next_key();
+  } else {
+    index_all(entries);
+  }
+}
+
+void KeyIndex::advance_next_key() {
+  std::size_t i = next_key_size_;
+  while (i > 0 && next_key_[i - 1] == '9') next_key_[--i] = '0';
+  if (i > 0) {
+    ++next_key_[i - 1];
+    return;
+  }
+  // 9, 99, ...: one digit more.
+  next_key_[0] = '1';
+  next_key_[next_key_size_++] = '0';
+}
+
+void KeyIndex::set_next_key() {
+  const auto result = std::to_chars(next_key_.data(), next_key_.data() + next_key_.size(), count_);
+  next_key_size_ = static_cast<std::size_t>(result.ptr - next_key_.data());
+}
+
+void KeyIndex::index_all(const Entries& entries) {
   slots_.clear();
   count_ = 0;
   grow(entries.size());
@@ -297,7 +398,8 @@ bool Document::put(Section& section, std::string_view key, std::string_view valu
     }
     return true;
   }
-  section.entries.emplace_back(std::string(key), std::string(value));
+  section.entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                               std::forward_as_tuple(value));
   if (parsing) return false;  // the parser keeps the section's text
   if (section.text_state == Section::Text::Source) {
     section.text = std::string(section.source_text);

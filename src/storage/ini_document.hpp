@@ -2,6 +2,7 @@
 // It keeps the order of sections and keys so that a rewrite changes only what was written.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,7 +25,9 @@ struct TextHash {
 
 /// The keys of one section: positions in its entries, found by the key's text. Open addressing
 /// over the entries themselves, so that a long history's tens of thousands of keys cost one
-/// small array, not a node and a second copy of the key each.
+/// small array, not a node and a second copy of the key each. While every key is its own
+/// position in plain decimal ("0", "1", ...), as a history's are, the key is the position and
+/// no array is kept at all.
 class KeyIndex {
  public:
   using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -47,9 +50,16 @@ class KeyIndex {
   [[nodiscard]] static std::uint32_t hash(std::string_view key);
   void place(Slot slot);
   void grow(std::size_t count);
+  void index_all(const Entries& entries);
+  void set_next_key();
+  void advance_next_key();
 
   std::vector<Slot> slots_;
   std::size_t count_ = 0;
+  bool positional_ = true;  // every key spells its position; slots_ is empty
+  // While positional, the text of position count_: the key a history appends next.
+  std::array<char, 16> next_key_{'0'};
+  std::size_t next_key_size_ = 1;
 };
 
 /// A parsed INI text.
@@ -65,6 +75,8 @@ class Document {
  public:
   /// Parses `text`; never fails, see damaged().
   [[nodiscard]] static Document parse(std::string_view text);
+  /// As above, keeping `text` itself rather than a copy.
+  [[nodiscard]] static Document parse_owned(std::string&& text);
 
   /// The whole document as text: every section in order, LF line breaks.
   [[nodiscard]] std::string serialise() const;

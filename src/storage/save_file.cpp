@@ -369,11 +369,11 @@ void DiskCache::load(FileSystem& files, const std::filesystem::path& path,
       break;
   }
   identity = FileIdentity::of(info);
-  document = ini::Document::parse(bytes);
-  found = Found::Read;
-  set_aside_before_write = !is_clean(document);
   // A file that changed while we read it is read again at the next opening.
   if (bytes.size() != static_cast<std::size_t>(info.st_size)) cached = false;
+  document = ini::Document::parse_owned(std::move(bytes));
+  found = Found::Read;
+  set_aside_before_write = !is_clean(document);
 }
 
 // While a write runs in the background, reads keep to what the storage had before it, with the

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -61,11 +63,53 @@ int to_int(double value, IntRange range) {
   return static_cast<int>(whole < range.low ? range.low : whole > range.high ? range.high : whole);
 }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+/// Whether the eight bytes of `word` are each from ' ' to '~'.
+bool is_printable_word(std::uint64_t word) {
+  const std::uint64_t below_space = (word - 0x20 * kEveryByte) & ~word;
+  const std::uint64_t del = word ^ (0x7F * kEveryByte);
+  const std::uint64_t is_del = (del - kEveryByte) & ~del;
+  return ((word | below_space | is_del) & kHighBits) == 0;
+}
+
+/// Whether every byte of `text` is from ' ' to '~': eight at a time, the last eight overlapping.
+bool is_printable_ascii(std::string_view text) {
+  if (text.size() < 8) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20) < 0x5F;
+    });
+  }
+  std::uint64_t word = 0;
+  for (std::size_t at = 0; at + 8 < text.size(); at += 8) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (!is_printable_word(word)) return false;
+  }
+  std::memcpy(&word, text.data() + text.size() - 8, sizeof word);
+  return is_printable_word(word);
+}
+
 /// Whether a date text can be drawn: short, UTF-8, no control characters.
 bool is_showable_date(const std::string& text) {
-  if (text.size() > kMaxDateSize || !ini::is_valid_utf8(text)) return false;
-  return std::none_of(text.begin(), text.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  if (text.size() > kMaxDateSize) return false;
+  // Printable ASCII, as every date the app writes is.
+  if (is_printable_ascii(text)) return true;
+  bool ascii = true;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+    ascii = ascii && byte < 0x80;
+  }
+  return ascii || ini::is_valid_utf8(text);
+}
+
+/// Whether `text` is exactly one finite number; a count is told without reading its value.
+bool is_number(const std::string& text) {
+  const bool count = !text.empty() && text.size() <= 15 &&
+                     std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c - '0') <= 9; });
+  return count || parse_double(text).has_value();
 }
 
 /// A count of days is a whole number of 0 or more; -0 counts as 0.
@@ -92,24 +136,54 @@ double clamped_days(double value) {
 
 }  // namespace
 
-bool is_readable(std::string_view section, std::string_view key, const std::string& value) {
-  if (section == kSave) {
-    if (key == kDay) return is_day_count(value);
-    const bool number =
-        key == kProgress || key == kTotal || key == kFirstTime || key == kNextWorkout;
-    return !number || parse_double(value).has_value();
+namespace {
+
+enum class SectionKind { Save, DailyTotals, Dates, Other };
+
+SectionKind kind_of(std::string_view section) {
+  if (section == kSave) return SectionKind::Save;
+  if (section == kDailyTotals) return SectionKind::DailyTotals;
+  if (section == kDates) return SectionKind::Dates;
+  return SectionKind::Other;
+}
+
+bool is_readable_in(SectionKind section, std::string_view key, const std::string& value) {
+  switch (section) {
+    case SectionKind::Save: {
+      if (key == kDay) return is_day_count(value);
+      const bool number =
+          key == kProgress || key == kTotal || key == kFirstTime || key == kNextWorkout;
+      return !number || parse_double(value).has_value();
+    }
+    case SectionKind::DailyTotals:
+      return is_number(value);
+    case SectionKind::Dates:
+      return is_showable_date(value);
+    case SectionKind::Other:
+      break;
   }
-  if (section == kDailyTotals) return parse_double(value).has_value();
-  if (section == kDates) return is_showable_date(value);
   return true;
+}
+
+}  // namespace
+
+bool is_readable(std::string_view section, std::string_view key, const std::string& value) {
+  return is_readable_in(kind_of(section), key, value);
 }
 
 bool is_clean(const ini::Document& document) {
   if (document.damaged() || document.had_duplicate_keys()) return false;
   bool readable = true;
+  // The entries come section by section: each section's name is told apart once.
+  const std::string* last = nullptr;
+  SectionKind kind = SectionKind::Other;
   document.for_each(
-      [&readable](const std::string& section, const std::string& key, const std::string& value) {
-        readable = readable && is_readable(section, key, value);
+      [&](const std::string& section, const std::string& key, const std::string& value) {
+        if (&section != last) {
+          last = &section;
+          kind = kind_of(section);
+        }
+        readable = readable && is_readable_in(kind, key, value);
       });
   return readable;
 }

@@ -3,20 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "frontends/desktop/system_theme.hpp"
 #include "frontends/sdl/painter.hpp"
+#include "frontends/sdl/picture_raster.hpp"
 #include "frontends/sdl/screenshot.hpp"
 #include "frontends/shared/click_sound.hpp"
 #include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
 #include "tests/support/harness.hpp"
+#include "tools/kit/files.hpp"
 #include "tools/robustness/screen_walk.hpp"
 
 namespace dravelle::sdl {
@@ -263,6 +267,76 @@ TEST(PainterPictures, AScreenRasterisesOnlyThePicturesItShowsAndEachOnce) {
     EXPECT_EQ(shots->painter().rasterised(), row.pictures);
     shots->render(frames.at(row.frame));
     EXPECT_EQ(shots->painter().rasterised(), row.pictures);
+  }
+}
+
+// The build's rasters are the pixels the SVGs give, and a raster that is not whole is passed
+// over, so that the painter rasterises the SVG instead.
+TEST(PainterPictures, EachBuiltRasterIsItsSvgsPixelsAndABadOneIsPassedOver) {
+  const auto pixels_of = [](SDL_Surface* s) {
+    std::vector<unsigned char> bytes;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
+      bytes.insert(bytes.end(), row, row + s->w * 4);
+    }
+    return bytes;
+  };
+  std::size_t compared = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(assets_directory() / "sprites")) {
+    if (entry.path().extension() != ".svg") continue;
+    SCOPED_TRACE(entry.path().string());
+    SDL_Surface* built = read_raster(entry.path());
+    ASSERT_NE(built, nullptr);
+    SDL_Surface* loaded = IMG_Load(entry.path().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* svg = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(svg, nullptr);
+    EXPECT_EQ(built->w, svg->w);
+    EXPECT_EQ(built->h, svg->h);
+    EXPECT_TRUE(pixels_of(built) == pixels_of(svg));
+    SDL_FreeSurface(built);
+    SDL_FreeSurface(svg);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0u);
+
+  kit::TempDir scratch;
+  const std::filesystem::path svg = scratch.path() / "spr_x.svg";
+  // Two pixels, 2 x 1: as they are, and as one run.
+  const std::string size = std::string("\x02\0\0\0\x01\0\0\0", 8);
+  const std::string good = "DRVARGB2" + size + "\x01" + std::string(8, '\x7F');
+  const std::string run = "DRVARGB2" + size + "\x80" + std::string(4, '\x7F');
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool read;
+  };
+  const Row rows[] = {
+      {"whole", good, true},
+      {"whole, as a run", run, true},
+      {"none", "", false},
+      {"another kind of file", "<svg" + good.substr(4), false},
+      {"the first kind", "DRVARGB1" + size + std::string(8, '\x7F'), false},
+      {"cut short", good.substr(0, good.size() - 1), false},
+      {"a run cut short", run.substr(0, run.size() - 1), false},
+      {"longer than it says", good + "x", false},
+      {"a run past the last pixel", "DRVARGB2" + size + "\x81" + std::string(4, '\x7F'), false},
+      {"pixels past the last", "DRVARGB2" + size + "\x02" + std::string(12, '\x7F'), false},
+      {"too few pixels", "DRVARGB2" + size + std::string(1, '\0') + std::string(4, '\x7F'), false},
+      {"no pixels", "DRVARGB2" + std::string(8, '\0'), false},
+      {"too large", "DRVARGB2" + std::string("\0\0\x01\0\x01\0\0\0", 8), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    kit::write_file(raster_path(svg), row.bytes);
+    SDL_Surface* read = read_raster(svg);
+    EXPECT_EQ(read != nullptr, row.read);
+    if (read != nullptr) {
+      EXPECT_EQ(read->w, 2);
+      EXPECT_EQ(read->h, 1);
+    }
+    SDL_FreeSurface(read);
   }
 }
 

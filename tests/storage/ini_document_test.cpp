@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,65 @@ TEST(IniDocument, TellsDuplicateKeys) {
     const Document document = Document::parse(row.text);
     EXPECT_EQ(document.had_duplicate_keys(), row.duplicates);
     EXPECT_FALSE(document.damaged());
+  }
+}
+
+// A history's keys are their own positions, and are found without a table; any other order
+// or spelling of numbers must be found, and told apart, all the same.
+TEST(IniDocument, NumberedKeysAreFoundWhateverTheirOrder) {
+  struct Row {
+    const char* name;
+    const char* text;
+    bool duplicates;
+    std::vector<std::pair<const char*, const char*>> found;  // key, value or nullptr
+  };
+  const Row rows[] = {
+      {"in order",
+       "[s]\n0=a\n1=b\n2=c\n",
+       false,
+       {{"0", "a"}, {"1", "b"}, {"2", "c"}, {"3", nullptr}, {"01", nullptr}, {"-0", nullptr}}},
+      {"a position twice", "[s]\n0=a\n1=b\n0=c\n", true, {{"0", "c"}, {"1", "b"}}},
+      {"a gap", "[s]\n0=a\n2=c\n1=b\n", false, {{"0", "a"}, {"1", "b"}, {"2", "c"}}},
+      {"a leading zero",
+       "[s]\n0=a\n01=b\n1=c\n",
+       false,
+       {{"0", "a"}, {"01", "b"}, {"1", "c"}, {"2", nullptr}}},
+      {"a word among numbers",
+       "[s]\n0=a\nk=b\n1=c\n1=d\n",
+       true,
+       {{"0", "a"}, {"k", "b"}, {"1", "d"}, {"2", nullptr}}},
+      {"beyond nine digits",
+       "[s]\n0=a\n1234567890=b\n",
+       false,
+       {{"0", "a"}, {"1234567890", "b"}, {"1", nullptr}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Document document = Document::parse(row.text);
+    EXPECT_EQ(document.had_duplicate_keys(), row.duplicates);
+    EXPECT_FALSE(document.damaged());
+    for (const auto& [key, value] : row.found) {
+      SCOPED_TRACE(key);
+      const std::string* got = document.find("s", key);
+      if (value == nullptr) {
+        EXPECT_EQ(got, nullptr);
+      } else {
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(*got, value);
+      }
+    }
+    // Dropping entries and adding the next ones keep every key findable.
+    const std::string first = *document.find("s", "0");
+    document.erase_if(
+        [](const std::string&, const std::string& key, const std::string&) { return key != "0"; });
+    EXPECT_TRUE(document.set("s", "1", "x"));
+    EXPECT_TRUE(document.set("s", "5", "y"));
+    EXPECT_TRUE(document.set("s", "1", "z"));
+    EXPECT_EQ(*document.find("s", "0"), first);
+    EXPECT_EQ(*document.find("s", "1"), "z");
+    EXPECT_EQ(*document.find("s", "5"), "y");
+    EXPECT_EQ(document.find("s", "2"), nullptr);
+    EXPECT_EQ(document.serialise(), "[s]\n0=" + first + "\n1=z\n5=y\n");
   }
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/sdl/picture_raster.hpp"
 #include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
@@ -139,8 +140,10 @@ bool Painter::list_sprites(const std::filesystem::path& folder, std::string& err
 
 namespace {
 
-// A picture file rasterised to pixels the renderer takes; null when it cannot be read.
+// A picture file rasterised to pixels the renderer takes; null when it cannot be read. The
+// build's raster beside it when there is one, else the SVG itself.
 SDL_Surface* rasterise(const std::filesystem::path& file) {
+  if (SDL_Surface* built = read_raster(file)) return built;
   SDL_Surface* loaded = IMG_Load(file.string().c_str());
   if (loaded == nullptr) return nullptr;
   SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
