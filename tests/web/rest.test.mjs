@@ -202,8 +202,6 @@ test("the end of a rest is told once: sound and vibration as the menu says, a no
       // The taps to the rest were felt as ticks: only what the rest's end gives counts here.
       await page.evaluate(() => { window.buzzed = []; });
       const before = session.events.length;
-      // The taps that led here ticked; only what the rest's end gives counts.
-      await page.evaluate(() => { window.buzzed = []; });
       await page.native.clock.runFor(92000);
       const s = await session.until((x) => screen(x) === "set_control");
       await page.native.clock.runFor(1000);
