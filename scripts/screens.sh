@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates docs/screens/*.png: every screen of the app, driven by dravelle-sim and drawn with
 # the window's own drawing code. Usage: scripts/screens.sh [BUILD_DIR] (default build/default).
+# DRAVELLE_THEME=dark draws them in the dark room, into docs/screens/dark/.
 set -euo pipefail
 given="${1:+$(realpath -m "$1")}"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -8,6 +9,7 @@ build="${given:-$root/build/default}"
 sim="$build/tools/sim/dravelle-sim"
 route="$build/tools/kit/dravelle-route"
 out="$root/docs/screens"
+[[ "${DRAVELLE_THEME:-}" != dark ]] || out+=/dark
 if [[ -z "$given" ]]; then
   # The default build is made here, so that the pictures never come from a stale driver.
   build_preset default dravelle-sim dravelle-route

@@ -1,15 +1,16 @@
-// The page's own cards and buttons on a phone, in Chromium: the layout at the screen's bottom
+// The page's own cards and buttons on a phone, in each engine: the layout at the screen's bottom
 // edge, the cards in the room above the screen's content and never over it, one at a time, each
-// closed by Escape and by back with the keyboard back on the screen's title; and axe on the
-// page's own views.
+// closed by Escape and by back with the keyboard back on the screen's title; axe on the page's
+// own views; and the dark room where the system asks for it.
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import {
-  Session, closeAdvert, frames, launch, openApp, playRoute, scratchDir, screen, serve, sleep,
+  ENGINE, Session, closeAdvert, frames, launch, launchProfile, openApp, playRoute, scratchDir, screen,
+  serve, sleep,
 } from "./lib.mjs";
 
 const require = createRequire(import.meta.url);
@@ -37,8 +38,51 @@ after(async () => {
 function bothCardsDue() {
   Object.defineProperty(Notification, "permission", { get: () => "default" });
   Notification.requestPermission = () => Promise.resolve("default");
-  StorageManager.prototype.persist = () => Promise.resolve(false);
-  StorageManager.prototype.persisted = () => Promise.resolve(false);
+  // WebKitGTK has no storage manager at all: nothing it keeps is kept for good there.
+  if (typeof StorageManager === "function") {
+    StorageManager.prototype.persist = () => Promise.resolve(false);
+    StorageManager.prototype.persisted = () => Promise.resolve(false);
+  }
+}
+
+// The viewport at `size` CSS px, through each engine's own driver.
+async function setViewport(page, size) {
+  if (ENGINE === "chromium") await page.native.setViewportSize(size);
+  else if (ENGINE === "firefox") {
+    await page.native.setViewport({ ...size, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  } else {
+    // MiniBrowser's window, full screen: its viewport is the window less what the browser keeps.
+    const window = page.context.driver.manage().window();
+    await window.setRect({ x: 0, y: 0, ...size });
+    const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
+    if (w !== size.width || h !== size.height) {
+      await window.setRect({ x: 0, y: 0, width: 2 * size.width - w, height: 2 * size.height - h });
+    }
+    // MiniBrowser's window is 334 CSS px wide at least: a size below it is not this engine's.
+    const [v, u] = await page.evaluate(() => [innerWidth, innerHeight]);
+    if ((v !== size.width || u !== size.height) && size.width >= NARROWEST_WEBKIT) {
+      throw new Error(`the viewport is ${v} x ${u}, not ${size.width} x ${size.height}`);
+    }
+  }
+}
+
+const NARROWEST_WEBKIT = 334;
+const tooNarrow = (viewport) => ENGINE === "webkit" && viewport.width < NARROWEST_WEBKIT;
+const NARROW_WHY = `webkit: MiniBrowser's window is ${NARROWEST_WEBKIT} CSS px wide at least`;
+/// The phones of `list` this engine can be, saying which it cannot.
+function ours(list) {
+  for (const v of list.filter(tooNarrow)) console.log(`# ${v.width} x ${v.height} skipped: ${NARROW_WHY}`);
+  return list.filter((v) => !tooNarrow(v));
+}
+
+// The Escape key, as the engine's keyboard sends it to the page.
+async function pressEscape(page) {
+  if (ENGINE === "webkit") {
+    const { Key } = await import("selenium-webdriver");
+    await page.context.driver.actions().sendKeys(Key.ESCAPE).perform();
+  } else {
+    await page.native.keyboard.press("Escape");
+  }
 }
 
 async function newPage(viewport, init = bothCardsDue) {
@@ -46,7 +90,7 @@ async function newPage(viewport, init = bothCardsDue) {
   const context = await browser.newContext({ phone: "android" });
   if (init) await context.addInitScript(init);
   const page = await context.newPage();
-  await page.native.setViewportSize(viewport);
+  await setViewport(page, viewport);
   await openApp(page, site.url);
   const session = new Session(page);
   await closeAdvert(session);
@@ -92,15 +136,16 @@ async function nothingOverContent(page, where, seen) {
   }
 }
 
-const focusOnTitle = (page) => page.native.waitForFunction(() => document.activeElement &&
+const focusOnTitle = (page) => page.waitForFunction(() => document.activeElement &&
   document.activeElement.matches("#mirror h1"), null, { timeout: 5000 });
 
 // A first training day, with a look at the page's boxes every few frames of every screen.
 async function firstDay(session, page, seen) {
+  const width = await page.evaluate(() => innerWidth);
   const step = async (name, tap) => {
     await session.onScreen(name);
     for (let i = 0; i < 4; ++i) {
-      await nothingOverContent(page, `${page.native.viewportSize().width} px, ${name}`, seen);
+      await nothingOverContent(page, `${width} px, ${name}`, seen);
       await sleep(120);
     }
     await session.tapSprite(tap);
@@ -125,11 +170,37 @@ const PHONES = [
 ];
 
 test("the cards never cover the screen's content, and the banner is at the bottom edge", async () => {
-  for (const viewport of PHONES) {
+  for (const viewport of ours(PHONES)) {
     const { context, page, session } = await newPage(viewport);
     const seen = new Set();
     await firstDay(session, page, seen);
-    if (viewport.height >= 640) assert.ok(seen.has("remind-card"), `${viewport.width} px: the reminder's card came`);
+    assert.ok(seen.has("remind-card"), `${viewport.width} px: the reminder's card came`);
+    await context.close();
+  }
+});
+
+test("after a day that could not be saved the cards still keep off the content", async () => {
+  for (const viewport of ours([PHONES[0], PHONES[2]])) {
+    const { context, page, session } = await newPage(viewport, () => {
+      Object.defineProperty(Notification, "permission", { get: () => "default" });
+      Notification.requestPermission = () => Promise.resolve("default");
+      // WebKitGTK has no storage manager at all: nothing it keeps is kept for good there.
+      if (typeof StorageManager === "function") {
+        StorageManager.prototype.persist = () => Promise.resolve(false);
+        StorageManager.prototype.persisted = () => Promise.resolve(false);
+      }
+      // IndexedDB full: the day is not stored, and the end screen says so.
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (this.transaction.mode === "readwrite") throw new DOMException("full", "QuotaExceededError");
+        return put.apply(this, /** @type {any} */ (args));
+      };
+    });
+    const seen = new Set();
+    await firstDay(session, page, seen);
+    const unsaved = session.events.some((e) => /could not save/.test(e.log || ""));
+    assert.ok(unsaved, `${viewport.width} px: the day was not saved`);
+    assert.ok(seen.has("remind-card"), `${viewport.width} px: the reminder's card came`);
     await context.close();
   }
 });
@@ -154,8 +225,8 @@ test("Escape and back close each card, the menu closes by Escape, and the keyboa
   await reminder.waitFor({ state: "visible" });
   assert.deepEqual(await axe(page), [], "the reminder's card");
   // Escape wherever the keyboard is, not only inside the card.
-  await page.native.evaluate(() => /** @type {HTMLElement} */ (document.querySelector("#mirror h1")).focus());
-  await page.native.keyboard.press("Escape");
+  await page.evaluate(() => /** @type {HTMLElement} */ (document.querySelector("#mirror h1")).focus());
+  await pressEscape(page);
   await reminder.waitFor({ state: "hidden" });
   await focusOnTitle(page);
 
@@ -164,7 +235,7 @@ test("Escape and back close each card, the menu closes by Escape, and the keyboa
   const keep = page.locator("#keep-card");
   await keep.waitFor({ state: "visible" });
   assert.deepEqual(await axe(page), [], "the storage card");
-  await page.native.evaluate(() => history.back());
+  await page.evaluate(() => history.back());
   await keep.waitFor({ state: "hidden" });
   await focusOnTitle(page);
   assert.equal(screen(await session.read()), "day_done_control", "back stays in the app");
@@ -172,30 +243,52 @@ test("Escape and back close each card, the menu closes by Escape, and the keyboa
   await page.locator("#menu-button").click();
   await page.locator("#menu").waitFor({ state: "visible" });
   assert.deepEqual(await axe(page), [], "the menu");
-  await page.native.keyboard.press("Escape");
+  await pressEscape(page);
   await page.locator("#menu").waitFor({ state: "hidden" });
   await focusOnTitle(page);
 
   // The same app in a second tab: the page that offers to move it here.
   const other = await context.newPage();
-  await other.native.setViewportSize({ width: 390, height: 844 });
+  // WebKit's second window keeps MiniBrowser's toolbar, 447 px wide at least: as it comes.
+  if (ENGINE !== "webkit") await setViewport(other, { width: 390, height: 844 });
   await other.goto(site.url);
   await other.locator("#elsewhere").waitFor({ state: "visible" });
   assert.deepEqual(await axe(other), [], "the other-tab page");
   await context.close();
 });
 
-test("a card too tall for the room waits for the next start screen with room for it", async () => {
-  const { context, page, session } = await newPage({ width: 320, height: 568 }, () => {
-    Object.defineProperty(Notification, "permission", { get: () => "denied" });
+// Leave to notify refused: the storage card alone comes due, at the first tap after the day.
+function keepCardDue() {
+  Object.defineProperty(Notification, "permission", { get: () => "denied" });
+  // WebKitGTK has no storage manager at all: nothing it keeps is kept for good there.
+  if (typeof StorageManager === "function") {
     StorageManager.prototype.persist = () => Promise.resolve(false);
     StorageManager.prototype.persisted = () => Promise.resolve(false);
-  });
+  }
+}
+
+test("the storage card finds room above the content of the smallest phone", {
+  skip: tooNarrow({ width: 320 }) && NARROW_WHY,
+}, async () => {
+  const { context, page, session } = await newPage({ width: 320, height: 568 }, keepCardDue);
   const seen = new Set();
   await firstDay(session, page, seen);
-  assert.equal(seen.has("keep-card"), false, "no room for it at 320 x 568");
+  assert.ok(seen.has("keep-card"), "it came at 320 x 568");
+  // Tighter is not cut short: every label whole inside its button.
+  const cut = await page.evaluate(() => Array.from(document.querySelectorAll("#keep-card button"))
+    .filter((b) => b.scrollWidth > b.clientWidth + 1 || b.scrollHeight > b.clientHeight + 1).map((b) => b.id));
+  assert.deepEqual(cut, [], "labels cut short");
+  await context.close();
+});
+
+test("a card too tall for the room waits for the next start screen with room for it", async () => {
+  // A 320 x 520 phone leaves 58 px above the content, room for the menu button and no card.
+  const { context, page, session } = await newPage({ width: 320, height: 520 }, keepCardDue);
+  const seen = new Set();
+  await firstDay(session, page, seen);
+  assert.equal(seen.has("keep-card"), false, "no room for it at 320 x 520");
   await session.onScreen("record_control");
-  await page.native.setViewportSize({ width: 390, height: 844 });
+  await setViewport(page, { width: 390, height: 844 });
   await sleep(500);
   assert.equal(await page.locator("#keep-card").isVisible(), false, "it waits for a start screen");
   await session.tapSprite("spr_continue");
@@ -220,78 +313,123 @@ function luminance(colour) {
 const contrast = (a, b) =>
   (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
 
+// A page whose system asks for the dark look, at `viewport`. Chromium emulates it; Firefox's
+// driver here cannot (no media emulation over WebDriver BiDi), so its profile says the system is
+// dark; WebKitGTK follows the GTK theme MiniBrowser starts with.
+async function darkPage(viewport) {
+  await open();
+  let page;
+  let close;
+  if (ENGINE === "firefox") {
+    const profile = scratchDir();
+    writeFileSync(join(profile.dir, "prefs.js"), 'user_pref("ui.systemUsesDarkTheme", 1);\n');
+    const context = await launchProfile(profile.dir, "android", { site });
+    page = await context.firstPage();
+    close = async () => {
+      await context.close();
+      profile.remove();
+    };
+  } else {
+    const theme = process.env.GTK_THEME;
+    if (ENGINE === "webkit") process.env.GTK_THEME = "Adwaita:dark";
+    let context;
+    try {
+      context = await browser.newContext({ phone: "android" });
+    } finally {
+      if (theme === undefined) delete process.env.GTK_THEME;
+      else process.env.GTK_THEME = theme;
+    }
+    page = await context.newPage();
+    if (ENGINE === "chromium") await page.native.emulateMedia({ colorScheme: "dark" });
+    close = () => context.close();
+  }
+  await setViewport(page, viewport);
+  return { page, close };
+}
+
 test("with the system set to dark every screen is drawn in the dark room, its text 4.5:1 or more, and axe finds nothing", async () => {
   await open();
   const names = execFileSync(ROUTE, ["--list"]).toString().trim().split("\n");
-  for (const name of names) {
-    const data = scratchDir();
-    const context = await browser.newContext({ phone: "android" });
-    try {
-      const script = execFileSync(ROUTE, [name, data.dir]).toString().trim().split("\n");
-      const file = join(data.dir, "savedata.ini");
-      const save = existsSync(file) ? readFileSync(file, "latin1") : null;
-      const page = await context.newPage();
-      await page.native.setViewportSize({ width: 360, height: 640 });
-      await page.native.emulateMedia({ colorScheme: "dark" });
-      await openApp(page, site.url);
-      await page.evaluate((t) => {
-        localStorage.clear();
-        localStorage.setItem("dravelle-reminder-card", "shown");
-        localStorage.setItem("dravelle-keep-card", "shown");
-        if (t !== null) localStorage.setItem("dravelle/savedata.ini", t);
-      }, save);
-      await openApp(page, site.url);
-      const session = new Session(page);
-      await closeAdvert(session);
-      await playRoute(session, page, script);
-      await frames(session, 20);
-      const look = await page.evaluate(() => {
-        const canvas = document.getElementById("app");
-        const pixel = Array.from(canvas.getContext("2d").getImageData(4, 4, 1, 1).data.slice(0, 3));
-        return {
-          pixel: `rgb(${pixel.join(", ")})`,
-          page: getComputedStyle(document.body).backgroundColor,
-          theme: /** @type {HTMLMetaElement} */ (
-            document.querySelector('meta[name="theme-color"][media*="dark"]')).content,
-        };
-      });
-      const dark = await page.evaluate(() => window.matchMedia("(prefers-color-scheme: dark)").matches);
-      assert.ok(dark, name);
-      assert.equal(look.pixel, look.page, `${name}: the canvas's room is the page's`);
-      assert.ok(luminance(look.page) < 0.05, `${name}: a dark room, ${look.page}`);
-      assert.equal(luminance(look.theme).toFixed(4), luminance(look.page).toFixed(4), `${name}: the theme colour`);
-      // The canvas's text on the room: the most common light ink, from the same look.
-      const ink = await page.evaluate(() => {
-        const canvas = document.getElementById("app");
-        const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, Math.round(canvas.height * 0.9)).data;
-        const counts = new Map();
-        for (let i = 0; i < data.length; i += 4) {
-          // Not the light ink, or the labels' white.
-          if (data[i] + data[i + 1] + data[i + 2] < 600 || data[i] === 255) continue;
-          const key = `rgb(${data[i]}, ${data[i + 1]}, ${data[i + 2]})`;
-          counts.set(key, (counts.get(key) || 0) + 1);
+  // One page for every screen, its storage set afresh for each: a browser a screen is slow
+  // where the dark look needs a browser of its own (Firefox).
+  const { page, close } = await darkPage({ width: 360, height: 640 });
+  try {
+    await openApp(page, site.url);
+    for (const name of names) {
+      const data = scratchDir();
+      try {
+        const script = execFileSync(ROUTE, [name, data.dir]).toString().trim().split("\n");
+        const file = join(data.dir, "savedata.ini");
+        const save = existsSync(file) ? readFileSync(file, "latin1") : null;
+        await page.evaluate((t) => {
+          localStorage.clear();
+          localStorage.setItem("dravelle-reminder-card", "shown");
+          localStorage.setItem("dravelle-keep-card", "shown");
+          if (t !== null) localStorage.setItem("dravelle/savedata.ini", t);
+        }, save);
+        await openApp(page, site.url);
+        const session = new Session(page);
+        await closeAdvert(session);
+        await playRoute(session, page, script);
+        await frames(session, 20);
+        const look = await page.evaluate(() => {
+          const canvas = document.getElementById("app");
+          const pixel = Array.from(canvas.getContext("2d").getImageData(4, 4, 1, 1).data.slice(0, 3));
+          return {
+            pixel: `rgb(${pixel.join(", ")})`,
+            page: getComputedStyle(document.body).backgroundColor,
+            theme: /** @type {HTMLMetaElement} */ (
+              document.querySelector('meta[name="theme-color"][media*="dark"]')).content,
+          };
+        });
+        const dark = await page.evaluate(() => window.matchMedia("(prefers-color-scheme: dark)").matches);
+        assert.ok(dark, name);
+        assert.equal(look.pixel, look.page, `${name}: the canvas's room is the page's`);
+        assert.ok(luminance(look.page) < 0.05, `${name}: a dark room, ${look.page}`);
+        assert.equal(luminance(look.theme).toFixed(4), luminance(look.page).toFixed(4), `${name}: the theme colour`);
+        // The canvas's text on the room: the most common light ink, from the same look.
+        const ink = await page.evaluate(() => {
+          const canvas = document.getElementById("app");
+          const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, Math.round(canvas.height * 0.9)).data;
+          const counts = new Map();
+          for (let i = 0; i < data.length; i += 4) {
+            // Not the light ink, or the labels' white.
+            if (data[i] + data[i + 1] + data[i + 2] < 600 || data[i] === 255) continue;
+            const key = `rgb(${data[i]}, ${data[i + 1]}, ${data[i + 2]})`;
+            counts.set(key, (counts.get(key) || 0) + 1);
+          }
+          return [...counts].sort((x, y) => y[1] - x[1])[0] || null;
+        });
+        assert.ok(ink && ink[1] > 50, `${name}: light text on the room, ${JSON.stringify(ink)}`);
+        assert.ok(contrast(ink[0], look.page) >= 4.5, `${name}: ${ink[0]} on ${look.page}`);
+        assert.deepEqual(await axe(page), [], name);
+        if (name === "start") {
+          await page.locator("#menu-button").click();
+          await page.locator("#menu").waitFor({ state: "visible" });
+          assert.deepEqual(await axe(page), [], "the menu in the dark");
         }
-        return [...counts].sort((x, y) => y[1] - x[1])[0] || null;
-      });
-      assert.ok(ink && ink[1] > 50, `${name}: light text on the room, ${JSON.stringify(ink)}`);
-      assert.ok(contrast(ink[0], look.page) >= 4.5, `${name}: ${ink[0]} on ${look.page}`);
-      assert.deepEqual(await axe(page), [], name);
-      if (name === "start") {
-        await page.locator("#menu-button").click();
-        await page.locator("#menu").waitFor({ state: "visible" });
-        assert.deepEqual(await axe(page), [], "the menu in the dark");
+      } finally {
+        data.remove();
       }
-    } finally {
-      await context.close();
-      data.remove();
     }
+  } finally {
+    await close();
   }
 });
 
 test("every button of the page's own reads at 4.5:1 and its focus ring stands 3:1 from the room and from it, light and dark", async () => {
   for (const colorScheme of ["light", "dark"]) {
-    const { context, page } = await newPage({ width: 390, height: 844 });
-    await page.native.emulateMedia({ colorScheme });
+    let page;
+    let close;
+    if (colorScheme === "dark") {
+      ({ page, close } = await darkPage({ width: 390, height: 844 }));
+      await openApp(page, site.url);
+    } else {
+      const opened = await newPage({ width: 390, height: 844 });
+      page = opened.page;
+      close = () => opened.context.close();
+    }
+    assert.equal(await page.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches), colorScheme === "dark");
     const buttons = await page.evaluate(() => {
       const root = getComputedStyle(document.documentElement);
       const room = root.getPropertyValue("--room").trim();
@@ -321,6 +459,6 @@ test("every button of the page's own reads at 4.5:1 and its focus ring stands 3:
       assert.ok(contrast(faceless ? b.ringOut : b.ringIn, b.face) >= 3, `${where}: the ring against the button`);
       assert.ok(contrast(b.ringOut, b.room) >= 3, `${where}: the ring against the room`);
     }
-    await context.close();
+    await close();
   }
 });

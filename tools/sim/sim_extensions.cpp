@@ -1,8 +1,10 @@
 #include "tools/sim/sim_extensions.hpp"
 
 #ifdef DRAVELLE_SIM_SCREENSHOT
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "frontends/sdl/painter.hpp"
 #include "frontends/sdl/screenshot.hpp"
@@ -20,6 +22,14 @@ void add_sim_extensions(ScriptRunner& runner) {
       std::string error;
       *shots = sdl::Screenshots::create(sdl::assets_directory(), error);
       if (*shots == nullptr) throw ScriptError{"screenshot: " + error};
+      // The dark room is the window's where the desktop asks for it; here it is asked for by
+      // name, so that the pictures never depend on the theme of the machine drawing them.
+      const char* theme = std::getenv("DRAVELLE_THEME");
+      if (theme != nullptr && std::string_view{theme} == "dark") {
+        (*shots)->painter().set_theme(frontend::kDarkTheme);
+      } else if (theme != nullptr && *theme != '\0' && std::string_view{theme} != "light") {
+        throw ScriptError{"screenshot: DRAVELLE_THEME is light or dark"};
+      }
     }
     DrawList overlays;
     sim.window_view().draw(overlays, (*shots)->painter());
