@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "frontends/sdl/painter.hpp"
-#include "frontends/sdl/screenshot.hpp"
+#include "frontends/desktop/sdl/painter.hpp"
+#include "frontends/desktop/sdl/screenshot.hpp"
 #endif
 
 namespace dravelle {

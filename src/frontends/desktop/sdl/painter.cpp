@@ -1,4 +1,4 @@
-#include "frontends/sdl/painter.hpp"
+#include "frontends/desktop/sdl/painter.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
