@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "screens/save_close.hpp"
+#include "screen_base/save_close.hpp"
 #include "tools/kit/files.hpp"
 #include "tools/kit/slow_file_system.hpp"
 #include "tools/robustness/app_walker.hpp"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/sdl/screenshot.hpp"
+#include "frontends/desktop/sdl/screenshot.hpp"
 #include "tools/kit/files.hpp"
 #include "tools/robustness/screen_walk.hpp"
 

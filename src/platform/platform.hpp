@@ -1,5 +1,6 @@
 // The engine facilities that screens and services call. Each is a small interface so that the
-// desktop front end (frontends/sdl) and the headless one (frontends/headless) can stand behind it.
+// desktop front end (frontends/desktop) and the headless one (frontends/headless) can stand
+// behind it.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "screen_base/save_close.hpp"
 #include "screens/day_done_control.hpp"
 #include "screens/feedback_control.hpp"
 #include "screens/level_done_control.hpp"
@@ -12,7 +13,6 @@
 #include "screens/record_control.hpp"
 #include "screens/reset_control.hpp"
 #include "screens/rest_control.hpp"
-#include "screens/save_close.hpp"
 #include "screens/set_control.hpp"
 #include "screens/setting_control.hpp"
 #include "screens/start_control.hpp"

@@ -4,7 +4,7 @@
 
 #include "core/progression.hpp"
 #include "core/reminder_messages.hpp"
-#include "screens/save_close.hpp"
+#include "screen_base/save_close.hpp"
 
 namespace dravelle {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "screens/save_close.hpp"
+#include "screen_base/save_close.hpp"
 #include "screens/tutorial_control.hpp"
 
 namespace dravelle {

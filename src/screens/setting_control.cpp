@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "screens/save_close.hpp"
+#include "screen_base/save_close.hpp"
 
 namespace dravelle {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/daily_plan.hpp"
 #include "core/progression.hpp"
-#include "screens/save_close.hpp"
+#include "screen_base/save_close.hpp"
 
 namespace dravelle {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "frontends/desktop/data_folder.hpp"
+#include "frontends/desktop/services/data_folder.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle::desktop {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "frontends/sdl/devices.hpp"
+#include "frontends/desktop/sdl/devices.hpp"
 
 namespace dravelle::sdl {
 namespace {

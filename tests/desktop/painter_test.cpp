@@ -11,10 +11,10 @@
 #include <map>
 #include <set>
 
-#include "frontends/desktop/system_theme.hpp"
-#include "frontends/sdl/painter.hpp"
-#include "frontends/sdl/picture_raster.hpp"
-#include "frontends/sdl/screenshot.hpp"
+#include "frontends/desktop/sdl/painter.hpp"
+#include "frontends/desktop/sdl/picture_raster.hpp"
+#include "frontends/desktop/sdl/screenshot.hpp"
+#include "frontends/desktop/services/system_theme.hpp"
 #include "frontends/shared/click_sound.hpp"
 #include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"

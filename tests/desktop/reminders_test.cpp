@@ -2,7 +2,7 @@
 // system notification too when the window is not in front; what came due while the window was
 // closed shows at the next start with one log line; and the command that hands a reminder to
 // systemd names this program and the reminder's time as systemd reads it.
-#include "frontends/desktop/desktop_reminders.hpp"
+#include "frontends/desktop/services/desktop_reminders.hpp"
 
 #include <sys/wait.h>
 
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/reminder_messages.hpp"
-#include "frontends/desktop/reminder_timers.hpp"
+#include "frontends/desktop/services/reminder_timers.hpp"
 #include "storage/file_system.hpp"
 #include "tools/kit/fault_file_system.hpp"
 #include "tools/kit/files.hpp"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frontends/desktop/single_instance.hpp"
+#include "frontends/desktop/services/single_instance.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle::desktop {

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "frontends/sdl/painter.hpp"
-#include "frontends/sdl/screenshot.hpp"
-#include "frontends/sdl/window_canvas.hpp"
+#include "frontends/desktop/sdl/painter.hpp"
+#include "frontends/desktop/sdl/screenshot.hpp"
+#include "frontends/desktop/sdl/window_canvas.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle::sdl {

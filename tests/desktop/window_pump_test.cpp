@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/sdl/window_pump.hpp"
+#include "frontends/desktop/sdl/window_pump.hpp"
 #include "tests/support/looped_app.hpp"
 
 namespace dravelle::sdl {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontends/null/null_frontend.hpp"
-#include "frontends/recording/state_json.hpp"
+#include "frontends/state_json/state_json.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle::null {

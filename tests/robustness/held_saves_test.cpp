@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "robustness_support.hpp"
-#include "screens/save_close.hpp"
+#include "screen_base/save_close.hpp"
 #include "tests/support/harness.hpp"
 #include "tests/support/sim_run.hpp"
 #include "tools/kit/fault_file_system.hpp"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "robustness_support.hpp"
-#include "screens/save_close.hpp"
+#include "screen_base/save_close.hpp"
 #include "tests/support/harness.hpp"
 #include "tools/kit/forwarding_file_system.hpp"
 #include "tools/robustness/app_walker.hpp"

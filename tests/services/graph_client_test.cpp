@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/net/graph_client.hpp"
+#include "frontends/desktop/net/graph_client.hpp"
 #include "tests/support/harness.hpp"
 
 namespace dravelle::test {

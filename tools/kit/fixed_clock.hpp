@@ -1,4 +1,6 @@
-// A clock that stays where it is set, for tests, benchmarks and fuzz targets.
+// A clock that stays where it is set, for tests, benchmarks and fuzz targets. Not the headless
+// platform's, which the driver moves by whole frames: the kit links only the core and storage,
+// so that it builds wherever they do, and a stopped clock is all the storage tests need.
 #pragma once
 
 #include "core/clock.hpp"

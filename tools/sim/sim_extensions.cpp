@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/sdl/painter.hpp"
-#include "frontends/sdl/screenshot.hpp"
+#include "frontends/desktop/sdl/painter.hpp"
+#include "frontends/desktop/sdl/screenshot.hpp"
 #endif
 
 namespace dravelle {

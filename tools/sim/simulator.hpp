@@ -12,7 +12,7 @@
 
 #include "frontends/headless/headless_platform.hpp"
 #include "frontends/recording/recording_platform.hpp"
-#include "frontends/recording/state_json.hpp"
+#include "frontends/state_json/state_json.hpp"
 #include "root/app.hpp"
 #include "storage/file_system.hpp"
 #include "tools/sim/window_view.hpp"

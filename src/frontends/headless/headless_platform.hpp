@@ -1,6 +1,7 @@
 // A platform that runs without a display: a fake clock that the driver moves on frame by frame,
 // prompts answered when told to, client statuses as the script sets them, and nothing shown or
-// played. What the app asks of it is recorded in front of it (frontends/recording).
+// played. What the app asks of it is recorded in front of it (frontends/recording). The tests,
+// the driver and the null front end all run on it: one do-nothing platform.
 #pragma once
 
 #include <cstdint>

@@ -12,20 +12,13 @@ double NullPainter::line_height(Font) const {
   return 30;
 }
 
-frontend::Services NullServices::services() {
-  return frontend::Services{*this, *this, *this, *this, *this, *this, *this, *this};
-}
-
-DateTime NullServices::now() const {
-  const DateTime start = from_civil(CivilTime{2026, 1, 1, 9, 0, 0.0});
-  return DateTime{start.days + static_cast<double>(frame_) / (kFramesPerSecond * 86'400.0)};
-}
-
 bool NullPump::pump(int /*wait_ms*/, frontend::FrameLoop& loop) {
   // No waiting: each look for events is the next frame's.
-  if (started_) ++now_;
+  if (started_) {
+    ++now_;
+    services_.advance_frame();
+  }
   started_ = true;
-  services_.set_frame(now_);
   for (const ScriptedTap& scripted : taps_) {
     if (scripted.frame == now_) loop.tap(scripted.tap);
   }
@@ -34,7 +27,10 @@ bool NullPump::pump(int /*wait_ms*/, frontend::FrameLoop& loop) {
 
 NullFrontEnd::NullFrontEnd(const std::filesystem::path& data_directory,
                            frontend::Recording recording) {
-  shell.assemble(services.services(), data_directory, disk, kTicksPerSecond, recording);
+  services.set_social_status(SocialState::Denied);
+  const frontend::Services quiet{services, services, services, services,
+                                 services, services, services, services};
+  shell.assemble(quiet, data_directory, disk, kTicksPerSecond, recording);
   shell.launch();
 }
 

@@ -1,8 +1,9 @@
 // The null front end: the template a new front end starts from, as raylib keeps its template
 // platform compiling. It is the three things every front end writes, each doing nothing a user
-// could see: a painter that draws nowhere, services that play, open and show nothing, and an
-// event pump that delivers scripted taps on a counter of frames. The shell does the rest, so it
-// runs the whole app headless and is tested like any front end.
+// could see: a painter that draws nowhere, services that play, open and show nothing (the
+// headless platform that the driver and the tests run on), and an event pump that delivers
+// scripted taps on a counter of frames. The shell does the rest, so it runs the whole app
+// headless and is tested like any front end.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/headless_platform.hpp"
 #include "frontends/shell/shell.hpp"
 #include "platform/platform.hpp"
 #include "platform/runtime.hpp"
@@ -36,45 +38,6 @@ class NullPainter final : public frontend::Painter {
   std::size_t commands_ = 0;
 };
 
-/// The front end's facilities: nothing played, opened or kept awake; a clock that the pump moves
-/// on one frame at a time; the first of every choice; the log kept; a social client that is off,
-/// as in a build without a Facebook app id.
-class NullServices final : public Sound,
-                           public Links,
-                           public Display,
-                           public System,
-                           public Clock,
-                           public Random,
-                           public Log,
-                           public Social {
- public:
-  /// The services as the shell takes them.
-  [[nodiscard]] frontend::Services services();
-  /// Sets the clock to `frame` frames after its start, 09:00 on 1 January 2026.
-  void set_frame(std::uint64_t frame) { frame_ = frame; }
-  /// Every log line so far.
-  [[nodiscard]] const std::vector<std::string>& lines() const { return lines_; }
-
-  void play(std::string_view) override {}
-  void open(LinkRole) override {}
-  void keep_awake() override {}
-  [[nodiscard]] SystemKind kind() const override { return SystemKind::Other; }
-  [[nodiscard]] DateTime now() const override;
-  int choose(int) override { return 0; }
-  void line(std::string_view text) override { lines_.emplace_back(text); }
-  void init() override {}
-  [[nodiscard]] SocialStatus status() override { return SocialStatus::of(SocialState::Denied); }
-  void login(const std::vector<std::string>&) override {}
-  GraphRequestId graph_request(std::string_view, std::string_view, const GraphFields&) override {
-    return 0;
-  }
-  [[nodiscard]] GraphOutcome graph_outcome(GraphRequestId) override { return GraphOutcome::Failed; }
-
- private:
-  std::uint64_t frame_ = 0;
-  std::vector<std::string> lines_;
-};
-
 /// A tap the pump delivers, in layout units, at a frame counted from 0.
 struct ScriptedTap {
   std::uint64_t frame = 0;
@@ -82,10 +45,11 @@ struct ScriptedTap {
 };
 
 /// A counter of frames as the clock, one frame for each look for events, and the scripted taps
-/// as the events; it quits after a given number of frames.
+/// as the events; it moves the services' clock on with it and quits after a given number of
+/// frames.
 class NullPump final : public frontend::EventPump {
  public:
-  NullPump(NullServices& services, std::vector<ScriptedTap> taps, std::uint64_t frames)
+  NullPump(HeadlessPlatform& services, std::vector<ScriptedTap> taps, std::uint64_t frames)
       : services_(services), taps_(std::move(taps)), frames_(frames) {}
 
   [[nodiscard]] std::uint64_t now() override { return now_; }
@@ -96,7 +60,7 @@ class NullPump final : public frontend::EventPump {
   [[nodiscard]] std::size_t presented() const { return presented_; }
 
  private:
-  NullServices& services_;
+  HeadlessPlatform& services_;
   std::vector<ScriptedTap> taps_;
   std::uint64_t frames_;
   std::uint64_t now_ = 0;
@@ -117,7 +81,10 @@ class NullFrontEnd {
   void run(std::vector<ScriptedTap> taps, std::uint64_t frames);
 
   NullPainter painter;
-  NullServices services;
+  /// Nothing played, opened or kept awake; a clock that the pump moves on one frame at a time
+  /// from 09:00 on 1 January 2026; seeded choices; a social client that is off, as in a build
+  /// without a Facebook app id.
+  HeadlessPlatform services{SystemKind::Other, 1};
   PosixFileSystem disk;
   frontend::Shell shell{painter};
   std::size_t presented = 0;  ///< frames presented by the last run()

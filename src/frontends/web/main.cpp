@@ -10,12 +10,12 @@
 #include <variant>
 #include <vector>
 
-#include "frontends/recording/state_json.hpp"
 #include "frontends/shared/backup_messages.hpp"
 #include "frontends/shared/click_sound.hpp"
 #include "frontends/shared/number_field.hpp"
 #include "frontends/shared/seeded_random.hpp"
 #include "frontends/shell/shell.hpp"
+#include "frontends/state_json/state_json.hpp"
 #include "frontends/web/browser_files.hpp"
 #include "frontends/web/canvas_painter.hpp"
 #include "frontends/web/page_contract.hpp"  // written by the build from page_contract.json

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "frontends/recording/state_json.hpp"
 #include "frontends/shared/layout_fit.hpp"
+#include "frontends/state_json/state_json.hpp"
 
 // clang-format off
 EM_JS(int, page_take_resized, (), { return DravellePage.takeResized() ? 1 : 0; });

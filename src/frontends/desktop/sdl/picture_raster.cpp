@@ -1,4 +1,4 @@
-#include "frontends/sdl/picture_raster.hpp"
+#include "frontends/desktop/sdl/picture_raster.hpp"
 
 #include <SDL.h>
 #include <sys/stat.h>

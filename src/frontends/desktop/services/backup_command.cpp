@@ -1,4 +1,4 @@
-#include "frontends/desktop/backup_command.hpp"
+#include "frontends/desktop/services/backup_command.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <variant>
 
-#include "frontends/desktop/data_folder.hpp"
-#include "frontends/desktop/local_clock.hpp"
+#include "frontends/desktop/services/data_folder.hpp"
+#include "frontends/desktop/services/local_clock.hpp"
 #include "frontends/shared/backup_messages.hpp"
 #include "storage/atomic_write.hpp"
 #include "storage/backup.hpp"

@@ -1,4 +1,4 @@
-#include "frontends/recording/state_json.hpp"
+#include "frontends/state_json/state_json.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "frontends/net/http_post.hpp"
+#include "frontends/desktop/net/http_post.hpp"
 
 #include <curl/curl.h>
 #include <dlfcn.h>

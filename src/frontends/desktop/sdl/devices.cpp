@@ -1,4 +1,4 @@
-#include "frontends/sdl/devices.hpp"
+#include "frontends/desktop/sdl/devices.hpp"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "frontends/sdl/window_pump.hpp"
+#include "frontends/desktop/sdl/window_pump.hpp"
 
 #include <signal.h>
 

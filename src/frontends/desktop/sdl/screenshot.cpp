@@ -1,9 +1,9 @@
-#include "frontends/sdl/screenshot.hpp"
+#include "frontends/desktop/sdl/screenshot.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "frontends/sdl/painter.hpp"
+#include "frontends/desktop/sdl/painter.hpp"
 #include "platform/layout_space.hpp"
 
 #ifndef DRAVELLE_ASSETS_DIR

@@ -1,4 +1,4 @@
-#include "frontends/desktop/commands.hpp"
+#include "frontends/desktop/services/commands.hpp"
 
 #include <array>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/desktop/backup_command.hpp"
-#include "frontends/desktop/data_folder.hpp"
-#include "frontends/desktop/local_clock.hpp"
-#include "frontends/desktop/notification_client.hpp"
-#include "frontends/desktop/single_instance.hpp"
+#include "frontends/desktop/services/backup_command.hpp"
+#include "frontends/desktop/services/data_folder.hpp"
+#include "frontends/desktop/services/local_clock.hpp"
+#include "frontends/desktop/services/notification_client.hpp"
+#include "frontends/desktop/services/single_instance.hpp"
 #include "storage/file_system.hpp"
 #include "storage/reminder_file.hpp"
 

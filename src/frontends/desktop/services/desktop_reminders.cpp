@@ -1,4 +1,4 @@
-#include "frontends/desktop/desktop_reminders.hpp"
+#include "frontends/desktop/services/desktop_reminders.hpp"
 
 #include <string>
 #include <utility>

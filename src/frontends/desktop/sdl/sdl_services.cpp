@@ -1,4 +1,4 @@
-#include "frontends/sdl/sdl_services.hpp"
+#include "frontends/desktop/sdl/sdl_services.hpp"
 
 #include <SDL.h>
 

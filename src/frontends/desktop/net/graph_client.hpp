@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "frontends/net/http_post.hpp"
+#include "frontends/desktop/net/http_post.hpp"
 #include "platform/platform.hpp"
 
 namespace dravelle::net {

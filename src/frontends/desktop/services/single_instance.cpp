@@ -1,4 +1,4 @@
-#include "frontends/desktop/single_instance.hpp"
+#include "frontends/desktop/services/single_instance.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "frontends/desktop/single_instance.hpp"
-#include "frontends/sdl/window_canvas.hpp"
+#include "frontends/desktop/sdl/window_canvas.hpp"
+#include "frontends/desktop/services/single_instance.hpp"
 #include "frontends/shell/shell.hpp"
 #include "platform/platform.hpp"
 

@@ -1,4 +1,4 @@
-#include "frontends/desktop/local_clock.hpp"
+#include "frontends/desktop/services/local_clock.hpp"
 
 #include <chrono>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "screens/save_close.hpp"
+#include "screen_base/save_close.hpp"
 
 #include <optional>
 #include <utility>

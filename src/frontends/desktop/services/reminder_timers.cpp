@@ -1,4 +1,4 @@
-#include "frontends/desktop/reminder_timers.hpp"
+#include "frontends/desktop/services/reminder_timers.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>

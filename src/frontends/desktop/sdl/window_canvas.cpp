@@ -1,4 +1,4 @@
-#include "frontends/sdl/window_canvas.hpp"
+#include "frontends/desktop/sdl/window_canvas.hpp"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "frontends/desktop/system_theme.hpp"
+#include "frontends/desktop/services/system_theme.hpp"
 
 #include <string_view>
 

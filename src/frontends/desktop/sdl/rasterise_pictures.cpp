@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "frontends/sdl/picture_raster.hpp"
+#include "frontends/desktop/sdl/picture_raster.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

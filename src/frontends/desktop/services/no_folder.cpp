@@ -1,4 +1,4 @@
-#include "frontends/desktop/no_folder.hpp"
+#include "frontends/desktop/services/no_folder.hpp"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "frontends/desktop/notification_client.hpp"
+#include "frontends/desktop/services/notification_client.hpp"
 
 #include <dbus/dbus.h>
 #include <sys/stat.h>

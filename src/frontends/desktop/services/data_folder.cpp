@@ -1,4 +1,4 @@
-#include "frontends/desktop/data_folder.hpp"
+#include "frontends/desktop/services/data_folder.hpp"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "frontends/net/graph_client.hpp"
+#include "frontends/desktop/net/graph_client.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "frontends/net/clients.hpp"
+#include "frontends/desktop/net/clients.hpp"
 
-#include "frontends/net/graph_client.hpp"
+#include "frontends/desktop/net/graph_client.hpp"
 
 namespace dravelle {
 

@@ -1,4 +1,4 @@
-#include "frontends/sdl/painter.hpp"
+#include "frontends/desktop/sdl/painter.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/sdl/picture_raster.hpp"
+#include "frontends/desktop/sdl/picture_raster.hpp"
 #include "frontends/shared/look.hpp"
 #include "frontends/shared/sprite_labels.hpp"
 #include "frontends/shared/text_layout.hpp"
