@@ -55,7 +55,7 @@ std::uint64_t StartControl::still_frames() const {
 }
 
 void StartControl::on_updates(std::uint64_t frames) {
-  constexpr std::uint64_t kCycle = kIconFrames * kTicksPerIconFrame;
+  constexpr auto kCycle = static_cast<std::uint64_t>(kIconFrames) * kTicksPerIconFrame;
   icon_ticks_ =
       static_cast<int>((static_cast<std::uint64_t>(icon_ticks_) + frames % kCycle) % kCycle);
 }

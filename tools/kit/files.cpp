@@ -59,6 +59,7 @@ std::vector<std::filesystem::path> own_copies(const std::filesystem::path& dir,
   }
   std::sort(copies.begin(), copies.end());
   std::vector<std::filesystem::path> paths;
+  paths.reserve(copies.size());
   for (auto& copy : copies) paths.push_back(std::move(copy.second));
   return paths;
 }
