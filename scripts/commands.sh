@@ -69,7 +69,6 @@ dbus-run-session dbus-send: dbus-bin
 dbus-launch: dbus-x11
 eslint: eslint
 tsc: node-typescript
-faketime: faketime
 gdbus: libglib2.0-bin
 notify-send: libnotify-bin
 busctl: systemd
