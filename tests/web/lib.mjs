@@ -5,11 +5,14 @@ export {
   CAPABILITIES, ENGINE, PHONES, SITE, has, launch, launchProfile, scratchDir, serve, skipUnless,
   sleep, withSite,
 } from "./driver.mjs";
+import { ENGINE } from "./driver.mjs";
 
 /// Opens the app and waits for its first frame: the new document's, never that of the one it
-/// replaces, which a goto to the page's own address may still answer from under load.
+/// replaces, which Firefox may still answer from after a goto to the page's own address under
+/// load. WebKit's driver keeps the document on such a goto, so there the one it has is the one.
 export async function openApp(page, url) {
-  await page.evaluate(() => { document.body.dataset.leaving = "1"; }).catch(() => {});
+  const replaced = ENGINE !== "webkit";
+  if (replaced) await page.evaluate(() => { document.body.dataset.leaving = "1"; }).catch(() => {});
   await page.goto(url);
   await page.waitForFunction(() => document.body.dataset.started === "1" && !document.body.dataset.leaving,
     null, { timeout: 20000 });
