@@ -10,7 +10,7 @@ import { execFile } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { ENGINE, scratchDir, withSite } from "./driver.mjs";
-import { screen, texts } from "./lib.mjs";
+import { screen, texts, walkSets } from "./lib.mjs";
 import { LayoutSession, SAVE_KEY, startApp, storedCopies } from "./sessions.mjs";
 
 const SHOTS = process.env.DRAVELLE_WEB_SHOTS;
@@ -213,17 +213,7 @@ test("persistent storage is asked for after the first training day, and the card
     const asked = () => page.evaluate(() => window.testPersistAsked);
     await session.onScreen("start_control");
     await session.tapSprite("spr_training");
-    await session.onScreen("training_control");
-    await session.tapSprite("spr_start_today");
-    for (let set = 1; set <= 3; ++set) {
-      await session.onScreen("set_control");
-      await session.tapSprite("spr_done");
-      if (set === 3) break;
-      await session.onScreen("rest_control");
-      assert.equal(await asked(), 0, `not after set ${set}`);
-      await session.tapSprite("spr_continue");
-    }
-    await session.onScreen("feedback_control");
+    await walkSets(session, { atRest: async (set) => assert.equal(await asked(), 0, `not after set ${set}`) });
     await session.tapSprite("spr_just_right");
     // The reminder's card comes first; the card about the history waits until it is closed.
     await page.locator("#remind-card").waitFor({ state: "visible" });

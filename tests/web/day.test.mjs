@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
-  PHONES, Session, closeAdvert, freezeClock, has, openApp, scratchDir, screen, texts, withSite,
+  PHONES, Session, closeAdvert, freezeClock, has, openApp, scratchDir, screen, texts, walkSets, withSite,
 } from "./lib.mjs";
 
 const SIM = process.env.DRAVELLE_SIM;
@@ -30,22 +30,19 @@ async function firstDay(session, phone) {
   await page.locator("#prompt-ok").tap();
   session.script.push("frames 1", "prompt-answer 12");
   await session.until((s) => s.globals.beginningset === 12);
-  await session.tapSprite("spr_start_today");
-  for (let set = 1; set <= 3; ++set) {
-    const shown = await session.onScreen("set_control");
-    assert.ok(texts(shown).includes("Please Complete"), `set ${set}`);
-    if (set === 3) session.beforeNextTap = "clock 2026-01-01 09:00:00";
-    await session.tapSprite("spr_done");
-    if (set === 3) break;
+  await walkSets(session, {
+    atSet: (set, shown) => {
+      assert.ok(texts(shown).includes("Please Complete"), `set ${set}`);
+      if (set === 3) session.beforeNextTap = "clock 2026-01-01 09:00:00";
+    },
     // The rest countdown is seen moving before it is cut short.
-    const rest = await session.onScreen("rest_control");
-    const first = Number(texts(rest)[1]);
-    const later = await session.until((s) => screen(s) === "rest_control" &&
-      Number(texts(s)[1]) < first);
-    assert.ok(Number(texts(later)[1]) >= first - 3, `${phone}: the countdown jumped`);
-    await session.tapSprite("spr_continue");
-  }
-  await session.onScreen("feedback_control");
+    atRest: async (_set, rest) => {
+      const first = Number(texts(rest)[1]);
+      const later = await session.until((s) => screen(s) === "rest_control" &&
+        Number(texts(s)[1]) < first);
+      assert.ok(Number(texts(later)[1]) >= first - 3, `${phone}: the countdown jumped`);
+    },
+  });
   await session.tapSprite("spr_just_right");
   await session.onScreen("day_done_control");
   // The day's end leads to the record.

@@ -165,6 +165,30 @@ export async function doOneSet(session) {
   return session.until((s) => screen(s) === "rest_control");
 }
 
+const BUTTONS = { "Start Today": "spr_start_today", Continue: "spr_continue", Done: "spr_done" };
+
+/// A training day's three sets, from the training screen to the feedback screen, which it
+/// resolves to. `press(name)` presses the button named "Start Today", "Done" or "Continue" (by
+/// default a touch on its picture); `atSet(set, state)` runs on each set's screen before its Done,
+/// and `atRest(set, state)` on the rest after set `set`, before its Continue.
+/**
+ * @param {any} session
+ * @param {{ press?: (name: string) => unknown, atSet?: (set: number, state: any) => unknown,
+ *   atRest?: (set: number, state: any) => unknown }} [options]
+ */
+export async function walkSets(session, {
+  press = (name) => session.tapSprite(BUTTONS[name]), atSet = async () => {}, atRest = async () => {},
+} = {}) {
+  for (let set = 1; set <= 3; ++set) {
+    const before = await session.onScreen(set === 1 ? "training_control" : "rest_control");
+    if (set > 1) await atRest(set - 1, before);
+    await press(set === 1 ? "Start Today" : "Continue");
+    await atSet(set, await session.onScreen("set_control"));
+    await press("Done");
+  }
+  return session.onScreen("feedback_control");
+}
+
 export function savedTotal(s) {
   return s.save === null ? 0 : Number(s.save.save1.Total || 0);
 }

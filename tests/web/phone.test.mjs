@@ -10,7 +10,7 @@ import { createRequire } from "node:module";
 import { join } from "node:path";
 import {
   Session, closeAdvert, frames, launch, openApp, playRoute, scratchDir, screen, serve, sleep, state,
-  tapLayout, texts,
+  tapLayout, texts, walkSets,
 } from "./lib.mjs";
 
 const require = createRequire(import.meta.url);
@@ -210,13 +210,7 @@ test("a first training day from the start screen to record page 1 by keyboard al
   await page.native.keyboard.type("12");
   await page.native.keyboard.press("Enter");
   await session.until((s) => s.globals.beginningset === 12);
-  for (let set = 1; set <= 3; ++set) {
-    await session.onScreen(set === 1 ? "training_control" : "rest_control");
-    await press(page, set === 1 ? "Start Today" : "Continue");
-    await session.onScreen("set_control");
-    await press(page, "Done");
-  }
-  await session.onScreen("feedback_control");
+  await walkSets(session, { press: (name) => press(page, name) });
   if (await page.locator("#remind-card").isVisible()) await press(page, "Not now", { back: true });
   await press(page, "Just Right");
   await session.onScreen("day_done_control");
@@ -546,13 +540,7 @@ test("leave to notify is asked once, from the card after the first training day"
       await page.locator("#prompt-number").fill("10");
       await page.locator("#prompt-ok").tap();
     }
-    for (let set = 1; set <= 3; ++set) {
-      await session.onScreen(set === 1 ? "training_control" : "rest_control");
-      await press(page, set === 1 ? "Start Today" : "Continue");
-      await session.onScreen("set_control");
-      await press(page, "Done");
-    }
-    await session.onScreen("feedback_control");
+    await walkSets(session, { press: (name) => press(page, name) });
     const card = page.locator("#remind-card");
     if (day === 0) {
       await card.waitFor({ state: "visible" });
