@@ -3,13 +3,13 @@
 // screen, against the bare canvas page (bare.html), in one run. The engine is the browser tests'
 // DRAVELLE_ENGINE (chromium, firefox or webkit), driven through their driver layer.
 //   DRAVELLE_ENGINE=firefox node still_engines.mjs SITE [SECONDS]     (10 unless told)
-import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync } from "node:fs";
+import { copyFileSync, mkdtempSync, rmSync, symlinkSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { ENGINE, sleep, withSite } from "../../tests/web/driver.mjs";
 import { Session, closeAdvert, openApp } from "../../tests/web/lib.mjs";
+import { browserCpu } from "./browser_cpu.mjs";
 
 const [site, secondsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 10);
@@ -17,33 +17,6 @@ const here = dirname(fileURLToPath(import.meta.url));
 const root = mkdtempSync(join(tmpdir(), "dravelle-still-"));
 symlinkSync(site, join(root, "app"));
 copyFileSync(join(here, "bare.html"), join(root, "bare.html"));
-const ticks = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
-
-function browserCpu() {
-  const parent = new Map();
-  const used = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      parent.set(Number(name), Number(fields[1]));
-      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
-    } catch {
-      // gone since the listing
-    }
-  }
-  let total = 0;
-  for (const [pid, cpu] of used) {
-    for (let p = parent.get(pid); p !== undefined && p > 1; p = parent.get(p)) {
-      if (p === process.pid) {
-        total += cpu;
-        break;
-      }
-    }
-  }
-  return total;
-}
 
 // The share of one core the browser used over the next `seconds`, after `settle` ms.
 async function share(settle) {

@@ -4,13 +4,14 @@
 // over 10 s on still screens (the page's main thread, and the whole browser).
 //   node web_bench.mjs SITE ROUTE_TOOL       (run by scripts/web-bench.sh)
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, copyFileSync, existsSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, symlinkSync, copyFileSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { launchChromium, wrapChromiumPage } from "../../tests/web/driver.mjs";
 import { PHONES, Session, closeAdvert, openApp, serve, tapLayout } from "../../tests/web/lib.mjs";
+import { browserCpu } from "./browser_cpu.mjs";
 import { serveSite } from "./serve_site.mjs";
 
 const [site, route] = process.argv.slice(2);
@@ -95,34 +96,6 @@ function gzipOf(paths) {
   return total;
 }
 
-// CPU seconds of every process the browser runs (the renderer's audio thread, the GPU and
-// audio services), read from /proc: the processes below this one.
-function browserCpu() {
-  const ticks = Number(execFileSync("getconf", ["CLK_TCK"]).toString());
-  const parent = new Map();
-  const used = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      parent.set(Number(name), Number(fields[1]));
-      used.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
-    } catch {
-      // gone since the listing
-    }
-  }
-  let total = 0;
-  for (const [pid, seconds] of used) {
-    for (let p = parent.get(pid); p !== undefined && p > 1; p = parent.get(p)) {
-      if (p === process.pid) {
-        total += seconds;
-        break;
-      }
-    }
-  }
-  return total;
-}
 
 // The whole browser's CPU seconds over the last cpuOver.
 let lastBrowserCpu = 0;
